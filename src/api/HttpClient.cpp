@@ -1,0 +1,188 @@
+#include "api/HttpClient.h"
+
+#include "api/ApiError.h"
+#include "api/HttpTransport.h"
+#include "api/JsonText.h"
+#include "api/SessionHandler.h"
+
+#include <QJsonObject>
+
+namespace {
+
+const QString kUnauthorized = QStringLiteral("UNAUTHORIZED");
+constexpr int kPlainTextLimit = 200;
+
+bool isEmptyBody(const QJsonValue &body)
+{
+    switch (body.type()) {
+    case QJsonValue::Undefined:
+    case QJsonValue::Null:
+        return true;
+    case QJsonValue::Double:
+        return body.toDouble() == 0.0;
+    case QJsonValue::String:
+        return body.toString().isEmpty();
+    case QJsonValue::Bool:
+        return !body.toBool();
+    case QJsonValue::Array:
+    case QJsonValue::Object:
+        return false;
+    }
+    return false;
+}
+
+QString nonEmptyText(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+// The message of an answer with an error status: the server's own text when it
+// gave one, else the status and its reason.
+QString errorMessage(const HttpReply &reply)
+{
+    const QString fallback =
+        QStringLiteral("Erro %1: %2").arg(reply.status).arg(QString::fromUtf8(reply.reasonPhrase));
+    const QString text = QString::fromUtf8(reply.body);
+    if (text.trimmed().isEmpty())
+        return fallback;
+
+    const std::optional<QJsonValue> json = JsonText::parse(reply.body);
+    if (!json) {
+        if (text.size() > kPlainTextLimit)
+            return text.left(kPlainTextLimit) + QStringLiteral("...");
+        return text;
+    }
+    const QJsonObject object = json->toObject();
+    if (const QString processMessage = nonEmptyText(object, QStringLiteral("processMessage")); !processMessage.isEmpty())
+        return processMessage;
+    if (const QString message = nonEmptyText(object, QStringLiteral("message")); !message.isEmpty())
+        return message;
+    return fallback;
+}
+
+ApiError translated(const ApiError &error)
+{
+    switch (error.kind()) {
+    case ApiError::Kind::Transport:
+        return {error.kind(), QStringLiteral("Não foi possível conectar ao servidor. Verifique sua conexão de internet.")};
+    case ApiError::Kind::Timeout:
+        return {error.kind(), QStringLiteral("O servidor demorou para responder. Tente novamente em instantes.")};
+    case ApiError::Kind::Server:
+    case ApiError::Kind::Unauthorized:
+        return error;
+    }
+    return error;
+}
+
+} // namespace
+
+HttpClient::HttpClient(HttpTransport &transport, SessionHandler &session, QString baseURL, int timeout,
+                       HttpHeaders defaultHeaders)
+    : m_transport(transport)
+    , m_session(session)
+    , m_baseURL(std::move(baseURL))
+    , m_timeout(timeout)
+    , m_defaultHeaders(std::move(defaultHeaders))
+{
+}
+
+QCoro::Task<QJsonValue> HttpClient::get(const QString &path)
+{
+    return request(path, "GET");
+}
+
+QCoro::Task<QJsonValue> HttpClient::del(const QString &path)
+{
+    return request(path, "DELETE");
+}
+
+QCoro::Task<QJsonValue> HttpClient::post(const QString &path, const QJsonValue &body)
+{
+    return request(path, "POST", body);
+}
+
+QCoro::Task<QJsonValue> HttpClient::put(const QString &path, const QJsonValue &body)
+{
+    return request(path, "PUT", body);
+}
+
+QCoro::Task<QJsonValue> HttpClient::patch(const QString &path, const QJsonValue &body)
+{
+    return request(path, "PATCH", body);
+}
+
+QCoro::Task<QJsonValue> HttpClient::request(const QString &path, const QByteArray &method, const QJsonValue &body)
+{
+    HttpRequest prepared = prepare(path, method);
+    if (!isEmptyBody(body))
+        prepared.body = JsonText::serialize(body);
+    return send(std::move(prepared));
+}
+
+QCoro::Task<QJsonValue> HttpClient::upload(const QString &path, const UploadFile &file)
+{
+    HttpRequest prepared = prepare(path, "POST");
+    // The transport sets the multipart content type itself.
+    prepared.headers = {{"Accept", "application/json"}};
+    prepared.file = file;
+    return send(std::move(prepared));
+}
+
+void HttpClient::forceSignOut()
+{
+    if (m_signOutStarted)
+        return;
+    m_signOutStarted = true;
+    m_session.endSession();
+}
+
+HttpRequest HttpClient::prepare(const QString &path, const QByteArray &method) const
+{
+    HttpRequest prepared;
+    prepared.method = method;
+    prepared.url = QUrl(path.startsWith(QLatin1String("http")) ? path : m_baseURL + path);
+    prepared.headers = m_defaultHeaders;
+    return prepared;
+}
+
+QCoro::Task<QJsonValue> HttpClient::send(HttpRequest request)
+{
+    // The request is kept whole (body or file included) so that a renewed
+    // session repeats exactly what was sent.
+    try {
+        if (std::optional<QJsonValue> result = co_await attempt(request))
+            co_return *result;
+        if (std::optional<QJsonValue> result = co_await attempt(request))
+            co_return *result;
+        // Renewed a second time: the request is never sent a third time.
+        throw ApiError(ApiError::Kind::Unauthorized, kUnauthorized, 401);
+    } catch (const ApiError &error) {
+        throw translated(error);
+    }
+}
+
+QCoro::Task<std::optional<QJsonValue>> HttpClient::attempt(const HttpRequest &request)
+{
+    const HttpReply reply = co_await m_transport.fetchWithTimeout(request, m_timeout);
+
+    if (reply.status == 401) {
+        bool renewed = false;
+        try {
+            renewed = co_await m_session.renewSession();
+        } catch (const std::exception &) {
+            renewed = false;
+        }
+        if (renewed)
+            co_return std::nullopt;
+        forceSignOut();
+        throw ApiError(ApiError::Kind::Unauthorized, kUnauthorized, 401);
+    }
+    if (!reply.ok())
+        throw ApiError::server(errorMessage(reply), reply.status);
+    if (reply.status == 204)
+        co_return QJsonValue(QJsonValue::Undefined);
+    if (std::optional<QJsonValue> json = JsonText::parse(reply.body))
+        co_return *json;
+    co_return QJsonValue(QString::fromUtf8(reply.body));
+}

@@ -1,0 +1,97 @@
+#include "api/HttpTransport.h"
+
+#include "api/ApiError.h"
+
+#include <QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+QHttpMultiPart *multipartFor(const UploadFile &file)
+{
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    QString name = file.name;
+    name.remove(QLatin1Char('"')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(name));
+    part.setHeader(QNetworkRequest::ContentTypeHeader,
+                   file.type.isEmpty() ? QStringLiteral("application/octet-stream") : file.type);
+    part.setBody(file.bytes);
+    multipart->append(part);
+    return multipart;
+}
+
+} // namespace
+
+HttpHeaders jsonHeaders()
+{
+    return {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
+}
+
+HttpTransport::HttpTransport(QNetworkCookieJar *cookieJar, int defaultTimeoutMs, QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+    , m_defaultTimeoutMs(defaultTimeoutMs)
+{
+    m_manager->setCookieJar(cookieJar);
+    m_manager->setAutoDeleteReplies(false);
+}
+
+QCoro::Task<HttpReply> HttpTransport::fetchWithTimeout(HttpRequest request, int timeoutMs)
+{
+    QUrl url = request.url;
+    // Credentials never travel in the address: the session is the cookies alone.
+    url.setUserInfo({});
+    QNetworkRequest networkRequest(url);
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+
+    QNetworkReply *raw = nullptr;
+    if (request.file) {
+        QHttpMultiPart *multipart = multipartFor(*request.file);
+        raw = m_manager->sendCustomRequest(networkRequest, request.method, multipart);
+        multipart->setParent(raw);
+    } else if (request.body) {
+        raw = m_manager->sendCustomRequest(networkRequest, request.method, *request.body);
+    } else {
+        raw = m_manager->sendCustomRequest(networkRequest, request.method);
+    }
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, raw, [&timedOut, raw] {
+        timedOut = true;
+        raw->abort();
+    });
+    timer.start(timeoutMs);
+
+    co_await qCoro(raw).waitForFinished();
+    timer.stop();
+
+    if (timedOut)
+        throw ApiError(ApiError::Kind::Timeout,
+                       QStringLiteral("Timeout: A requisição demorou mais de %1ms").arg(timeoutMs));
+
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw ApiError(ApiError::Kind::Transport, raw->errorString());
+
+    co_return HttpReply{status.toInt(), raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
+                        raw->readAll()};
+}

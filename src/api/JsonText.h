@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+
+#include <optional>
+
+// JSON texts of any value, not only objects and arrays.
+namespace JsonText {
+// The value the text holds, or nothing when it is not JSON.
+std::optional<QJsonValue> parse(const QByteArray &text);
+// The compact JSON text of a value.
+QByteArray serialize(const QJsonValue &value);
+} // namespace JsonText

@@ -1,0 +1,31 @@
+#include "api/PagedResult.h"
+
+#include "api/ApiResponse.h"
+
+#include <QJsonArray>
+
+namespace PagedResults {
+
+PagedResult<QJsonObject> fromAnswer(const QJsonValue &answer)
+{
+    const ApiResponse response = ApiResponse::fromJson(answer);
+    const Pagination pagination = response.pagination.value_or(Pagination{});
+
+    PagedResult<QJsonObject> page;
+    for (const QJsonValue &record : response.data.toArray())
+        page.items.append(record.toObject());
+
+    const int count = static_cast<int>(page.items.size());
+    page.totalRecords = pagination.totalRecords > 0 ? pagination.totalRecords : count;
+    page.pageNum = pagination.pageNum;
+    page.itemsPerPage = pagination.itemsPerPage;
+    if (pagination.totalPages > 0)
+        page.totalPages = pagination.totalPages;
+    else if (pagination.itemsPerPage > 0)
+        page.totalPages = (count + pagination.itemsPerPage - 1) / pagination.itemsPerPage;
+    else
+        page.totalPages = count > 0 ? 1 : 0;
+    return page;
+}
+
+} // namespace PagedResults

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+
+#include <functional>
+
+// One page of a list, as every list operation hands it to its screen.
+template<typename T>
+struct PagedResult
+{
+    QList<T> items;
+    int totalRecords = 0;
+    int pageNum = 0;
+    int itemsPerPage = 0;
+    int totalPages = 0;
+};
+
+namespace PagedResults {
+
+// The page of records of a list answer. When the server reports no total, the
+// number of items stands in; when it reports no page count, it is worked out
+// from the items and the page size.
+PagedResult<QJsonObject> fromAnswer(const QJsonValue &answer);
+
+template<typename T>
+PagedResult<T> map(const PagedResult<QJsonObject> &page, const std::function<T(const QJsonObject &)> &decode)
+{
+    PagedResult<T> result{{}, page.totalRecords, page.pageNum, page.itemsPerPage, page.totalPages};
+    result.items.reserve(page.items.size());
+    for (const QJsonObject &record : page.items)
+        result.items.append(decode(record));
+    return result;
+}
+
+} // namespace PagedResults

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/KeyValueStore.h"
+
+#include <QHash>
+
+// Values that last until the program closes.
+class MemoryKeyValueStore final : public KeyValueStore
+{
+public:
+    std::optional<QString> value(const QString &key) const override;
+    bool setValue(const QString &key, const QString &text) override;
+    bool remove(const QString &key) override;
+
+private:
+    QHash<QString, QString> m_values;
+};
