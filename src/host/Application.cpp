@@ -13,6 +13,12 @@
 
 namespace Application {
 
+void applyStylesheet(QApplication &application)
+{
+    if (const auto stylesheet = AppResources::read(AppResources::stylesheetPath))
+        application.setStyleSheet(QString::fromUtf8(*stylesheet));
+}
+
 int run(int argc, char **argv)
 {
     QApplication application(argc, argv);
@@ -25,13 +31,18 @@ int run(int argc, char **argv)
         std::fprintf(stderr, "spinwell: cannot start: %s\n", error.what());
         return contextFailureStatus;
     }
-    if (const auto stylesheet = AppResources::read(AppResources::stylesheetPath))
-        application.setStyleSheet(QString::fromUtf8(*stylesheet));
+    applyStylesheet(application);
 
-    MainWindow window;
-    window.setContent(new StartView(context->environment().BASE_URL));
-    window.show();
+    const std::unique_ptr<MainWindow> window = createMainWindow(*context);
+    window->show();
     return application.exec();
+}
+
+std::unique_ptr<MainWindow> createMainWindow(AppContext &context)
+{
+    auto window = std::make_unique<MainWindow>();
+    window->setContent(new StartView(context.environment().BASE_URL));
+    return window;
 }
 
 } // namespace Application

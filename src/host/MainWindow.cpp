@@ -13,7 +13,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(AppIdentity::windowTitle);
-    setWindowIcon(QIcon(AppResources::logoPath));
+    setWindowIcon(AppResources::windowIcon());
     setMinimumSize(kMinimumSize);
     resize(kInitialSize);
 

@@ -14,8 +14,7 @@ StartView::StartView(const QString &serverAddress, QWidget *parent)
     layout->addStretch();
 
     auto *logo = new QLabel(this);
-    logo->setPixmap(QPixmap(AppResources::logoPath)
-                        .scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setPixmap(AppResources::windowIcon().pixmap(128, 128));
     logo->setAlignment(Qt::AlignCenter);
     layout->addWidget(logo);
 
