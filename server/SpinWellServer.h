@@ -1,0 +1,58 @@
+#pragma once
+
+#include "auth/PasswordHasher.h"
+#include "auth/SessionManager.h"
+
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class Clock;
+class Database;
+
+struct ServerConfig
+{
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5013; // 0 picks a free port
+    QString databasePath;
+    QString filesDirectory;
+    // Base of the addresses given out for uploaded files; empty means the
+    // address the client used to reach this server.
+    QString publicUrl;
+    SessionLifetimes lifetimes;
+    bool secureCookies = false;
+    PasswordHasher::Strength passwordStrength = PasswordHasher::Strength::Interactive;
+    int threads = 8;
+};
+
+// The whole server: storage, sessions, and the routes of every resource on
+// one HTTP listener.
+class SpinWellServer
+{
+public:
+    SpinWellServer(ServerConfig config, const Clock &clock);
+    ~SpinWellServer();
+
+    // Opens and migrates the database and prepares the upload directory.
+    bool open(QString *error);
+    // Binds the listening socket; port() is known afterwards.
+    bool bind(QString *error);
+    int port() const;
+    // Serves until stop() is called (from any thread).
+    void run();
+    // Ends run(); called before run() has started, it waits for it to start.
+    void stop();
+    bool isRunning() const;
+
+    Database &database();
+    const PasswordHasher &passwordHasher() const;
+
+private:
+    struct Parts;
+    ServerConfig m_config;
+    const Clock &m_clock;
+    std::unique_ptr<Parts> m_parts;
+    int m_port = 0;
+    std::atomic<bool> m_finished{false};
+};

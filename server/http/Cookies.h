@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace httplib {
+struct Request;
+}
+
+namespace Cookies {
+
+// The value of one cookie sent by the client, empty when absent.
+QString value(const httplib::Request &req, const QString &name);
+
+// A Set-Cookie value for a session cookie: HttpOnly, SameSite=Lax, limited to
+// path, expiring after maxAgeSeconds (0 removes the cookie).
+QString sessionCookie(const QString &name, const QString &value, const QString &path, qint64 maxAgeSeconds, bool secure);
+
+} // namespace Cookies

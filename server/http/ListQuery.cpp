@@ -1,0 +1,80 @@
+#include "http/ListQuery.h"
+
+#include "http/HttpError.h"
+#include "http/SqlFilter.h"
+#include "platform/Sql.h"
+
+#include <QStringList>
+
+#include <httplib.h>
+
+namespace {
+int positiveNumber(const QHash<QString, QString> &params, const QString &name, int fallback, int max)
+{
+    const QString text = params.value(name);
+    if (text.isEmpty())
+        return fallback;
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 1)
+        throw HttpError::badRequest(QStringLiteral("O parâmetro %1 deve ser um número inteiro positivo.").arg(name));
+    return std::min(number, max);
+}
+} // namespace
+
+ListQuery ListQuery::parse(const httplib::Request &req, const QHash<QString, QString> &sortable,
+                           const QString &defaultOrder, const QString &tieBreaker, int defaultItemsPerPage)
+{
+    ListQuery query;
+    for (const auto &[key, value] : req.params)
+        query.m_params.insert(QString::fromStdString(key), QString::fromStdString(value).trimmed());
+
+    query.m_pageNum = positiveNumber(query.m_params, QStringLiteral("pageNum"), 1, 1000000);
+    query.m_itemsPerPage = positiveNumber(query.m_params, QStringLiteral("itemsPerPage"), defaultItemsPerPage, kMaxItemsPerPage);
+    query.m_defFilter = query.m_params.value(QStringLiteral("defFilter"));
+
+    query.m_orderBy = defaultOrder;
+    const QStringList sort = query.m_params.value(QStringLiteral("newOrderBy")).split(u' ', Qt::SkipEmptyParts);
+    if (!sort.isEmpty()) {
+        const QString direction = sort.size() > 1 ? sort.at(1).toLower() : QStringLiteral("asc");
+        if (sort.size() > 2 || !sortable.contains(sort.at(0)) || (direction != u"asc" && direction != u"desc"))
+            throw HttpError::badRequest(QStringLiteral("Ordenação inválida: informe um campo da lista seguido de asc ou desc."));
+        query.m_orderBy = sortable.value(sort.at(0)) + u' ' + direction.toUpper();
+    }
+    query.m_orderBy += QStringLiteral(", ") + tieBreaker;
+    return query;
+}
+
+QString ListQuery::param(const QString &name) const
+{
+    return m_params.value(name);
+}
+
+QString ListQuery::flagParam(const QString &name) const
+{
+    const QString value = param(name).toUpper();
+    if (!value.isEmpty() && value != u"Y" && value != u"N")
+        throw HttpError::badRequest(QStringLiteral("O filtro %1 aceita apenas Y ou N.").arg(name));
+    return value;
+}
+
+QSqlQuery ListQuery::fetch(QSqlDatabase &db, const QString &columns, const QString &from, const SqlFilter &filter,
+                           qint64 *total, const QVariantList &fromBinds) const
+{
+    QVariantList binds = fromBinds;
+    binds << filter.binds();
+    QSqlQuery count = Sql::exec(db, QStringLiteral("SELECT COUNT(*) FROM ") + from + filter.where(), binds);
+    *total = count.next() ? count.value(0).toLongLong() : 0;
+
+    binds << m_itemsPerPage << static_cast<qint64>(m_pageNum - 1) * m_itemsPerPage;
+    return Sql::exec(db,
+                     QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ? OFFSET ?")
+                         .arg(columns, from, filter.where(), m_orderBy),
+                     binds);
+}
+
+QJsonObject ListQuery::pagination(qint64 total) const
+{
+    const qint64 pages = (total + m_itemsPerPage - 1) / m_itemsPerPage;
+    return QJsonObject{{"totalRecords", total}, {"pageNum", m_pageNum}, {"itemsPerPage", m_itemsPerPage}, {"totalPages", pages}};
+}

@@ -1,0 +1,86 @@
+#include "http/Router.h"
+
+#include "auth/SessionManager.h"
+#include "http/ApiReply.h"
+#include "http/Cookies.h"
+#include "http/HttpError.h"
+#include "platform/Sql.h"
+
+#include <httplib.h>
+
+Router::Router(httplib::Server &server, SessionManager &sessions, AccessPolicy &policy)
+    : m_server(server)
+    , m_sessions(sessions)
+    , m_policy(policy)
+{
+}
+
+void Router::guarded(const httplib::Request &req, httplib::Response &res, const PublicHandler &handler)
+{
+    try {
+        handler(req, res);
+    } catch (const HttpError &error) {
+        ApiReply::error(res, error.status(), error.message());
+    } catch (const SqlFailure &failure) {
+        qWarning("storage failure on %s %s: %s", req.method.c_str(), req.path.c_str(), failure.what());
+        ApiReply::error(res, 500, QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
+    }
+}
+
+qint64 Router::idParam(const httplib::Request &req, int index)
+{
+    bool ok = false;
+    const qint64 id = QString::fromStdString(req.matches[index].str()).toLongLong(&ok);
+    if (!ok || id <= 0)
+        throw HttpError::notFound(QStringLiteral("Registro não encontrado."));
+    return id;
+}
+
+Router::PublicHandler Router::protect(Access access, Handler handler)
+{
+    return [this, access = std::move(access), handler = std::move(handler)](const httplib::Request &req,
+                                                                             httplib::Response &res) {
+        guarded(req, res, [&](const httplib::Request &, httplib::Response &) {
+            const std::optional<Caller> caller = m_sessions.authenticate(Cookies::value(req, kAccessCookie));
+            if (!caller)
+                throw HttpError(401, QStringLiteral("Sessão expirada ou inválida. Faça login novamente."));
+            if (!m_policy.allows(caller->userId, access))
+                throw HttpError::forbidden();
+            handler(req, res, *caller);
+        });
+    };
+}
+
+void Router::get(const std::string &pattern, Access access, Handler handler)
+{
+    m_server.Get(pattern, protect(std::move(access), std::move(handler)));
+}
+
+void Router::post(const std::string &pattern, Access access, Handler handler)
+{
+    m_server.Post(pattern, protect(std::move(access), std::move(handler)));
+}
+
+void Router::put(const std::string &pattern, Access access, Handler handler)
+{
+    m_server.Put(pattern, protect(std::move(access), std::move(handler)));
+}
+
+void Router::del(const std::string &pattern, Access access, Handler handler)
+{
+    m_server.Delete(pattern, protect(std::move(access), std::move(handler)));
+}
+
+void Router::publicGet(const std::string &pattern, PublicHandler handler)
+{
+    m_server.Get(pattern, [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
+        guarded(req, res, handler);
+    });
+}
+
+void Router::publicPost(const std::string &pattern, PublicHandler handler)
+{
+    m_server.Post(pattern, [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
+        guarded(req, res, handler);
+    });
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "auth/AccessPolicy.h"
+#include "auth/Caller.h"
+
+#include <functional>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}
+class SessionManager;
+
+// Registers the routes of the resources. Every protected route first finds
+// the caller's session (401 without one) and checks the page rights the
+// route asks for (403), then runs the handler; refusals thrown by handlers
+// and storage failures become error envelopes.
+class Router
+{
+public:
+    inline static const QString kAccessCookie = QStringLiteral("sw_access");
+    inline static const QString kRefreshCookie = QStringLiteral("sw_refresh");
+
+    using Handler = std::function<void(const httplib::Request &, httplib::Response &, const Caller &)>;
+    using PublicHandler = std::function<void(const httplib::Request &, httplib::Response &)>;
+
+    Router(httplib::Server &server, SessionManager &sessions, AccessPolicy &policy);
+
+    void get(const std::string &pattern, Access access, Handler handler);
+    void post(const std::string &pattern, Access access, Handler handler);
+    void put(const std::string &pattern, Access access, Handler handler);
+    void del(const std::string &pattern, Access access, Handler handler);
+
+    void publicGet(const std::string &pattern, PublicHandler handler);
+    void publicPost(const std::string &pattern, PublicHandler handler);
+
+    // Runs a handler, turning what it throws into an error answer.
+    static void guarded(const httplib::Request &req, httplib::Response &res, const PublicHandler &handler);
+
+    // The numeric key captured by a route pattern; 404 when it does not fit.
+    static qint64 idParam(const httplib::Request &req, int index = 1);
+
+private:
+    PublicHandler protect(Access access, Handler handler);
+
+    httplib::Server &m_server;
+    SessionManager &m_sessions;
+    AccessPolicy &m_policy;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Brings the schema to the version this build expects. Each step runs in its
+// own transaction and is recorded in schema_migrations, so a database is
+// migrated once, step by step, whatever version it was left at.
+namespace Migrations {
+
+bool apply(QSqlDatabase &db, QString *error);
+int latestVersion();
+
+} // namespace Migrations

@@ -1,0 +1,17 @@
+#pragma once
+
+class Database;
+class Router;
+
+// POST /api/Clientes/v1/{id}/adicionar-saldo: a customer's credit top-up. It
+// is a payment: the credit grows and an approved transaction without order
+// records how the shop received the money.
+class CustomerCreditRoutes
+{
+public:
+    explicit CustomerCreditRoutes(Database &database);
+    void registerRoutes(Router &router);
+
+private:
+    Database &m_database;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ManualClock.h"
+#include "auth/SessionManager.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <thread>
+
+class ApiClient;
+class Database;
+class SpinWellServer;
+
+// The server running in-process on a free loopback port over an in-memory
+// database, seeded with the demo company and a second company "OUTRA".
+class TestServer
+{
+public:
+    inline static const QString kDemo = QStringLiteral("DEMO");
+    inline static const QString kOther = QStringLiteral("OUTRA");
+    inline static const QString kAdminPassword = QStringLiteral("admin-senha");
+    inline static const QString kBalcaoPassword = QStringLiteral("balcao-senha");
+    inline static const QString kOficinaPassword = QStringLiteral("oficina-senha");
+    inline static const QString kOtherAdminPassword = QStringLiteral("outra-senha");
+
+    explicit TestServer(SessionLifetimes lifetimes = {});
+    ~TestServer();
+
+    int port() const;
+    ManualClock &clock() { return m_clock; }
+    Database &database();
+    QString filesDirectory() const { return m_files.path(); }
+
+    // A client already signed in as one of the seeded users.
+    std::unique_ptr<ApiClient> signedIn(const QString &company, const QString &username);
+
+private:
+    ManualClock m_clock;
+    QTemporaryDir m_files;
+    std::unique_ptr<SpinWellServer> m_server;
+    std::thread m_thread;
+};
