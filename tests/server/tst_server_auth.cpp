@@ -1,0 +1,197 @@
+// Sessions over real sockets: login, cookies, renewal, logout and throttling.
+#include "ApiClient.h"
+#include "TestServer.h"
+
+#include <QTest>
+
+class TstServerAuth : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loginAnswersTheSessionUserAndSetsHttpOnlyCookies();
+    void refusedLogins_data();
+    void refusedLogins();
+    void resourcesNeedASession();
+    void validateReflectsTheSession();
+    void expiredAccessIsRenewedByRefresh();
+    void renewalRotatesTheRefreshToken();
+    void logoutRevokesTheSession();
+    void repeatedFailuresAreSlowedDown();
+    void deactivatedUserLosesSessionAndLogin();
+};
+
+void TstServerAuth::loginAnswersTheSessionUserAndSetsHttpOnlyCookies()
+{
+    TestServer server;
+    ApiClient client(server.port());
+    const ApiResult result = client.login(QStringLiteral("demo"), QStringLiteral(" Admin "), TestServer::kAdminPassword);
+    QCOMPARE(result.status, 200);
+    const QJsonObject user = result.object();
+    QVERIFY2(!user.contains(QStringLiteral("success")), "the login answer is the bare user, not an envelope");
+    QCOMPARE(user.value(QStringLiteral("username")).toString(), QStringLiteral("admin"));
+    QVERIFY(user.value(QStringLiteral("idUsuario")).toInt() > 0);
+    const QJsonArray modules = user.value(QStringLiteral("lstModulos")).toArray();
+    QCOMPARE(modules.size(), 2);
+    QCOMPARE(modules.at(0).toObject().value(QStringLiteral("desModulo")).toString(), QStringLiteral("Access Control"));
+    const QJsonArray wash = modules.at(1).toObject().value(QStringLiteral("lstPaginas")).toArray();
+    QCOMPARE(wash.size(), 8);
+    const QJsonObject clientes = wash.at(0).toObject();
+    QCOMPARE(clientes.value(QStringLiteral("desPagina")).toString(), QStringLiteral("Clientes"));
+    QCOMPARE(clientes.value(QStringLiteral("controllerPagina")).toString(), QStringLiteral("Clientes"));
+    QCOMPARE(clientes.value(QStringLiteral("flgAcesso")).toString(), QStringLiteral("E"));
+
+    QCOMPARE(result.setCookies.size(), 2);
+    for (const QString &cookie : result.setCookies) {
+        QVERIFY2(cookie.contains(QStringLiteral("HttpOnly")), qPrintable(cookie));
+        QVERIFY2(cookie.contains(QStringLiteral("SameSite=Lax")), qPrintable(cookie));
+    }
+    QVERIFY(result.setCookies.filter(QStringLiteral("sw_refresh=")).first().contains(QStringLiteral("Path=/api/Auth")));
+    // 256 random bits, base64url without padding.
+    QCOMPARE(client.cookie(QStringLiteral("sw_access")).size(), 43);
+    QVERIFY(client.cookie(QStringLiteral("sw_access")) != client.cookie(QStringLiteral("sw_refresh")));
+}
+
+void TstServerAuth::refusedLogins_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::newRow("wrong password") << QByteArray(R"({"codigoEmpresa":"DEMO","username":"admin","password":"nope"})") << 401;
+    QTest::newRow("unknown user") << QByteArray(R"({"codigoEmpresa":"DEMO","username":"ghost","password":"admin-senha"})") << 401;
+    QTest::newRow("other company") << QByteArray(R"({"codigoEmpresa":"OUTRA","username":"admin","password":"admin-senha"})") << 401;
+    QTest::newRow("unknown company") << QByteArray(R"({"codigoEmpresa":"NADA","username":"admin","password":"admin-senha"})") << 401;
+    QTest::newRow("sql in user name") << QByteArray(R"({"codigoEmpresa":"DEMO","username":"admin' OR '1'='1","password":"x' OR '1'='1"})") << 401;
+    QTest::newRow("missing password") << QByteArray(R"({"codigoEmpresa":"DEMO","username":"admin"})") << 400;
+    QTest::newRow("password not text") << QByteArray(R"({"codigoEmpresa":"DEMO","username":"admin","password":123})") << 400;
+    QTest::newRow("malformed json") << QByteArray(R"({"codigoEmpresa":"DEMO",)") << 400;
+    QTest::newRow("array body") << QByteArray(R"([1,2])") << 400;
+}
+
+void TstServerAuth::refusedLogins()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    TestServer server;
+    ApiClient client(server.port());
+    const ApiResult result = client.send(QStringLiteral("POST"), QStringLiteral("/api/Auth/v1/login"), body);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.object().value(QStringLiteral("success")).toBool(true), false);
+    QVERIFY(!result.message().isEmpty());
+    QVERIFY(result.setCookies.isEmpty());
+}
+
+void TstServerAuth::resourcesNeedASession()
+{
+    TestServer server;
+    ApiClient client(server.port());
+    for (const QString &path : {QStringLiteral("/api/Clientes/v1"), QStringLiteral("/api/Produtos/v1"), QStringLiteral("/api/Usuarios/v1/me"),
+                                QStringLiteral("/api/Config/v1/empresa"), QStringLiteral("/api/Permissoes/v1")}) {
+        const ApiResult result = client.get(path);
+        QCOMPARE(result.status, 401);
+        QCOMPARE(result.message(), QStringLiteral("Sessão expirada ou inválida. Faça login novamente."));
+    }
+    client.setCookie(QStringLiteral("sw_access"), QStringLiteral("forged-token"));
+    QCOMPARE(client.get(QStringLiteral("/api/Clientes/v1")).status, 401);
+}
+
+void TstServerAuth::validateReflectsTheSession()
+{
+    TestServer server;
+    ApiClient anonymous(server.port());
+    QCOMPARE(anonymous.get(QStringLiteral("/api/Auth/v1/validate")).status, 401);
+    auto client = server.signedIn(TestServer::kDemo, QStringLiteral("balcao"));
+    QCOMPARE(client->get(QStringLiteral("/api/Auth/v1/validate")).status, 200);
+}
+
+void TstServerAuth::expiredAccessIsRenewedByRefresh()
+{
+    TestServer server(SessionLifetimes{60, 3600});
+    auto client = server.signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    QCOMPARE(client->get(QStringLiteral("/api/Clientes/v1")).status, 200);
+
+    server.clock().advance(61);
+    QCOMPARE(client->get(QStringLiteral("/api/Clientes/v1")).status, 401);
+
+    const QString oldAccess = client->cookie(QStringLiteral("sw_access"));
+    const ApiResult renewal = client->post(QStringLiteral("/api/Auth/v1/refresh"));
+    QCOMPARE(renewal.status, 200);
+    QVERIFY(!renewal.object().value(QStringLiteral("accessToken")).toString().isEmpty());
+    QVERIFY(client->cookie(QStringLiteral("sw_access")) != oldAccess);
+    QCOMPARE(client->get(QStringLiteral("/api/Clientes/v1")).status, 200);
+
+    // Past the refresh lifetime nothing renews the session.
+    server.clock().advance(3601);
+    QCOMPARE(client->post(QStringLiteral("/api/Auth/v1/refresh")).status, 401);
+}
+
+void TstServerAuth::renewalRotatesTheRefreshToken()
+{
+    TestServer server;
+    auto client = server.signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    const QString firstRefresh = client->cookie(QStringLiteral("sw_refresh"));
+    const QString firstAccess = client->cookie(QStringLiteral("sw_access"));
+    QCOMPARE(client->post(QStringLiteral("/api/Auth/v1/refresh")).status, 200);
+    QVERIFY(client->cookie(QStringLiteral("sw_refresh")) != firstRefresh);
+
+    ApiClient replay(server.port());
+    replay.setCookie(QStringLiteral("sw_refresh"), firstRefresh);
+    QCOMPARE(replay.post(QStringLiteral("/api/Auth/v1/refresh")).status, 401);
+    replay.setCookie(QStringLiteral("sw_access"), firstAccess);
+    QCOMPARE(replay.get(QStringLiteral("/api/Clientes/v1")).status, 401);
+    QCOMPARE(client->get(QStringLiteral("/api/Clientes/v1")).status, 200);
+}
+
+void TstServerAuth::logoutRevokesTheSession()
+{
+    TestServer server;
+    auto client = server.signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    const QString access = client->cookie(QStringLiteral("sw_access"));
+    const QString refresh = client->cookie(QStringLiteral("sw_refresh"));
+    const ApiResult logout = client->post(QStringLiteral("/api/Auth/v1/logout"));
+    QCOMPARE(logout.status, 200);
+    QVERIFY(client->cookie(QStringLiteral("sw_access")).isEmpty());
+
+    ApiClient stolen(server.port());
+    stolen.setCookie(QStringLiteral("sw_access"), access);
+    stolen.setCookie(QStringLiteral("sw_refresh"), refresh);
+    QCOMPARE(stolen.get(QStringLiteral("/api/Clientes/v1")).status, 401);
+    QCOMPARE(stolen.post(QStringLiteral("/api/Auth/v1/refresh")).status, 401);
+    // Logging out without a session is harmless.
+    QCOMPARE(ApiClient(server.port()).post(QStringLiteral("/api/Auth/v1/logout")).status, 200);
+}
+
+void TstServerAuth::repeatedFailuresAreSlowedDown()
+{
+    TestServer server;
+    ApiClient client(server.port());
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), QStringLiteral("wrong")).status, 401);
+    const ApiResult locked = client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword);
+    QCOMPARE(locked.status, 429);
+    QVERIFY(locked.message().contains(QStringLiteral("Aguarde")));
+    // Other accounts are not held back.
+    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status, 200);
+
+    server.clock().advance(2);
+    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status, 200);
+}
+
+void TstServerAuth::deactivatedUserLosesSessionAndLogin()
+{
+    TestServer server;
+    auto admin = server.signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    auto balcao = server.signedIn(TestServer::kDemo, QStringLiteral("balcao"));
+    const QJsonObject me = balcao->get(QStringLiteral("/api/Usuarios/v1/me")).first();
+    const QString path = QStringLiteral("/api/Usuarios/v1/%1").arg(me.value(QStringLiteral("idUsuario")).toInt());
+    QJsonObject body = me;
+    body.insert(QStringLiteral("isActive"), QStringLiteral("N"));
+    QCOMPARE(admin->put(path, body).status, 200);
+
+    QCOMPARE(balcao->get(QStringLiteral("/api/Clientes/v1")).status, 401);
+    QCOMPARE(balcao->post(QStringLiteral("/api/Auth/v1/refresh")).status, 401);
+    ApiClient again(server.port());
+    QCOMPARE(again.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status, 401);
+}
+
+QTEST_GUILESS_MAIN(TstServerAuth)
+#include "tst_server_auth.moc"
