@@ -100,7 +100,7 @@ ApiResult ApiClient::login(const QString &company, const QString &username, cons
                 QJsonObject{{"codigoEmpresa", company}, {"username", username}, {"password", password}});
 }
 
-QString withQuery(const QString &path, const QList<QPair<QString, QString>> &params)
+QString withQuery(const QString &path, const QueryParams &params)
 {
     QStringList pairs;
     for (const auto &[key, value] : params)

@@ -60,5 +60,7 @@ private:
     QMap<QString, QString> m_cookies;
 };
 
+using QueryParams = QList<QPair<QString, QString>>;
+
 // A path with a query string; names and values are percent-encoded here.
-QString withQuery(const QString &path, const QList<QPair<QString, QString>> &params);
+QString withQuery(const QString &path, const QueryParams &params);
