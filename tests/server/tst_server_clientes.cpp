@@ -147,9 +147,11 @@ void TstServerClientes::createReadUpdateDelete()
     QCOMPARE(newLinks.size(), 1);
     QCOMPARE(newLinks.at(0).toObject().value(QStringLiteral("codTabelacao")).toInt(), 2);
 
-    // The workshop has no right on customers; the counter may delete them.
+    // The workshop reads customers through its order rights but changes none;
+    // the counter may delete them.
     auto workshop = m_server->signedIn(TestServer::kDemo, QStringLiteral("oficina"));
-    QCOMPARE(workshop->get(QStringLiteral("/api/Clientes/v1/%1").arg(id)).status, 403);
+    QCOMPARE(workshop->get(QStringLiteral("/api/Clientes/v1/%1").arg(id)).status, 200);
+    QCOMPARE(workshop->put(QStringLiteral("/api/Clientes/v1/%1").arg(id), update).status, 403);
     QCOMPARE(workshop->del(QStringLiteral("/api/Clientes/v1/%1").arg(id)).status, 403);
     QCOMPARE(client->del(QStringLiteral("/api/Clientes/v1/%1").arg(id)).status, 200);
     QCOMPARE(client->get(QStringLiteral("/api/Clientes/v1/%1").arg(id)).status, 404);
