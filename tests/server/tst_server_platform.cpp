@@ -1,0 +1,344 @@
+// What every resource shares: hostile input, body limits, concurrency, plus
+// the small resources (company, uploads, postal codes) and the demo seed.
+#include "ApiClient.h"
+#include "TestServer.h"
+#include "auth/PasswordHasher.h"
+#include "demo/DemoSeeder.h"
+#include "platform/Database.h"
+#include "platform/Sql.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+QByteArray pngBytes(qsizetype size)
+{
+    QByteArray bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    bytes.append(size - bytes.size(), '\x01');
+    return bytes;
+}
+
+int totalOf(ApiClient &client, const QString &path)
+{
+    return client.get(path).object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")].toInt();
+}
+} // namespace
+
+class TstServerPlatform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_server = std::make_unique<TestServer>(); }
+    void cleanupTestCase() { m_server.reset(); }
+
+    void injectionInFiltersFindsNothing_data();
+    void injectionInFiltersFindsNothing();
+    void unknownSortFieldsAreRefused_data();
+    void unknownSortFieldsAreRefused();
+    void badListParametersAreRefused_data();
+    void badListParametersAreRefused();
+    void malformedAndOversizedBodies_data();
+    void malformedAndOversizedBodies();
+    void unknownPathsAnswerTheEnvelope();
+    void companySettingsStayInTheCompany();
+    void uploadKeepsPicturesOnly();
+    void postalCodes_data();
+    void postalCodes();
+    void concurrentClientsLoseNoWrites();
+    void demoSeedIsIdempotent();
+
+private:
+    std::unique_ptr<TestServer> m_server;
+};
+
+void TstServerPlatform::injectionInFiltersFindsNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("key");
+    const QStringList payloads{QStringLiteral("' OR '1'='1"), QStringLiteral("x'); DROP TABLE clientes; --"),
+                               QStringLiteral("\" OR 1=1 --"), QStringLiteral("%' UNION SELECT senha_hash FROM usuarios --"),
+                               QStringLiteral("\\' OR 1=1 --")};
+    const QList<QPair<QString, QString>> targets{
+        {QStringLiteral("/api/Clientes/v1"), QStringLiteral("defFilter")},
+        {QStringLiteral("/api/Clientes/v1"), QStringLiteral("nome")},
+        {QStringLiteral("/api/Clientes/v1"), QStringLiteral("email")},
+        {QStringLiteral("/api/Clientes/v1"), QStringLiteral("cpf")},
+        {QStringLiteral("/api/Clientes/v1/queryForFilter"), QStringLiteral("defFilter")},
+        {QStringLiteral("/api/Produtos/v1"), QStringLiteral("defFilter")},
+        {QStringLiteral("/api/Produtos/v1"), QStringLiteral("desProduto")},
+        {QStringLiteral("/api/Tabelacoes/v1"), QStringLiteral("search")},
+        {QStringLiteral("/api/Tabelacoes/v1"), QStringLiteral("desTabelacao")},
+        {QStringLiteral("/api/Tabelacoes/v1/queryForFilter"), QStringLiteral("defFilter")},
+        {QStringLiteral("/api/Usuarios/v1"), QStringLiteral("defFilter")},
+        {QStringLiteral("/api/Usuarios/v1"), QStringLiteral("username")},
+        {QStringLiteral("/api/Permissoes/v1"), QStringLiteral("defFilter")},
+    };
+    for (const auto &[path, key] : targets) {
+        for (int i = 0; i < payloads.size(); ++i)
+            QTest::addRow("%s %s #%d", qPrintable(path), qPrintable(key), i) << path + u'?' + key + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(payloads.at(i))) << key;
+    }
+}
+
+void TstServerPlatform::injectionInFiltersFindsNothing()
+{
+    QFETCH(QString, path);
+    auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    const ApiResult result = admin->get(path);
+    QCOMPARE(result.status, 200);
+    QCOMPARE(result.data().toArray().size(), 0);
+    QCOMPARE(totalOf(*admin, QStringLiteral("/api/Clientes/v1")), 24);
+}
+
+void TstServerPlatform::unknownSortFieldsAreRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("orderBy");
+    const QStringList orders{QStringLiteral("nome; DROP TABLE clientes"), QStringLiteral("(SELECT senha_hash FROM usuarios)"),
+                             QStringLiteral("nome asc, 1"), QStringLiteral("nome sideways"), QStringLiteral("senha_hash asc"),
+                             QStringLiteral("1 desc")};
+    for (const QString &path : {QStringLiteral("/api/Clientes/v1"), QStringLiteral("/api/Clientes/v1/queryForFilter"),
+                                QStringLiteral("/api/Produtos/v1"), QStringLiteral("/api/Tabelacoes/v1"),
+                                QStringLiteral("/api/Usuarios/v1"), QStringLiteral("/api/Permissoes/v1")}) {
+        for (const QString &order : orders)
+            QTest::addRow("%s %s", qPrintable(path), qPrintable(order)) << path << order;
+    }
+}
+
+void TstServerPlatform::unknownSortFieldsAreRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, orderBy);
+    auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    const ApiResult result = admin->get(withQuery(path, {{QStringLiteral("newOrderBy"), orderBy}}));
+    QCOMPARE(result.status, 400);
+    QVERIFY(result.message().contains(QStringLiteral("Ordenação")));
+}
+
+void TstServerPlatform::badListParametersAreRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("page zero") << "/api/Clientes/v1?pageNum=0";
+    QTest::newRow("page as text") << "/api/Produtos/v1?pageNum=um";
+    QTest::newRow("negative page size") << "/api/Usuarios/v1?itemsPerPage=-5";
+    QTest::newRow("flag") << "/api/Clientes/v1?isActive=1%20OR%201";
+    QTest::newRow("customer type") << "/api/Clientes/v1?flgTipoCliente=X";
+    QTest::newRow("table type") << "/api/Tabelacoes/v1?flgTipo=Z";
+    QTest::newRow("product code") << "/api/Produtos/v1?codProduto=1%20OR%201";
+    QTest::newRow("user key") << "/api/Permissoes/v1?IdUsuario=1%20OR%201";
+}
+
+void TstServerPlatform::badListParametersAreRefused()
+{
+    QFETCH(QString, path);
+    auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    const ApiResult result = admin->get(path);
+    QCOMPARE(result.status, 400);
+    QVERIFY(!result.message().isEmpty());
+}
+
+void TstServerPlatform::malformedAndOversizedBodies_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::newRow("truncated json") << "POST" << "/api/Clientes/v1" << QByteArray(R"({"nome":"A")") << 400;
+    QTest::newRow("not json") << "PUT" << "/api/Produtos/v1/1" << QByteArray("desProduto=X") << 400;
+    QTest::newRow("empty body") << "POST" << "/api/Tabelacoes/v1" << QByteArray() << 400;
+    QTest::newRow("list for object") << "PUT" << "/api/Config/v1/empresa" << QByteArray("[]") << 400;
+    QTest::newRow("number for text") << "POST" << "/api/Produtos/v1" << QByteArray(R"({"desProduto":12})") << 400;
+    QTest::newRow("two megabytes of json") << "POST" << "/api/Produtos/v1"
+                                           << QByteArray(R"({"desProduto":")") + QByteArray(2 * 1024 * 1024, 'a') + QByteArray(R"("})") << 413;
+    QTest::newRow("beyond the transport limit") << "POST" << "/api/Clientes/v1" << QByteArray(7 * 1024 * 1024, ' ') << 413;
+}
+
+void TstServerPlatform::malformedAndOversizedBodies()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    const ApiResult result = admin->send(method, path, body);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.object().value(QStringLiteral("success")).toBool(true), false);
+    QVERIFY(!result.message().isEmpty());
+    QCOMPARE(totalOf(*admin, QStringLiteral("/api/Produtos/v1")), 30);
+    QCOMPARE(admin->get(QStringLiteral("/api/Produtos/v1/1")).first().value(QStringLiteral("desProduto")).toString(), QStringLiteral("Camisa social"));
+}
+
+void TstServerPlatform::unknownPathsAnswerTheEnvelope()
+{
+    ApiClient client(m_server->port());
+    const ApiResult result = client.get(QStringLiteral("/api/Nada/v1"));
+    QCOMPARE(result.status, 404);
+    QCOMPARE(result.object().value(QStringLiteral("success")).toBool(true), false);
+    QCOMPARE(client.get(QStringLiteral("/files/../../etc/passwd")).status, 404);
+}
+
+void TstServerPlatform::companySettingsStayInTheCompany()
+{
+    auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    auto workshop = m_server->signedIn(TestServer::kDemo, QStringLiteral("oficina"));
+    auto other = m_server->signedIn(TestServer::kOther, QStringLiteral("admin"));
+    QJsonObject company = workshop->get(QStringLiteral("/api/Config/v1/empresa")).data().toObject();
+    QCOMPARE(company.value(QStringLiteral("cidade")).toString(), QStringLiteral("São Paulo"));
+    QVERIFY(company.value(QStringLiteral("id")).toInt() > 0);
+
+    company.insert(QStringLiteral("nome"), QStringLiteral("Lavanderia Central"));
+    company.insert(QStringLiteral("uf"), QStringLiteral("rj"));
+    const ApiResult saved = admin->put(QStringLiteral("/api/Config/v1/empresa"), company);
+    QCOMPARE(saved.status, 200);
+    QCOMPARE(saved.message(), QStringLiteral("Configurações atualizadas com sucesso"));
+    QCOMPARE(workshop->get(QStringLiteral("/api/Config/v1/empresa")).data()[QStringLiteral("uf")].toString(), QStringLiteral("RJ"));
+    QCOMPARE(other->get(QStringLiteral("/api/Config/v1/empresa")).data()[QStringLiteral("nome")].toString(), QStringLiteral("Outra Lavanderia"));
+
+    QCOMPARE(workshop->put(QStringLiteral("/api/Config/v1/empresa"), company).status, 403);
+    company.insert(QStringLiteral("uf"), QStringLiteral("São Paulo"));
+    QCOMPARE(admin->put(QStringLiteral("/api/Config/v1/empresa"), company).status, 400);
+    company.insert(QStringLiteral("uf"), QStringLiteral("SP"));
+    company.insert(QStringLiteral("nome"), QStringLiteral(""));
+    QCOMPARE(admin->put(QStringLiteral("/api/Config/v1/empresa"), company).status, 400);
+}
+
+void TstServerPlatform::uploadKeepsPicturesOnly()
+{
+    auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    const QByteArray picture = pngBytes(4096);
+    const ApiResult stored = admin->upload(QStringLiteral("/api/Storage/upload"), picture, QStringLiteral("camisa.png"), QStringLiteral("image/png"));
+    QCOMPARE(stored.status, 200);
+    const QString url = stored.first().value(QStringLiteral("url")).toString();
+    const QString prefix = QStringLiteral("http://127.0.0.1:%1/files/").arg(m_server->port());
+    QVERIFY2(url.startsWith(prefix), qPrintable(url));
+    QVERIFY(!url.contains(QStringLiteral("camisa")));
+
+    ApiClient anonymous(m_server->port());
+    const ApiResult served = anonymous.get(url.mid(prefix.size() - 7));
+    QCOMPARE(served.status, 200);
+    QCOMPARE(served.contentType, QStringLiteral("image/png"));
+    QCOMPARE(served.body, picture);
+
+    const ApiResult text = admin->upload(QStringLiteral("/api/Storage/upload"), QByteArray("<?php system($_GET['c']); ?>"),
+                                         QStringLiteral("foto.png"), QStringLiteral("image/png"));
+    QCOMPARE(text.status, 400);
+    const ApiResult html = admin->upload(QStringLiteral("/api/Storage/upload"), QByteArray("<html><script>alert(1)</script></html>"),
+                                         QStringLiteral("foto.jpg"), QStringLiteral("image/jpeg"));
+    QCOMPARE(html.status, 400);
+    const ApiResult large = admin->upload(QStringLiteral("/api/Storage/upload"), pngBytes(5 * 1024 * 1024 + 1),
+                                          QStringLiteral("grande.png"), QStringLiteral("image/png"));
+    QCOMPARE(large.status, 413);
+    QCOMPARE(QDir(m_server->filesDirectory()).entryList(QDir::Files).size(), 1);
+
+    QCOMPARE(anonymous.upload(QStringLiteral("/api/Storage/upload"), picture, QStringLiteral("a.png"), QStringLiteral("image/png")).status, 401);
+    auto counter = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
+    QCOMPARE(counter->upload(QStringLiteral("/api/Storage/upload"), picture, QStringLiteral("a.png"), QStringLiteral("image/png")).status, 200);
+    auto workshop = m_server->signedIn(TestServer::kDemo, QStringLiteral("oficina"));
+    QCOMPARE(workshop->upload(QStringLiteral("/api/Storage/upload"), picture, QStringLiteral("a.png"), QStringLiteral("image/png")).status, 403);
+}
+
+void TstServerPlatform::postalCodes_data()
+{
+    QTest::addColumn<QString>("cep");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("localidade");
+    QTest::addColumn<bool>("erro");
+    QTest::newRow("known") << "01001000" << 200 << "São Paulo" << false;
+    QTest::newRow("known in Rio") << "22021001" << 200 << "Rio de Janeiro" << false;
+    QTest::newRow("unknown") << "99999999" << 200 << "" << true;
+    QTest::newRow("too short") << "0100100" << 400 << "" << false;
+    QTest::newRow("not digits") << "0100100a" << 400 << "" << false;
+}
+
+void TstServerPlatform::postalCodes()
+{
+    QFETCH(QString, cep);
+    QFETCH(int, status);
+    QFETCH(QString, localidade);
+    QFETCH(bool, erro);
+    ApiClient anonymous(m_server->port());
+    const ApiResult result = anonymous.get(QStringLiteral("/ws/%1/json/").arg(cep));
+    QCOMPARE(result.status, status);
+    if (status != 200)
+        return;
+    QCOMPARE(result.object().value(QStringLiteral("localidade")).toString(), localidade);
+    QCOMPARE(result.object().value(QStringLiteral("erro")).toBool(), erro);
+    if (!erro) {
+        QVERIFY(!result.object().value(QStringLiteral("logradouro")).toString().isEmpty());
+        QVERIFY(!result.object().value(QStringLiteral("bairro")).toString().isEmpty());
+        QCOMPARE(result.object().value(QStringLiteral("uf")).toString().size(), 2);
+    }
+}
+
+void TstServerPlatform::concurrentClientsLoseNoWrites()
+{
+    constexpr int kClients = 6;
+    constexpr int kTopUps = 15;
+    constexpr int kCreates = 4;
+    auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    const double before = admin->get(QStringLiteral("/api/Clientes/v1/3")).first().value(QStringLiteral("creditos")).toDouble();
+    const int customersBefore = totalOf(*admin, QStringLiteral("/api/Clientes/v1"));
+
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c) {
+        threads.emplace_back([&, c] {
+            ApiClient client(m_server->port());
+            if (client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status != 200)
+                ++failures;
+            for (int i = 0; i < kTopUps; ++i) {
+                if (client.post(QStringLiteral("/api/Clientes/v1/3/adicionar-saldo"), QJsonObject{{"valor", 0.05}, {"formaPagamento", "PIX"}}).status != 200)
+                    ++failures;
+                if (client.get(QStringLiteral("/api/Clientes/v1?itemsPerPage=5")).status != 200)
+                    ++failures;
+            }
+            for (int i = 0; i < kCreates; ++i) {
+                const QJsonObject body{{"nome", QStringLiteral("Concorrente %1-%2").arg(c).arg(i)},
+                                       {"celular", "(11) 90000-0000"},
+                                       {"lstTabelacoes", QJsonArray{QJsonObject{{"codTabelacao", 1}, {"flgPadrao", "Y"}}}}};
+                if (client.post(QStringLiteral("/api/Clientes/v1"), body).status != 201)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    QCOMPARE(failures.load(), 0);
+    const double after = admin->get(QStringLiteral("/api/Clientes/v1/3")).first().value(QStringLiteral("creditos")).toDouble();
+    QCOMPARE(qRound64(after * 100), qRound64(before * 100) + kClients * kTopUps * 5);
+    QCOMPARE(totalOf(*admin, QStringLiteral("/api/Clientes/v1")), customersBefore + kClients * kCreates);
+}
+
+void TstServerPlatform::demoSeedIsIdempotent()
+{
+    Database database(QStringLiteral(":memory:"));
+    QString error;
+    QVERIFY2(database.open(&error), qPrintable(error));
+    const PasswordHasher hasher(PasswordHasher::Strength::Minimal);
+    auto lease = database.lease();
+    const DemoPasswords passwords{QStringLiteral("a-senha"), QStringLiteral("b-senha"), QStringLiteral("c-senha")};
+    QVERIFY(DemoSeeder(lease.db(), hasher, passwords).seed());
+    QVERIFY(!DemoSeeder(lease.db(), hasher, passwords).seed());
+    const QList<QPair<QString, int>> counts{{QStringLiteral("empresas"), 1}, {QStringLiteral("usuarios"), 3}, {QStringLiteral("clientes"), 24},
+                                            {QStringLiteral("produtos"), 30}, {QStringLiteral("tabelacoes"), 3}};
+    for (const auto &[table, expected] : counts) {
+        QSqlQuery query = Sql::exec(lease.db(), QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), expected);
+    }
+    // Every seeded customer follows the rules the editor keeps.
+    QSqlQuery defaults = Sql::exec(lease.db(),
+                                   QStringLiteral("SELECT COUNT(*) FROM clientes c WHERE (SELECT COUNT(*) FROM cliente_tabelacoes t"
+                                                  " WHERE t.cod_cliente = c.cod_cliente AND t.flg_padrao = 'Y') <> 1"
+                                                  " OR (SELECT COUNT(*) FROM enderecos e WHERE e.cod_cliente = c.cod_cliente"
+                                                  " AND e.flg_endereco_padrao = 'Y') <> 1"));
+    QVERIFY(defaults.next());
+    QCOMPARE(defaults.value(0).toInt(), 0);
+}
+
+QTEST_GUILESS_MAIN(TstServerPlatform)
+#include "tst_server_platform.moc"
