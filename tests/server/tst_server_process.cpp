@@ -1,0 +1,51 @@
+// The spinwell-server executable as scripts run it: it announces its port,
+// serves the demo company and stops cleanly on SIGTERM.
+#include "ApiClient.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstServerProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void demoServerAnnouncesItsPortAndStopsCleanly();
+};
+
+void TstServerProcess::demoServerAnnouncesItsPortAndStopsCleanly()
+{
+    QTemporaryDir dir;
+    QProcess server;
+    server.setProgram(QStringLiteral(SPINWELL_SERVER_EXECUTABLE));
+    server.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), dir.filePath(QStringLiteral("spinwell.db")),
+                         QStringLiteral("--files"), dir.filePath(QStringLiteral("uploads")), QStringLiteral("--demo")});
+    server.start();
+    QVERIFY(server.waitForStarted());
+    QVERIFY(server.waitForReadyRead(30000));
+    const QString line = QString::fromUtf8(server.readLine()).trimmed();
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^listening on http://127\\.0\\.0\\.1:(\\d+)$")).match(line);
+    QVERIFY2(match.hasMatch(), qPrintable(line));
+
+    ApiClient client(match.captured(1).toInt());
+    QCOMPARE(client.login(QStringLiteral("DEMO"), QStringLiteral("admin"), QStringLiteral("admin123")).status, 200);
+    QCOMPARE(client.get(QStringLiteral("/api/Clientes/v1")).object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")].toInt(), 24);
+
+    server.terminate();
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.exitCode(), 0);
+
+    // A second start over the same database finds the demo company in place.
+    server.start();
+    QVERIFY(server.waitForReadyRead(30000));
+    server.readLine();
+    server.terminate();
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(server.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TstServerProcess)
+#include "tst_server_process.moc"
