@@ -133,9 +133,10 @@ void AuthRoutes::registerRoutes(Router &router)
         setSessionCookies(res, *tokens);
         // The client only checks that a renewal names its session; the
         // credentials themselves travel in the HttpOnly cookies alone.
+        const QJsonObject renewal{{"accessToken", tokens->publicId}, {"expiresIn", m_sessions.lifetimes().accessSeconds}};
         ApiReply::bare(res, QJsonObject{{"success", true},
+                                        {"data", renewal},
                                         {"accessToken", tokens->publicId},
-                                        {"expiresIn", m_sessions.lifetimes().accessSeconds},
                                         {"processMessage", QStringLiteral("Sessão renovada.")}});
     });
 
