@@ -10,7 +10,8 @@ qint64 positive(const QCommandLineParser &parser, const QString &name, qint64 mi
     bool ok = false;
     const qint64 value = parser.value(name).toLongLong(&ok);
     if (!ok || value < min) {
-        qCritical("--%s must be a whole number of at least %lld", qPrintable(name), static_cast<long long>(min));
+        qCritical("--%s must be a whole number of at least %lld", qPrintable(name),
+                  static_cast<long long>(min));
         ::exit(2);
     }
     return value;
@@ -24,31 +25,38 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral("SpinWell reference server"));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("host"), QStringLiteral("Address to listen on."), QStringLiteral("host"), QStringLiteral("127.0.0.1")},
-        {QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."), QStringLiteral("port"), QStringLiteral("5013")},
+        {QStringLiteral("host"), QStringLiteral("Address to listen on."), QStringLiteral("host"),
+         QStringLiteral("127.0.0.1")},
+        {QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
+         QStringLiteral("port"), QStringLiteral("5013")},
         {QStringLiteral("db"), QStringLiteral("SQLite database file, or :memory:."), QStringLiteral("file"),
          QDir(dataDir).filePath(QStringLiteral("spinwell.db"))},
         {QStringLiteral("files"), QStringLiteral("Directory for uploaded pictures."), QStringLiteral("dir"),
          QDir(dataDir).filePath(QStringLiteral("uploads"))},
-        {QStringLiteral("public-url"), QStringLiteral("Base address for uploaded pictures (default: the address clients use)."),
+        {QStringLiteral("public-url"),
+         QStringLiteral("Base address for uploaded pictures (default: the address clients use)."),
          QStringLiteral("url")},
-        {QStringLiteral("access-ttl"), QStringLiteral("Lifetime of an access session, in seconds."), QStringLiteral("seconds"),
-         QStringLiteral("900")},
-        {QStringLiteral("refresh-ttl"), QStringLiteral("Lifetime of a refresh session, in seconds."), QStringLiteral("seconds"),
-         QStringLiteral("604800")},
-        {QStringLiteral("secure-cookies"), QStringLiteral("Mark session cookies Secure (when served over HTTPS).")},
-        {QStringLiteral("threads"), QStringLiteral("Number of request threads."), QStringLiteral("count"), QStringLiteral("8")},
+        {QStringLiteral("access-ttl"), QStringLiteral("Lifetime of an access session, in seconds."),
+         QStringLiteral("seconds"), QStringLiteral("900")},
+        {QStringLiteral("refresh-ttl"), QStringLiteral("Lifetime of a refresh session, in seconds."),
+         QStringLiteral("seconds"), QStringLiteral("604800")},
+        {QStringLiteral("secure-cookies"),
+         QStringLiteral("Mark session cookies Secure (when served over HTTPS).")},
+        {QStringLiteral("threads"), QStringLiteral("Number of request threads."), QStringLiteral("count"),
+         QStringLiteral("8")},
         {QStringLiteral("demo"), QStringLiteral("Seed the demo company DEMO when it is missing.")},
-        {QStringLiteral("demo-admin-password"), QStringLiteral("Password of the demo user admin."), QStringLiteral("password"),
-         QStringLiteral("admin123")},
-        {QStringLiteral("demo-balcao-password"), QStringLiteral("Password of the demo user balcao."), QStringLiteral("password"),
-         QStringLiteral("balcao123")},
-        {QStringLiteral("demo-oficina-password"), QStringLiteral("Password of the demo user oficina."), QStringLiteral("password"),
-         QStringLiteral("oficina123")},
-        {QStringLiteral("init-company"), QStringLiteral("Create this company code with an administrator, then serve."),
+        {QStringLiteral("demo-admin-password"), QStringLiteral("Password of the demo user admin."),
+         QStringLiteral("password"), QStringLiteral("admin123")},
+        {QStringLiteral("demo-balcao-password"), QStringLiteral("Password of the demo user balcao."),
+         QStringLiteral("password"), QStringLiteral("balcao123")},
+        {QStringLiteral("demo-oficina-password"), QStringLiteral("Password of the demo user oficina."),
+         QStringLiteral("password"), QStringLiteral("oficina123")},
+        {QStringLiteral("init-company"),
+         QStringLiteral("Create this company code with an administrator, then serve."),
          QStringLiteral("code")},
-        {QStringLiteral("init-admin"), QStringLiteral("User name of the administrator made by --init-company; the password is"
-                                                      " read from the first line of standard input."),
+        {QStringLiteral("init-admin"),
+         QStringLiteral("User name of the administrator made by --init-company; the password is"
+                        " read from the first line of standard input."),
          QStringLiteral("username"), QStringLiteral("admin")},
     });
     parser.process(arguments);
@@ -68,7 +76,8 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
     options.config.secureCookies = parser.isSet(QStringLiteral("secure-cookies"));
     options.config.threads = static_cast<int>(positive(parser, QStringLiteral("threads"), 2));
     options.demo = parser.isSet(QStringLiteral("demo"));
-    options.demoPasswords = {parser.value(QStringLiteral("demo-admin-password")), parser.value(QStringLiteral("demo-balcao-password")),
+    options.demoPasswords = {parser.value(QStringLiteral("demo-admin-password")),
+                             parser.value(QStringLiteral("demo-balcao-password")),
                              parser.value(QStringLiteral("demo-oficina-password"))};
     options.initCompany = parser.value(QStringLiteral("init-company")).trimmed().toUpper();
     options.initAdmin = parser.value(QStringLiteral("init-admin")).trimmed();

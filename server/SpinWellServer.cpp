@@ -17,10 +17,8 @@
 #include "resources/UsuariosRoutes.h"
 
 #include <QDir>
-
-#include <httplib.h>
-
 #include <chrono>
+#include <httplib.h>
 #include <thread>
 
 namespace {
@@ -89,39 +87,45 @@ bool SpinWellServer::open(QString *error)
 
     httplib::Server &http = m_parts->http;
     const int threads = std::max(2, m_config.threads);
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    http.new_task_queue = [threads] {
+        return new httplib::ThreadPool(static_cast<size_t>(threads));
+    };
     http.set_payload_max_length(kMaxPayloadBytes);
     // Errors that cpp-httplib answers itself (unknown path, body too large,
     // unreadable request) get the envelope too; answers that already carry a
     // body are left as they are.
-    http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
-        if (!res.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        switch (res.status) {
-        case 404:
-            ApiReply::error(res, 404, QStringLiteral("Recurso não encontrado."));
-            break;
-        case 413:
-            ApiReply::error(res, 413, QStringLiteral("O corpo da requisição excede o tamanho máximo permitido."));
-            break;
-        case 400:
-            ApiReply::error(res, 400, QStringLiteral("Requisição inválida."));
-            break;
-        default:
-            ApiReply::error(res, res.status, QStringLiteral("Erro ao processar a requisição."));
-        }
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    http.set_exception_handler([](const httplib::Request &req, httplib::Response &res, std::exception_ptr ep) {
-        try {
-            std::rethrow_exception(ep);
-        } catch (const std::exception &e) {
-            qWarning("unexpected failure on %s %s: %s", req.method.c_str(), req.path.c_str(), e.what());
-        } catch (...) {
-            qWarning("unexpected failure on %s %s", req.method.c_str(), req.path.c_str());
-        }
-        ApiReply::error(res, 500, QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
-    });
+    http.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
+            if (!res.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            switch (res.status) {
+            case 404:
+                ApiReply::error(res, 404, QStringLiteral("Recurso não encontrado."));
+                break;
+            case 413:
+                ApiReply::error(res, 413,
+                                QStringLiteral("O corpo da requisição excede o tamanho máximo permitido."));
+                break;
+            case 400:
+                ApiReply::error(res, 400, QStringLiteral("Requisição inválida."));
+                break;
+            default:
+                ApiReply::error(res, res.status, QStringLiteral("Erro ao processar a requisição."));
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    http.set_exception_handler(
+        [](const httplib::Request &req, httplib::Response &res, std::exception_ptr ep) {
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception &e) {
+                qWarning("unexpected failure on %s %s: %s", req.method.c_str(), req.path.c_str(), e.what());
+            } catch (...) {
+                qWarning("unexpected failure on %s %s", req.method.c_str(), req.path.c_str());
+            }
+            ApiReply::error(res, 500,
+                            QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
+        });
 
     Router &router = m_parts->router;
     m_parts->auth.registerRoutes(router);
@@ -141,7 +145,8 @@ bool SpinWellServer::bind(QString *error)
 {
     httplib::Server &http = m_parts->http;
     const std::string host = m_config.host.toStdString();
-    m_port = m_config.port == 0 ? http.bind_to_any_port(host) : (http.bind_to_port(host, m_config.port) ? m_config.port : -1);
+    m_port = m_config.port == 0 ? http.bind_to_any_port(host)
+                                : (http.bind_to_port(host, m_config.port) ? m_config.port : -1);
     if (m_port <= 0) {
         *error = QStringLiteral("cannot listen on %1:%2").arg(m_config.host).arg(m_config.port);
         return false;

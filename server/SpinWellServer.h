@@ -4,7 +4,6 @@
 #include "auth/SessionManager.h"
 
 #include <QString>
-
 #include <atomic>
 #include <memory>
 

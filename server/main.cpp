@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
-
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -28,7 +27,8 @@ bool initCompany(SpinWellServer &server, const ServerOptions &options)
     std::string password;
     std::getline(std::cin, password);
     if (password.size() < 6) {
-        qCritical("the administrator password (first line of standard input) must have at least 6 characters");
+        qCritical(
+            "the administrator password (first line of standard input) must have at least 6 characters");
         return false;
     }
     auto lease = server.database().lease();
@@ -39,10 +39,11 @@ bool initCompany(SpinWellServer &server, const ServerOptions &options)
         return false;
     }
     const qint64 companyId = provisioner.createCompany(options.initCompany, options.initCompany);
-    provisioner.createUser(companyId, {options.initAdmin, options.initAdmin, QString(), QString::fromStdString(password),
-                                       CompanyProvisioner::fullRights()});
+    provisioner.createUser(companyId, {options.initAdmin, options.initAdmin, QString(),
+                                       QString::fromStdString(password), CompanyProvisioner::fullRights()});
     transaction.commit();
-    qInfo("created company %s with administrator %s", qPrintable(options.initCompany), qPrintable(options.initAdmin));
+    qInfo("created company %s with administrator %s", qPrintable(options.initCompany),
+          qPrintable(options.initAdmin));
     return true;
 }
 } // namespace

@@ -21,10 +21,12 @@ AccessLevel AccessPolicy::levelOfFlag(const QString &flag)
 AccessLevel AccessPolicy::levelOn(qint64 userId, const QString &page)
 {
     auto lease = m_database.lease();
-    QSqlQuery query = Sql::exec(lease.db(),
-                                QStringLiteral("SELECT pm.flg_acesso FROM permissoes pm JOIN paginas p ON p.cod_pagina = pm.cod_pagina"
-                                               " WHERE pm.id_usuario = ? AND p.des_pagina = ?"),
-                                {userId, page});
+    QSqlQuery query =
+        Sql::exec(lease.db(),
+                  QStringLiteral(
+                      "SELECT pm.flg_acesso FROM permissoes pm JOIN paginas p ON p.cod_pagina = pm.cod_pagina"
+                      " WHERE pm.id_usuario = ? AND p.des_pagina = ?"),
+                  {userId, page});
     return query.next() ? levelOfFlag(query.value(0).toString()) : AccessLevel::None;
 }
 

@@ -5,7 +5,12 @@
 
 class Database;
 
-enum class AccessLevel { None, Read, Write };
+enum class AccessLevel
+{
+    None,
+    Read,
+    Write
+};
 
 // What a route asks of the caller: a session, and (unless pages is empty) at
 // least the given level on one of the pages that own the resource.

@@ -5,14 +5,16 @@ namespace PageCatalog {
 const QList<Module> &modules()
 {
     static const QList<Module> catalog{
-        {1, QStringLiteral("Access Control"),
+        {1,
+         QStringLiteral("Access Control"),
          {
              {1, 1, kDashboard, QStringLiteral("Dashboard")},
              {2, 1, kUsuarios, QStringLiteral("Usuarios")},
              {3, 1, kConfiguracoes, QStringLiteral("Config")},
              {4, 1, kPermissoes, QStringLiteral("Permissoes")},
          }},
-        {2, QStringLiteral("Wash"),
+        {2,
+         QStringLiteral("Wash"),
          {
              {5, 2, kClientes, QStringLiteral("Clientes")},
              {6, 2, kNovoPedido, QStringLiteral("NovoPedido")},

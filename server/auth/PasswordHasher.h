@@ -8,7 +8,8 @@
 class PasswordHasher
 {
 public:
-    enum class Strength {
+    enum class Strength
+    {
         Interactive, // libsodium's interactive limits: for real use
         Minimal,     // the lowest limits: for tests, which hash many passwords
     };

@@ -9,13 +9,14 @@ namespace PermissionStore {
 
 QJsonArray moduleTree(QSqlDatabase &db, qint64 userId)
 {
-    QSqlQuery query = Sql::exec(db,
-                                QStringLiteral("SELECT m.cod_modulo, m.des_modulo, p.cod_pagina, p.controller, p.des_pagina,"
-                                               " COALESCE(pm.flg_acesso, 'N') FROM paginas p"
-                                               " JOIN modulos m ON m.cod_modulo = p.cod_modulo"
-                                               " LEFT JOIN permissoes pm ON pm.cod_pagina = p.cod_pagina AND pm.id_usuario = ?"
-                                               " ORDER BY m.cod_modulo, p.cod_pagina"),
-                                {userId});
+    QSqlQuery query = Sql::exec(
+        db,
+        QStringLiteral("SELECT m.cod_modulo, m.des_modulo, p.cod_pagina, p.controller, p.des_pagina,"
+                       " COALESCE(pm.flg_acesso, 'N') FROM paginas p"
+                       " JOIN modulos m ON m.cod_modulo = p.cod_modulo"
+                       " LEFT JOIN permissoes pm ON pm.cod_pagina = p.cod_pagina AND pm.id_usuario = ?"
+                       " ORDER BY m.cod_modulo, p.cod_pagina"),
+        {userId});
     QJsonArray modules;
     QJsonObject module;
     QJsonArray pages;
@@ -45,16 +46,18 @@ QJsonArray moduleTree(QSqlDatabase &db, qint64 userId)
 void set(QSqlDatabase &db, qint64 userId, int codPagina, const QString &flag, const QString &by)
 {
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-    QSqlQuery updated = Sql::exec(db,
-                                  QStringLiteral("UPDATE permissoes SET flg_acesso = ?, updated_at = ?, updated_by = ?"
-                                                 " WHERE id_usuario = ? AND cod_pagina = ?"),
-                                  {flag, now, by, userId, codPagina});
+    QSqlQuery updated =
+        Sql::exec(db,
+                  QStringLiteral("UPDATE permissoes SET flg_acesso = ?, updated_at = ?, updated_by = ?"
+                                 " WHERE id_usuario = ? AND cod_pagina = ?"),
+                  {flag, now, by, userId, codPagina});
     if (updated.numRowsAffected() > 0)
         return;
-    Sql::exec(db,
-              QStringLiteral("INSERT INTO permissoes (id_usuario, cod_pagina, flg_acesso, created_at, updated_by)"
-                             " VALUES (?, ?, ?, ?, ?)"),
-              {userId, codPagina, flag, now, by});
+    Sql::exec(
+        db,
+        QStringLiteral("INSERT INTO permissoes (id_usuario, cod_pagina, flg_acesso, created_at, updated_by)"
+                       " VALUES (?, ?, ?, ?, ?)"),
+        {userId, codPagina, flag, now, by});
 }
 
 } // namespace PermissionStore

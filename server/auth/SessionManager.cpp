@@ -6,7 +6,6 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-
 #include <sodium.h>
 
 SessionManager::SessionManager(Database &database, const Clock &clock, SessionLifetimes lifetimes)
@@ -22,12 +21,14 @@ QString SessionManager::randomToken()
 {
     QByteArray bytes(32, Qt::Uninitialized);
     randombytes_buf(bytes.data(), static_cast<size_t>(bytes.size()));
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 QString SessionManager::digest(const QString &token)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(token.toLatin1(), QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(token.toLatin1(), QCryptographicHash::Sha256).toHex());
 }
 
 SessionTokens SessionManager::open(qint64 userId)
@@ -37,12 +38,15 @@ SessionTokens SessionManager::open(qint64 userId)
     auto lease = m_database.lease();
     Sql::Transaction transaction(lease.db());
     // Housekeeping: sessions that can no longer be renewed are of no use.
-    Sql::exec(lease.db(), QStringLiteral("DELETE FROM sessoes WHERE refresh_expira <= ? OR revogada = 1"), {now});
-    Sql::exec(lease.db(),
-              QStringLiteral("INSERT INTO sessoes (public_id, id_usuario, access_hash, access_expira, refresh_hash,"
-                             " refresh_expira, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-              {tokens.publicId, userId, digest(tokens.access), now + m_lifetimes.accessSeconds, digest(tokens.refresh),
-               now + m_lifetimes.refreshSeconds, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
+    Sql::exec(lease.db(), QStringLiteral("DELETE FROM sessoes WHERE refresh_expira <= ? OR revogada = 1"),
+              {now});
+    Sql::exec(
+        lease.db(),
+        QStringLiteral("INSERT INTO sessoes (public_id, id_usuario, access_hash, access_expira, refresh_hash,"
+                       " refresh_expira, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {tokens.publicId, userId, digest(tokens.access), now + m_lifetimes.accessSeconds,
+         digest(tokens.refresh), now + m_lifetimes.refreshSeconds,
+         QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
     transaction.commit();
     return tokens;
 }
@@ -52,12 +56,13 @@ std::optional<Caller> SessionManager::authenticate(const QString &accessToken)
     if (accessToken.isEmpty())
         return std::nullopt;
     auto lease = m_database.lease();
-    QSqlQuery query = Sql::exec(lease.db(),
-                                QStringLiteral("SELECT s.id_sessao, u.id_usuario, u.cod_empresa, u.username FROM sessoes s"
-                                               " JOIN usuarios u ON u.id_usuario = s.id_usuario"
-                                               " WHERE s.access_hash = ? AND s.revogada = 0 AND s.access_expira > ?"
-                                               " AND u.is_active = 'Y'"),
-                                {digest(accessToken), m_clock.nowSeconds()});
+    QSqlQuery query =
+        Sql::exec(lease.db(),
+                  QStringLiteral("SELECT s.id_sessao, u.id_usuario, u.cod_empresa, u.username FROM sessoes s"
+                                 " JOIN usuarios u ON u.id_usuario = s.id_usuario"
+                                 " WHERE s.access_hash = ? AND s.revogada = 0 AND s.access_expira > ?"
+                                 " AND u.is_active = 'Y'"),
+                  {digest(accessToken), m_clock.nowSeconds()});
     if (!query.next())
         return std::nullopt;
     return Caller{query.value(1).toLongLong(), query.value(2).toLongLong(), query.value(0).toLongLong(),
@@ -71,21 +76,25 @@ std::optional<SessionTokens> SessionManager::renew(const QString &refreshToken)
     const qint64 now = m_clock.nowSeconds();
     auto lease = m_database.lease();
     Sql::Transaction transaction(lease.db());
-    QSqlQuery query = Sql::exec(lease.db(),
-                                QStringLiteral("SELECT s.id_sessao, s.public_id FROM sessoes s JOIN usuarios u ON u.id_usuario = s.id_usuario"
-                                               " WHERE s.refresh_hash = ? AND s.revogada = 0 AND s.refresh_expira > ?"
-                                               " AND u.is_active = 'Y'"),
-                                {digest(refreshToken), now});
+    QSqlQuery query = Sql::exec(
+        lease.db(),
+        QStringLiteral(
+            "SELECT s.id_sessao, s.public_id FROM sessoes s JOIN usuarios u ON u.id_usuario = s.id_usuario"
+            " WHERE s.refresh_hash = ? AND s.revogada = 0 AND s.refresh_expira > ?"
+            " AND u.is_active = 'Y'"),
+        {digest(refreshToken), now});
     if (!query.next())
         return std::nullopt;
     const qint64 sessionId = query.value(0).toLongLong();
     const SessionTokens tokens{randomToken(), randomToken(), query.value(1).toString()};
     query.finish();
-    Sql::exec(lease.db(),
-              QStringLiteral("UPDATE sessoes SET access_hash = ?, access_expira = ?, refresh_hash = ?, refresh_expira = ?"
-                             " WHERE id_sessao = ?"),
-              {digest(tokens.access), now + m_lifetimes.accessSeconds, digest(tokens.refresh),
-               now + m_lifetimes.refreshSeconds, sessionId});
+    Sql::exec(
+        lease.db(),
+        QStringLiteral(
+            "UPDATE sessoes SET access_hash = ?, access_expira = ?, refresh_hash = ?, refresh_expira = ?"
+            " WHERE id_sessao = ?"),
+        {digest(tokens.access), now + m_lifetimes.accessSeconds, digest(tokens.refresh),
+         now + m_lifetimes.refreshSeconds, sessionId});
     transaction.commit();
     return tokens;
 }
@@ -93,13 +102,15 @@ std::optional<SessionTokens> SessionManager::renew(const QString &refreshToken)
 void SessionManager::revoke(const QString &accessToken, const QString &refreshToken)
 {
     auto lease = m_database.lease();
-    Sql::exec(lease.db(), QStringLiteral("UPDATE sessoes SET revogada = 1 WHERE access_hash = ? OR refresh_hash = ?"),
+    Sql::exec(lease.db(),
+              QStringLiteral("UPDATE sessoes SET revogada = 1 WHERE access_hash = ? OR refresh_hash = ?"),
               {digest(accessToken), digest(refreshToken)});
 }
 
 void SessionManager::revokeAllOf(qint64 userId, qint64 exceptSessionId)
 {
     auto lease = m_database.lease();
-    Sql::exec(lease.db(), QStringLiteral("UPDATE sessoes SET revogada = 1 WHERE id_usuario = ? AND id_sessao <> ?"),
+    Sql::exec(lease.db(),
+              QStringLiteral("UPDATE sessoes SET revogada = 1 WHERE id_usuario = ? AND id_sessao <> ?"),
               {userId, exceptSessionId});
 }

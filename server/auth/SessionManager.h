@@ -3,7 +3,6 @@
 #include "auth/Caller.h"
 
 #include <QString>
-
 #include <optional>
 
 class Clock;

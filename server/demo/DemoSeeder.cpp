@@ -18,14 +18,36 @@ struct DemoProduct
 };
 
 const DemoProduct kProducts[] = {
-    {"Camisa social", 1490},     {"Camiseta", 990},          {"Calça social", 1890},      {"Calça jeans", 1790},
-    {"Bermuda", 1290},           {"Saia", 1590},             {"Vestido simples", 2990},   {"Vestido de festa", 8990},
-    {"Blazer", 3490},            {"Terno (2 peças)", 5990},  {"Paletó", 3290},            {"Gravata", 1190},
-    {"Casaco de lã", 4590},      {"Jaqueta de couro", 12900}, {"Sobretudo", 6990},        {"Moletom", 1990},
-    {"Pijama", 1690},            {"Roupão", 2490},           {"Edredom casal", 5490},     {"Edredom solteiro", 4290},
-    {"Cobertor", 3990},          {"Lençol", 1290},           {"Fronha", 590},             {"Toalha de banho", 990},
-    {"Toalha de mesa", 1990},    {"Cortina (m²)", 2290},     {"Tapete (m²)", 3590},       {"Tênis", 3990},
-    {"Bicho de pelúcia", 2990},  {"Vestido de noiva", 0},
+    {"Camisa social", 1490},
+    {"Camiseta", 990},
+    {"Calça social", 1890},
+    {"Calça jeans", 1790},
+    {"Bermuda", 1290},
+    {"Saia", 1590},
+    {"Vestido simples", 2990},
+    {"Vestido de festa", 8990},
+    {"Blazer", 3490},
+    {"Terno (2 peças)", 5990},
+    {"Paletó", 3290},
+    {"Gravata", 1190},
+    {"Casaco de lã", 4590},
+    {"Jaqueta de couro", 12900},
+    {"Sobretudo", 6990},
+    {"Moletom", 1990},
+    {"Pijama", 1690},
+    {"Roupão", 2490},
+    {"Edredom casal", 5490},
+    {"Edredom solteiro", 4290},
+    {"Cobertor", 3990},
+    {"Lençol", 1290},
+    {"Fronha", 590},
+    {"Toalha de banho", 990},
+    {"Toalha de mesa", 1990},
+    {"Cortina (m²)", 2290},
+    {"Tapete (m²)", 3590},
+    {"Tênis", 3990},
+    {"Bicho de pelúcia", 2990},
+    {"Vestido de noiva", 0},
 };
 
 struct DemoCustomer
@@ -103,11 +125,14 @@ bool DemoSeeder::seed()
     Sql::Transaction transaction(m_db);
     if (provisioner.findCompany(kCompanyCode))
         return false;
-    const qint64 companyId = provisioner.createCompany(kCompanyCode, QStringLiteral("SpinWell Lavanderia Demonstração"));
+    const qint64 companyId =
+        provisioner.createCompany(kCompanyCode, QStringLiteral("SpinWell Lavanderia Demonstração"));
     Sql::exec(m_db,
-              QStringLiteral("UPDATE empresas SET cnpj = ?, endereco = ?, cidade = ?, uf = ?, telefone = ?, email = ? WHERE cod_empresa = ?"),
-              {QStringLiteral("12.345.678/0001-95"), QStringLiteral("Avenida Paulista, 1000 - Bela Vista"), QStringLiteral("São Paulo"),
-               QStringLiteral("SP"), QStringLiteral("(11) 3000-1000"), QStringLiteral("contato@spinwell.example"), companyId});
+              QStringLiteral("UPDATE empresas SET cnpj = ?, endereco = ?, cidade = ?, uf = ?, telefone = ?, "
+                             "email = ? WHERE cod_empresa = ?"),
+              {QStringLiteral("12.345.678/0001-95"), QStringLiteral("Avenida Paulista, 1000 - Bela Vista"),
+               QStringLiteral("São Paulo"), QStringLiteral("SP"), QStringLiteral("(11) 3000-1000"),
+               QStringLiteral("contato@spinwell.example"), companyId});
     seedUsers(companyId);
     const QList<qint64> products = seedProducts(companyId);
     const QList<qint64> tables = seedPriceTables(companyId, products);
@@ -119,30 +144,44 @@ bool DemoSeeder::seed()
 void DemoSeeder::seedUsers(qint64 companyId)
 {
     CompanyProvisioner provisioner(m_db, m_hasher);
-    provisioner.createUser(companyId, {QStringLiteral("admin"), QStringLiteral("Administrador Demo"), QStringLiteral("admin@spinwell.example"),
-                                       m_passwords.admin, CompanyProvisioner::fullRights()});
+    provisioner.createUser(companyId, {QStringLiteral("admin"), QStringLiteral("Administrador Demo"),
+                                       QStringLiteral("admin@spinwell.example"), m_passwords.admin,
+                                       CompanyProvisioner::fullRights()});
     // The counter takes customers, orders and payments and looks at the catalogue.
-    provisioner.createUser(companyId, {QStringLiteral("balcao"), QStringLiteral("Atendente do Balcão"), QStringLiteral("balcao@spinwell.example"),
+    provisioner.createUser(companyId, {QStringLiteral("balcao"),
+                                       QStringLiteral("Atendente do Balcão"),
+                                       QStringLiteral("balcao@spinwell.example"),
                                        m_passwords.balcao,
-                                       {{kDashboard, QStringLiteral("Q")}, {kClientes, QStringLiteral("E")}, {kNovoPedido, QStringLiteral("E")},
-                                        {kPedidos, QStringLiteral("E")}, {kPagamentos, QStringLiteral("E")}, {kProdutos, QStringLiteral("Q")},
-                                        {kTabelasPreco, QStringLiteral("Q")}, {kConferencia, QStringLiteral("Q")}}});
+                                       {{kDashboard, QStringLiteral("Q")},
+                                        {kClientes, QStringLiteral("E")},
+                                        {kNovoPedido, QStringLiteral("E")},
+                                        {kPedidos, QStringLiteral("E")},
+                                        {kPagamentos, QStringLiteral("E")},
+                                        {kProdutos, QStringLiteral("Q")},
+                                        {kTabelasPreco, QStringLiteral("Q")},
+                                        {kConferencia, QStringLiteral("Q")}}});
     // The workshop moves pieces through production and checks them out.
-    provisioner.createUser(companyId, {QStringLiteral("oficina"), QStringLiteral("Equipe da Oficina"), QStringLiteral("oficina@spinwell.example"),
+    provisioner.createUser(companyId, {QStringLiteral("oficina"),
+                                       QStringLiteral("Equipe da Oficina"),
+                                       QStringLiteral("oficina@spinwell.example"),
                                        m_passwords.oficina,
-                                       {{kDashboard, QStringLiteral("Q")}, {kPainelProducao, QStringLiteral("E")},
-                                        {kConferencia, QStringLiteral("E")}, {kPedidos, QStringLiteral("Q")}}});
+                                       {{kDashboard, QStringLiteral("Q")},
+                                        {kPainelProducao, QStringLiteral("E")},
+                                        {kConferencia, QStringLiteral("E")},
+                                        {kPedidos, QStringLiteral("Q")}}});
 }
 
 QList<qint64> DemoSeeder::seedProducts(qint64 companyId)
 {
     QList<qint64> ids;
     for (const DemoProduct &product : kProducts) {
-        QSqlQuery insert = Sql::exec(m_db,
-                                     QStringLiteral("INSERT INTO produtos (cod_empresa, des_produto, preco_padrao, created_at, updated_by)"
-                                                    " VALUES (?, ?, ?, ?, ?)"),
-                                     {companyId, QString::fromUtf8(product.name),
-                                      product.priceCents > 0 ? QVariant(product.priceCents) : QVariant(), Sql::now(), kSeeder});
+        QSqlQuery insert = Sql::exec(
+            m_db,
+            QStringLiteral(
+                "INSERT INTO produtos (cod_empresa, des_produto, preco_padrao, created_at, updated_by)"
+                " VALUES (?, ?, ?, ?, ?)"),
+            {companyId, QString::fromUtf8(product.name),
+             product.priceCents > 0 ? QVariant(product.priceCents) : QVariant(), Sql::now(), kSeeder});
         ids << Sql::insertedId(insert);
     }
     return ids;
@@ -160,24 +199,33 @@ QList<qint64> DemoSeeder::seedPriceTables(qint64 companyId, const QList<qint64> 
         int firstCount; // how many products the table prices
     };
     const QList<Table> tables{
-        {QStringLiteral("Tabela Padrão"), 1890, QStringLiteral("A"), QStringLiteral("Preços de balcão"), 100, 30},
-        {QStringLiteral("Tabela Empresarial"), 1550, QStringLiteral("A"), QStringLiteral("Clientes com contrato"), 90, 20},
-        {QStringLiteral("Plano Crédito Mensal"), 1200, QStringLiteral("C"), QStringLiteral("Pacote pago antecipadamente"), 80, 10},
+        {QStringLiteral("Tabela Padrão"), 1890, QStringLiteral("A"), QStringLiteral("Preços de balcão"), 100,
+         30},
+        {QStringLiteral("Tabela Empresarial"), 1550, QStringLiteral("A"),
+         QStringLiteral("Clientes com contrato"), 90, 20},
+        {QStringLiteral("Plano Crédito Mensal"), 1200, QStringLiteral("C"),
+         QStringLiteral("Pacote pago antecipadamente"), 80, 10},
     };
     QList<qint64> ids;
     for (const Table &table : tables) {
-        QSqlQuery insert = Sql::exec(m_db,
-                                     QStringLiteral("INSERT INTO tabelacoes (cod_empresa, des_tabelacao, preco_total_kg, flg_tipo, observacao,"
-                                                    " created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                     {companyId, table.name, table.perKgCents, table.type, table.note, Sql::now(), kSeeder});
+        QSqlQuery insert = Sql::exec(
+            m_db,
+            QStringLiteral(
+                "INSERT INTO tabelacoes (cod_empresa, des_tabelacao, preco_total_kg, flg_tipo, observacao,"
+                " created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {companyId, table.name, table.perKgCents, table.type, table.note, Sql::now(), kSeeder});
         const qint64 tableId = Sql::insertedId(insert);
         ids << tableId;
         for (int i = 0; i < table.firstCount && i < products.size(); ++i) {
             const int standard = kProducts[i].priceCents;
             // Integer arithmetic, rounded half up, so prices stay exact cents.
-            const QVariant price = standard > 0 ? QVariant((standard * table.percent + 50) / 100) : QVariant();
-            Sql::exec(m_db, QStringLiteral("INSERT INTO tabelacao_produtos (cod_tabelacao, cod_produto, preco) VALUES (?, ?, ?)"),
-                      {tableId, products.at(i), price});
+            const QVariant price =
+                standard > 0 ? QVariant((standard * table.percent + 50) / 100) : QVariant();
+            Sql::exec(
+                m_db,
+                QStringLiteral(
+                    "INSERT INTO tabelacao_produtos (cod_tabelacao, cod_produto, preco) VALUES (?, ?, ?)"),
+                {tableId, products.at(i), price});
         }
     }
     return ids;
@@ -191,37 +239,50 @@ void DemoSeeder::seedCustomers(qint64 companyId, const QList<qint64> &tables)
         const bool firm = document.size() == 14;
         const QString name = QString::fromUtf8(customer.name);
         QString email = name.section(u' ', 0, 0).toLower() + QStringLiteral("@cliente.example");
-        QSqlQuery insert = Sql::exec(m_db,
-                                     QStringLiteral("INSERT INTO clientes (cod_empresa, nome, celular, email, cpf, cnpj, flg_tipo_cliente,"
-                                                    " creditos, dta_nascimento, is_active, created_at, updated_by)"
-                                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                     {companyId, name, QString::fromLatin1(customer.celular), email, firm ? QString() : document,
-                                      firm ? document : QString(), firm ? QStringLiteral("J") : QStringLiteral("F"),
-                                      (index % 4 == 0) ? 5000 : 0,
-                                      firm ? QString() : QStringLiteral("19%1-0%2-1%3").arg(70 + index).arg(1 + index % 9).arg(index % 10),
-                                      index == 23 ? QStringLiteral("N") : QStringLiteral("Y"), Sql::now(), kSeeder});
+        QSqlQuery insert = Sql::exec(
+            m_db,
+            QStringLiteral(
+                "INSERT INTO clientes (cod_empresa, nome, celular, email, cpf, cnpj, flg_tipo_cliente,"
+                " creditos, dta_nascimento, is_active, created_at, updated_by)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {companyId, name, QString::fromLatin1(customer.celular), email, firm ? QString() : document,
+             firm ? document : QString(), firm ? QStringLiteral("J") : QStringLiteral("F"),
+             (index % 4 == 0) ? 5000 : 0,
+             firm ? QString()
+                  : QStringLiteral("19%1-0%2-1%3").arg(70 + index).arg(1 + index % 9).arg(index % 10),
+             index == 23 ? QStringLiteral("N") : QStringLiteral("Y"), Sql::now(), kSeeder});
         const qint64 customerId = Sql::insertedId(insert);
 
         const QString cep = QString::fromLatin1(customer.cep);
         const DemoAddress address = addressFor(cep);
         Sql::exec(m_db,
-                  QStringLiteral("INSERT INTO enderecos (cod_cliente, logradouro, numero, bairro, cidade, uf, cep, complemento,"
+                  QStringLiteral("INSERT INTO enderecos (cod_cliente, logradouro, numero, bairro, cidade, "
+                                 "uf, cep, complemento,"
                                  " flg_endereco_padrao) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'Y')"),
-                  {customerId, QString::fromUtf8(address.logradouro), QString::fromLatin1(customer.numero), QString::fromUtf8(address.bairro),
-                   QString::fromUtf8(address.cidade), QString::fromLatin1(address.uf), cep, index % 3 == 0 ? QStringLiteral("Apto 12") : QString()});
+                  {customerId, QString::fromUtf8(address.logradouro), QString::fromLatin1(customer.numero),
+                   QString::fromUtf8(address.bairro), QString::fromUtf8(address.cidade),
+                   QString::fromLatin1(address.uf), cep,
+                   index % 3 == 0 ? QStringLiteral("Apto 12") : QString()});
         if (index % 5 == 1) {
             Sql::exec(m_db,
-                      QStringLiteral("INSERT INTO enderecos (cod_cliente, logradouro, numero, bairro, cidade, uf, cep, flg_endereco_padrao)"
-                                     " VALUES (?, 'Rua Vitorino Carmilo', '420', 'Barra Funda', 'São Paulo', 'SP', '01153000', 'N')"),
+                      QStringLiteral("INSERT INTO enderecos (cod_cliente, logradouro, numero, bairro, "
+                                     "cidade, uf, cep, flg_endereco_padrao)"
+                                     " VALUES (?, 'Rua Vitorino Carmilo', '420', 'Barra Funda', 'São Paulo', "
+                                     "'SP', '01153000', 'N')"),
                       {customerId});
         }
 
         // Firms get the business table as default; some people hold a credit plan.
         const qint64 defaultTable = firm ? tables.at(1) : tables.at(0);
-        Sql::exec(m_db, QStringLiteral("INSERT INTO cliente_tabelacoes (cod_cliente, cod_tabelacao, flg_padrao) VALUES (?, ?, 'Y')"),
-                  {customerId, defaultTable});
+        Sql::exec(
+            m_db,
+            QStringLiteral(
+                "INSERT INTO cliente_tabelacoes (cod_cliente, cod_tabelacao, flg_padrao) VALUES (?, ?, 'Y')"),
+            {customerId, defaultTable});
         if (firm || index % 4 == 0) {
-            Sql::exec(m_db, QStringLiteral("INSERT INTO cliente_tabelacoes (cod_cliente, cod_tabelacao, flg_padrao) VALUES (?, ?, 'N')"),
+            Sql::exec(m_db,
+                      QStringLiteral("INSERT INTO cliente_tabelacoes (cod_cliente, cod_tabelacao, "
+                                     "flg_padrao) VALUES (?, ?, 'N')"),
                       {customerId, firm ? tables.at(0) : tables.at(2)});
         }
         ++index;

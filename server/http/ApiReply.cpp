@@ -1,7 +1,6 @@
 #include "http/ApiReply.h"
 
 #include <QJsonDocument>
-
 #include <httplib.h>
 
 namespace ApiReply {
@@ -10,7 +9,8 @@ namespace {
 void write(httplib::Response &res, const QJsonObject &body, int status)
 {
     res.status = status;
-    res.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), "application/json; charset=utf-8");
+    res.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
+                    "application/json; charset=utf-8");
 }
 } // namespace
 
@@ -19,15 +19,22 @@ void ok(httplib::Response &res, const QJsonValue &data, const QString &message, 
     write(res, QJsonObject{{"success", true}, {"data", data}, {"processMessage", message}}, status);
 }
 
-void page(httplib::Response &res, const QJsonValue &rows, const QJsonObject &pagination, const QString &message)
+void page(httplib::Response &res, const QJsonValue &rows, const QJsonObject &pagination,
+          const QString &message)
 {
-    write(res, QJsonObject{{"success", true}, {"data", rows}, {"processMessage", message}, {"pagination", pagination}}, 200);
+    write(res,
+          QJsonObject{
+              {"success", true}, {"data", rows}, {"processMessage", message}, {"pagination", pagination}},
+          200);
 }
 
 void error(httplib::Response &res, int status, const QString &message)
 {
     write(res,
-          QJsonObject{{"success", false}, {"data", QJsonValue::Null}, {"processMessage", message}, {"message", message}},
+          QJsonObject{{"success", false},
+                      {"data", QJsonValue::Null},
+                      {"processMessage", message},
+                      {"message", message}},
           status);
 }
 

@@ -12,7 +12,8 @@ struct Response;
 namespace ApiReply {
 
 void ok(httplib::Response &res, const QJsonValue &data, const QString &message, int status = 200);
-void page(httplib::Response &res, const QJsonValue &rows, const QJsonObject &pagination, const QString &message);
+void page(httplib::Response &res, const QJsonValue &rows, const QJsonObject &pagination,
+          const QString &message);
 void error(httplib::Response &res, int status, const QString &message);
 // A JSON object as it is, for the few answers that are not enveloped.
 void bare(httplib::Response &res, const QJsonObject &body, int status = 200);

@@ -1,7 +1,6 @@
 #include "http/Cookies.h"
 
 #include <QStringList>
-
 #include <httplib.h>
 
 namespace Cookies {
@@ -20,7 +19,8 @@ QString value(const httplib::Request &req, const QString &name)
     return {};
 }
 
-QString sessionCookie(const QString &name, const QString &value, const QString &path, qint64 maxAgeSeconds, bool secure)
+QString sessionCookie(const QString &name, const QString &value, const QString &path, qint64 maxAgeSeconds,
+                      bool secure)
 {
     QString cookie = QStringLiteral("%1=%2; Path=%3; Max-Age=%4; HttpOnly; SameSite=Lax")
                          .arg(name, value, path)

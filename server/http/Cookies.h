@@ -13,6 +13,7 @@ QString value(const httplib::Request &req, const QString &name);
 
 // A Set-Cookie value for a session cookie: HttpOnly, SameSite=Lax, limited to
 // path, expiring after maxAgeSeconds (0 removes the cookie).
-QString sessionCookie(const QString &name, const QString &value, const QString &path, qint64 maxAgeSeconds, bool secure);
+QString sessionCookie(const QString &name, const QString &value, const QString &path, qint64 maxAgeSeconds,
+                      bool secure);
 
 } // namespace Cookies

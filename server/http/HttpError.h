@@ -17,7 +17,10 @@ public:
     const QString &message() const { return m_message; }
 
     static HttpError badRequest(const QString &message) { return {400, message}; }
-    static HttpError forbidden() { return {403, QStringLiteral("Você não tem permissão para realizar esta operação.")}; }
+    static HttpError forbidden()
+    {
+        return {403, QStringLiteral("Você não tem permissão para realizar esta operação.")};
+    }
     static HttpError notFound(const QString &message) { return {404, message}; }
     static HttpError conflict(const QString &message) { return {409, message}; }
 

@@ -5,10 +5,8 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-
-#include <httplib.h>
-
 #include <cmath>
+#include <httplib.h>
 
 namespace JsonBody {
 
@@ -99,7 +97,8 @@ QString JsonFields::code(const QString &key, const QSet<QString> &allowed, const
     if (!allowed.contains(value)) {
         QStringList sorted(allowed.begin(), allowed.end());
         sorted.sort();
-        fail(QStringLiteral("O campo %1 deve ser um destes valores: %2.").arg(key, sorted.join(QStringLiteral(", "))));
+        fail(QStringLiteral("O campo %1 deve ser um destes valores: %2.")
+                 .arg(key, sorted.join(QStringLiteral(", "))));
     }
     return value;
 }

@@ -4,7 +4,6 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
-
 #include <optional>
 
 namespace httplib {

@@ -5,7 +5,6 @@
 #include "platform/Sql.h"
 
 #include <QStringList>
-
 #include <httplib.h>
 
 namespace {
@@ -17,7 +16,8 @@ int positiveNumber(const QHash<QString, QString> &params, const QString &name, i
     bool ok = false;
     const int number = text.toInt(&ok);
     if (!ok || number < 1)
-        throw HttpError::badRequest(QStringLiteral("O parâmetro %1 deve ser um número inteiro positivo.").arg(name));
+        throw HttpError::badRequest(
+            QStringLiteral("O parâmetro %1 deve ser um número inteiro positivo.").arg(name));
     return std::min(number, max);
 }
 } // namespace
@@ -30,15 +30,19 @@ ListQuery ListQuery::parse(const httplib::Request &req, const QHash<QString, QSt
         query.m_params.insert(QString::fromStdString(key), QString::fromStdString(value).trimmed());
 
     query.m_pageNum = positiveNumber(query.m_params, QStringLiteral("pageNum"), 1, 1000000);
-    query.m_itemsPerPage = positiveNumber(query.m_params, QStringLiteral("itemsPerPage"), defaultItemsPerPage, kMaxItemsPerPage);
+    query.m_itemsPerPage =
+        positiveNumber(query.m_params, QStringLiteral("itemsPerPage"), defaultItemsPerPage, kMaxItemsPerPage);
     query.m_defFilter = query.m_params.value(QStringLiteral("defFilter"));
 
     query.m_orderBy = defaultOrder;
-    const QStringList sort = query.m_params.value(QStringLiteral("newOrderBy")).split(u' ', Qt::SkipEmptyParts);
+    const QStringList sort =
+        query.m_params.value(QStringLiteral("newOrderBy")).split(u' ', Qt::SkipEmptyParts);
     if (!sort.isEmpty()) {
         const QString direction = sort.size() > 1 ? sort.at(1).toLower() : QStringLiteral("asc");
-        if (sort.size() > 2 || !sortable.contains(sort.at(0)) || (direction != u"asc" && direction != u"desc"))
-            throw HttpError::badRequest(QStringLiteral("Ordenação inválida: informe um campo da lista seguido de asc ou desc."));
+        if (sort.size() > 2 || !sortable.contains(sort.at(0)) ||
+            (direction != u"asc" && direction != u"desc"))
+            throw HttpError::badRequest(
+                QStringLiteral("Ordenação inválida: informe um campo da lista seguido de asc ou desc."));
         query.m_orderBy = sortable.value(sort.at(0)) + u' ' + direction.toUpper();
     }
     query.m_orderBy += QStringLiteral(", ") + tieBreaker;
@@ -58,8 +62,8 @@ QString ListQuery::flagParam(const QString &name) const
     return value;
 }
 
-QSqlQuery ListQuery::fetch(QSqlDatabase &db, const QString &columns, const QString &from, const SqlFilter &filter,
-                           qint64 *total, const QVariantList &fromBinds) const
+QSqlQuery ListQuery::fetch(QSqlDatabase &db, const QString &columns, const QString &from,
+                           const SqlFilter &filter, qint64 *total, const QVariantList &fromBinds) const
 {
     QVariantList binds = fromBinds;
     binds << filter.binds();
@@ -76,5 +80,8 @@ QSqlQuery ListQuery::fetch(QSqlDatabase &db, const QString &columns, const QStri
 QJsonObject ListQuery::pagination(qint64 total) const
 {
     const qint64 pages = (total + m_itemsPerPage - 1) / m_itemsPerPage;
-    return QJsonObject{{"totalRecords", total}, {"pageNum", m_pageNum}, {"itemsPerPage", m_itemsPerPage}, {"totalPages", pages}};
+    return QJsonObject{{"totalRecords", total},
+                       {"pageNum", m_pageNum},
+                       {"itemsPerPage", m_itemsPerPage},
+                       {"totalPages", pages}};
 }

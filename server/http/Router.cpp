@@ -23,7 +23,8 @@ void Router::guarded(const httplib::Request &req, httplib::Response &res, const 
         ApiReply::error(res, error.status(), error.message());
     } catch (const SqlFailure &failure) {
         qWarning("storage failure on %s %s: %s", req.method.c_str(), req.path.c_str(), failure.what());
-        ApiReply::error(res, 500, QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
+        ApiReply::error(res, 500,
+                        QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
     }
 }
 
@@ -39,7 +40,7 @@ qint64 Router::idParam(const httplib::Request &req, int index)
 Router::PublicHandler Router::protect(Access access, Handler handler)
 {
     return [this, access = std::move(access), handler = std::move(handler)](const httplib::Request &req,
-                                                                             httplib::Response &res) {
+                                                                            httplib::Response &res) {
         guarded(req, res, [&](const httplib::Request &, httplib::Response &) {
             const std::optional<Caller> caller = m_sessions.authenticate(Cookies::value(req, kAccessCookie));
             if (!caller)
@@ -73,14 +74,16 @@ void Router::del(const std::string &pattern, Access access, Handler handler)
 
 void Router::publicGet(const std::string &pattern, PublicHandler handler)
 {
-    m_server.Get(pattern, [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
-        guarded(req, res, handler);
-    });
+    m_server.Get(pattern,
+                 [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
+                     guarded(req, res, handler);
+                 });
 }
 
 void Router::publicPost(const std::string &pattern, PublicHandler handler)
 {
-    m_server.Post(pattern, [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
-        guarded(req, res, handler);
-    });
+    m_server.Post(pattern,
+                  [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
+                      guarded(req, res, handler);
+                  });
 }

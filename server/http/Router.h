@@ -10,7 +10,7 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
-}
+} // namespace httplib
 class SessionManager;
 
 // Registers the routes of the resources. Every protected route first finds

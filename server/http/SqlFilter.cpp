@@ -25,7 +25,8 @@ void SqlFilter::addContains(const QStringList &columns, const QString &text)
 
 QString SqlFilter::where() const
 {
-    return m_clauses.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_clauses.join(QStringLiteral(" AND "));
+    return m_clauses.isEmpty() ? QString()
+                               : QStringLiteral(" WHERE ") + m_clauses.join(QStringLiteral(" AND "));
 }
 
 QString SqlFilter::likePattern(const QString &text)

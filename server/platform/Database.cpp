@@ -63,8 +63,8 @@ Database::Lease Database::lease()
 
 QSqlDatabase Database::connectionForThisThread()
 {
-    const QString name = m_connectionPrefix
-        + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    const QString name =
+        m_connectionPrefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
     if (QSqlDatabase::contains(name))
         return QSqlDatabase::database(name);
 
@@ -88,7 +88,8 @@ bool Database::configure(QSqlDatabase &db, QString *error) const
 {
     QStringList pragmas{QStringLiteral("PRAGMA foreign_keys = ON")};
     if (!m_inMemory)
-        pragmas << QStringLiteral("PRAGMA journal_mode = WAL") << QStringLiteral("PRAGMA synchronous = NORMAL");
+        pragmas << QStringLiteral("PRAGMA journal_mode = WAL")
+                << QStringLiteral("PRAGMA synchronous = NORMAL");
     for (const QString &pragma : pragmas) {
         QSqlQuery query(db);
         if (!query.exec(pragma)) {

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QStringList>
-
 #include <functional>
 
 namespace Migrations {
@@ -21,59 +20,93 @@ void createBaseSchema(QSqlDatabase &db)
     const QString audit = QStringLiteral("created_at TEXT NOT NULL, updated_at TEXT, updated_by TEXT");
     const QStringList statements{
         QStringLiteral("CREATE TABLE empresas (cod_empresa %1, codigo TEXT NOT NULL UNIQUE,"
-                       " nome TEXT NOT NULL DEFAULT '', cnpj TEXT NOT NULL DEFAULT '', endereco TEXT NOT NULL DEFAULT '',"
-                       " cidade TEXT NOT NULL DEFAULT '', uf TEXT NOT NULL DEFAULT '', telefone TEXT NOT NULL DEFAULT '',"
-                       " email TEXT NOT NULL DEFAULT '', logo_url TEXT NOT NULL DEFAULT '', %2)").arg(kAutoKey, audit),
-        QStringLiteral("CREATE TABLE usuarios (id_usuario %1, cod_empresa INTEGER NOT NULL REFERENCES empresas(cod_empresa) ON DELETE CASCADE,"
-                       " nome TEXT NOT NULL, email TEXT NOT NULL, username TEXT NOT NULL, username_key TEXT NOT NULL,"
-                       " senha_hash TEXT NOT NULL, is_active TEXT NOT NULL DEFAULT 'Y', %2,"
-                       " UNIQUE (cod_empresa, username_key))").arg(kAutoKey, audit),
+                       " nome TEXT NOT NULL DEFAULT '', cnpj TEXT NOT NULL DEFAULT '', endereco TEXT NOT "
+                       "NULL DEFAULT '',"
+                       " cidade TEXT NOT NULL DEFAULT '', uf TEXT NOT NULL DEFAULT '', telefone TEXT NOT "
+                       "NULL DEFAULT '',"
+                       " email TEXT NOT NULL DEFAULT '', logo_url TEXT NOT NULL DEFAULT '', %2)")
+            .arg(kAutoKey, audit),
+        QStringLiteral(
+            "CREATE TABLE usuarios (id_usuario %1, cod_empresa INTEGER NOT NULL REFERENCES "
+            "empresas(cod_empresa) ON DELETE CASCADE,"
+            " nome TEXT NOT NULL, email TEXT NOT NULL, username TEXT NOT NULL, username_key TEXT NOT NULL,"
+            " senha_hash TEXT NOT NULL, is_active TEXT NOT NULL DEFAULT 'Y', %2,"
+            " UNIQUE (cod_empresa, username_key))")
+            .arg(kAutoKey, audit),
         QStringLiteral("CREATE TABLE modulos (cod_modulo INTEGER PRIMARY KEY, des_modulo TEXT NOT NULL)"),
-        QStringLiteral("CREATE TABLE paginas (cod_pagina INTEGER PRIMARY KEY, cod_modulo INTEGER NOT NULL REFERENCES modulos(cod_modulo),"
+        QStringLiteral("CREATE TABLE paginas (cod_pagina INTEGER PRIMARY KEY, cod_modulo INTEGER NOT NULL "
+                       "REFERENCES modulos(cod_modulo),"
                        " des_pagina TEXT NOT NULL, controller TEXT NOT NULL)"),
-        QStringLiteral("CREATE TABLE permissoes (id_usuario INTEGER NOT NULL REFERENCES usuarios(id_usuario) ON DELETE CASCADE,"
-                       " cod_pagina INTEGER NOT NULL REFERENCES paginas(cod_pagina), flg_acesso TEXT NOT NULL, %1,"
-                       " PRIMARY KEY (id_usuario, cod_pagina))").arg(audit),
+        QStringLiteral(
+            "CREATE TABLE permissoes (id_usuario INTEGER NOT NULL REFERENCES usuarios(id_usuario) ON DELETE "
+            "CASCADE,"
+            " cod_pagina INTEGER NOT NULL REFERENCES paginas(cod_pagina), flg_acesso TEXT NOT NULL, %1,"
+            " PRIMARY KEY (id_usuario, cod_pagina))")
+            .arg(audit),
         QStringLiteral("CREATE TABLE sessoes (id_sessao %1, public_id TEXT NOT NULL UNIQUE,"
                        " id_usuario INTEGER NOT NULL REFERENCES usuarios(id_usuario) ON DELETE CASCADE,"
                        " access_hash TEXT NOT NULL UNIQUE, access_expira INTEGER NOT NULL,"
                        " refresh_hash TEXT NOT NULL UNIQUE, refresh_expira INTEGER NOT NULL,"
-                       " revogada INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL)").arg(kAutoKey),
-        QStringLiteral("CREATE TABLE tabelacoes (cod_tabelacao %1, cod_empresa INTEGER NOT NULL REFERENCES empresas(cod_empresa) ON DELETE CASCADE,"
+                       " revogada INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL)")
+            .arg(kAutoKey),
+        QStringLiteral("CREATE TABLE tabelacoes (cod_tabelacao %1, cod_empresa INTEGER NOT NULL REFERENCES "
+                       "empresas(cod_empresa) ON DELETE CASCADE,"
                        " des_tabelacao TEXT NOT NULL, preco_total_kg INTEGER, flg_tipo TEXT NOT NULL,"
-                       " observacao TEXT NOT NULL DEFAULT '', is_active TEXT NOT NULL DEFAULT 'Y', %2)").arg(kAutoKey, audit),
-        QStringLiteral("CREATE TABLE produtos (cod_produto %1, cod_empresa INTEGER NOT NULL REFERENCES empresas(cod_empresa) ON DELETE CASCADE,"
-                       " des_produto TEXT NOT NULL, preco_padrao INTEGER, url_imagem TEXT NOT NULL DEFAULT '',"
-                       " is_active TEXT NOT NULL DEFAULT 'Y', %2)").arg(kAutoKey, audit),
-        QStringLiteral("CREATE TABLE tabelacao_produtos (cod_tabelacao INTEGER NOT NULL REFERENCES tabelacoes(cod_tabelacao) ON DELETE CASCADE,"
-                       " cod_produto INTEGER NOT NULL REFERENCES produtos(cod_produto) ON DELETE CASCADE, preco INTEGER,"
-                       " PRIMARY KEY (cod_tabelacao, cod_produto))"),
-        QStringLiteral("CREATE TABLE clientes (cod_cliente %1, cod_empresa INTEGER NOT NULL REFERENCES empresas(cod_empresa) ON DELETE CASCADE,"
-                       " nome TEXT NOT NULL, telefone TEXT NOT NULL DEFAULT '', celular TEXT NOT NULL DEFAULT '',"
-                       " email TEXT NOT NULL DEFAULT '', cpf TEXT NOT NULL DEFAULT '', cnpj TEXT NOT NULL DEFAULT '',"
-                       " flg_tipo_cliente TEXT NOT NULL, creditos INTEGER NOT NULL DEFAULT 0, dta_nascimento TEXT NOT NULL DEFAULT '',"
-                       " is_active TEXT NOT NULL DEFAULT 'Y', %2)").arg(kAutoKey, audit),
-        QStringLiteral("CREATE TABLE enderecos (cod_endereco %1, cod_cliente INTEGER NOT NULL REFERENCES clientes(cod_cliente) ON DELETE CASCADE,"
-                       " logradouro TEXT NOT NULL DEFAULT '', numero TEXT NOT NULL DEFAULT '', bairro TEXT NOT NULL DEFAULT '',"
-                       " cidade TEXT NOT NULL DEFAULT '', uf TEXT NOT NULL DEFAULT '', cep TEXT NOT NULL DEFAULT '',"
-                       " complemento TEXT NOT NULL DEFAULT '', flg_endereco_padrao TEXT NOT NULL DEFAULT 'N',"
-                       " is_active TEXT NOT NULL DEFAULT 'Y')").arg(kAutoKey),
-        QStringLiteral("CREATE TABLE cliente_tabelacoes (cod_cliente INTEGER NOT NULL REFERENCES clientes(cod_cliente) ON DELETE CASCADE,"
-                       " cod_tabelacao INTEGER NOT NULL REFERENCES tabelacoes(cod_tabelacao), flg_padrao TEXT NOT NULL DEFAULT 'N',"
+                       " observacao TEXT NOT NULL DEFAULT '', is_active TEXT NOT NULL DEFAULT 'Y', %2)")
+            .arg(kAutoKey, audit),
+        QStringLiteral(
+            "CREATE TABLE produtos (cod_produto %1, cod_empresa INTEGER NOT NULL REFERENCES "
+            "empresas(cod_empresa) ON DELETE CASCADE,"
+            " des_produto TEXT NOT NULL, preco_padrao INTEGER, url_imagem TEXT NOT NULL DEFAULT '',"
+            " is_active TEXT NOT NULL DEFAULT 'Y', %2)")
+            .arg(kAutoKey, audit),
+        QStringLiteral(
+            "CREATE TABLE tabelacao_produtos (cod_tabelacao INTEGER NOT NULL REFERENCES "
+            "tabelacoes(cod_tabelacao) ON DELETE CASCADE,"
+            " cod_produto INTEGER NOT NULL REFERENCES produtos(cod_produto) ON DELETE CASCADE, preco INTEGER,"
+            " PRIMARY KEY (cod_tabelacao, cod_produto))"),
+        QStringLiteral(
+            "CREATE TABLE clientes (cod_cliente %1, cod_empresa INTEGER NOT NULL REFERENCES "
+            "empresas(cod_empresa) ON DELETE CASCADE,"
+            " nome TEXT NOT NULL, telefone TEXT NOT NULL DEFAULT '', celular TEXT NOT NULL DEFAULT '',"
+            " email TEXT NOT NULL DEFAULT '', cpf TEXT NOT NULL DEFAULT '', cnpj TEXT NOT NULL DEFAULT '',"
+            " flg_tipo_cliente TEXT NOT NULL, creditos INTEGER NOT NULL DEFAULT 0, dta_nascimento TEXT NOT "
+            "NULL DEFAULT '',"
+            " is_active TEXT NOT NULL DEFAULT 'Y', %2)")
+            .arg(kAutoKey, audit),
+        QStringLiteral(
+            "CREATE TABLE enderecos (cod_endereco %1, cod_cliente INTEGER NOT NULL REFERENCES "
+            "clientes(cod_cliente) ON DELETE CASCADE,"
+            " logradouro TEXT NOT NULL DEFAULT '', numero TEXT NOT NULL DEFAULT '', bairro TEXT NOT NULL "
+            "DEFAULT '',"
+            " cidade TEXT NOT NULL DEFAULT '', uf TEXT NOT NULL DEFAULT '', cep TEXT NOT NULL DEFAULT '',"
+            " complemento TEXT NOT NULL DEFAULT '', flg_endereco_padrao TEXT NOT NULL DEFAULT 'N',"
+            " is_active TEXT NOT NULL DEFAULT 'Y')")
+            .arg(kAutoKey),
+        QStringLiteral("CREATE TABLE cliente_tabelacoes (cod_cliente INTEGER NOT NULL REFERENCES "
+                       "clientes(cod_cliente) ON DELETE CASCADE,"
+                       " cod_tabelacao INTEGER NOT NULL REFERENCES tabelacoes(cod_tabelacao), flg_padrao "
+                       "TEXT NOT NULL DEFAULT 'N',"
                        " PRIMARY KEY (cod_cliente, cod_tabelacao))"),
-        QStringLiteral("CREATE TABLE transacoes_pagamento (id TEXT PRIMARY KEY, cod_empresa INTEGER NOT NULL REFERENCES empresas(cod_empresa) ON DELETE CASCADE,"
-                       " cod_cliente INTEGER REFERENCES clientes(cod_cliente) ON DELETE SET NULL, rol INTEGER,"
-                       " valor INTEGER NOT NULL, forma_pagamento TEXT NOT NULL, bandeira TEXT, parcelas INTEGER NOT NULL DEFAULT 1,"
-                       " status TEXT NOT NULL, dta_transacao TEXT NOT NULL, dta_confirmacao TEXT, nsu_transacao TEXT,"
-                       " codigo_autorizacao TEXT, id_transacao_externa TEXT, observacao TEXT, updated_by TEXT)"),
-        QStringLiteral("CREATE TABLE arquivos (nome TEXT PRIMARY KEY, cod_empresa INTEGER NOT NULL REFERENCES empresas(cod_empresa) ON DELETE CASCADE,"
-                       " content_type TEXT NOT NULL, tamanho INTEGER NOT NULL, created_at TEXT NOT NULL, created_by TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE transacoes_pagamento (id TEXT PRIMARY KEY, cod_empresa INTEGER NOT NULL REFERENCES "
+            "empresas(cod_empresa) ON DELETE CASCADE,"
+            " cod_cliente INTEGER REFERENCES clientes(cod_cliente) ON DELETE SET NULL, rol INTEGER,"
+            " valor INTEGER NOT NULL, forma_pagamento TEXT NOT NULL, bandeira TEXT, parcelas INTEGER NOT "
+            "NULL DEFAULT 1,"
+            " status TEXT NOT NULL, dta_transacao TEXT NOT NULL, dta_confirmacao TEXT, nsu_transacao TEXT,"
+            " codigo_autorizacao TEXT, id_transacao_externa TEXT, observacao TEXT, updated_by TEXT)"),
+        QStringLiteral("CREATE TABLE arquivos (nome TEXT PRIMARY KEY, cod_empresa INTEGER NOT NULL "
+                       "REFERENCES empresas(cod_empresa) ON DELETE CASCADE,"
+                       " content_type TEXT NOT NULL, tamanho INTEGER NOT NULL, created_at TEXT NOT NULL, "
+                       "created_by TEXT)"),
         QStringLiteral("CREATE INDEX idx_clientes_empresa ON clientes (cod_empresa, nome)"),
         QStringLiteral("CREATE INDEX idx_produtos_empresa ON produtos (cod_empresa, des_produto)"),
         QStringLiteral("CREATE INDEX idx_tabelacoes_empresa ON tabelacoes (cod_empresa, des_tabelacao)"),
         QStringLiteral("CREATE INDEX idx_enderecos_cliente ON enderecos (cod_cliente)"),
         QStringLiteral("CREATE INDEX idx_sessoes_usuario ON sessoes (id_usuario)"),
-        QStringLiteral("CREATE INDEX idx_transacoes_empresa ON transacoes_pagamento (cod_empresa, dta_transacao)"),
+        QStringLiteral(
+            "CREATE INDEX idx_transacoes_empresa ON transacoes_pagamento (cod_empresa, dta_transacao)"),
     };
     for (const QString &statement : statements)
         Sql::exec(db, statement);
@@ -82,7 +115,9 @@ void createBaseSchema(QSqlDatabase &db)
         Sql::exec(db, QStringLiteral("INSERT INTO modulos (cod_modulo, des_modulo) VALUES (?, ?)"),
                   {module.codModulo, module.desModulo});
         for (const PageCatalog::Page &page : module.pages) {
-            Sql::exec(db, QStringLiteral("INSERT INTO paginas (cod_pagina, cod_modulo, des_pagina, controller) VALUES (?, ?, ?, ?)"),
+            Sql::exec(db,
+                      QStringLiteral("INSERT INTO paginas (cod_pagina, cod_modulo, des_pagina, controller) "
+                                     "VALUES (?, ?, ?, ?)"),
                       {page.codPagina, page.codModulo, page.desPagina, page.controller});
         }
     }
@@ -104,12 +139,16 @@ int latestVersion()
 bool apply(QSqlDatabase &db, QString *error)
 {
     try {
-        Sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL)"));
-        QSqlQuery current = Sql::exec(db, QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_migrations"));
+        Sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY "
+                                     "KEY, applied_at TEXT NOT NULL)"));
+        QSqlQuery current =
+            Sql::exec(db, QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_migrations"));
         const int version = current.next() ? current.value(0).toInt() : 0;
         current.finish();
         if (version > latestVersion()) {
-            *error = QStringLiteral("database schema version %1 is newer than this server (%2)").arg(version).arg(latestVersion());
+            *error = QStringLiteral("database schema version %1 is newer than this server (%2)")
+                         .arg(version)
+                         .arg(latestVersion());
             return false;
         }
         for (int next = version + 1; next <= latestVersion(); ++next) {

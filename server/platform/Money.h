@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QJsonValue>
-
 #include <optional>
 
 // Amounts are kept as whole cents; JSON carries reais with two decimals.

@@ -10,7 +10,8 @@ QSqlQuery exec(QSqlDatabase &db, const QString &statement, const QVariantList &b
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(statement))
-        throw SqlFailure(QStringLiteral("prepare failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString());
+        throw SqlFailure(
+            QStringLiteral("prepare failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString());
     for (const QVariant &value : binds) {
         // A null QString is an empty text here; NULL is asked for with an
         // invalid QVariant.
@@ -20,7 +21,8 @@ QSqlQuery exec(QSqlDatabase &db, const QString &statement, const QVariantList &b
             query.addBindValue(value);
     }
     if (!query.exec())
-        throw SqlFailure(QStringLiteral("exec failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString());
+        throw SqlFailure(
+            QStringLiteral("exec failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString());
     return query;
 }
 

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-
 #include <stdexcept>
 
 // A statement that failed; the handler layer turns it into a 500 answer and

@@ -13,12 +13,12 @@
 #include "platform/Sql.h"
 
 #include <QJsonObject>
-
 #include <httplib.h>
 
 namespace {
 const QString kAuthPath = QStringLiteral("/api/Auth");
-const QString kWrongCredentials = QStringLiteral("Usuário ou senha incorretos. Verifique suas credenciais e tente novamente.");
+const QString kWrongCredentials =
+    QStringLiteral("Usuário ou senha incorretos. Verifique suas credenciais e tente novamente.");
 
 struct StoredUser
 {
@@ -30,23 +30,26 @@ struct StoredUser
 std::optional<StoredUser> findUser(Database &database, const QString &companyCode, const QString &username)
 {
     auto lease = database.lease();
-    QSqlQuery query = Sql::exec(lease.db(),
-                                QStringLiteral("SELECT u.id_usuario, u.senha_hash, u.is_active FROM usuarios u"
-                                               " JOIN empresas e ON e.cod_empresa = u.cod_empresa"
-                                               " WHERE e.codigo = ? AND u.username_key = ?"),
-                                {companyCode, username.toLower()});
+    QSqlQuery query =
+        Sql::exec(lease.db(),
+                  QStringLiteral("SELECT u.id_usuario, u.senha_hash, u.is_active FROM usuarios u"
+                                 " JOIN empresas e ON e.cod_empresa = u.cod_empresa"
+                                 " WHERE e.codigo = ? AND u.username_key = ?"),
+                  {companyCode, username.toLower()});
     if (!query.next())
         return std::nullopt;
-    return StoredUser{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString() == u"Y"};
+    return StoredUser{query.value(0).toLongLong(), query.value(1).toString(),
+                      query.value(2).toString() == u"Y"};
 }
 
 QJsonObject sessionUser(Database &database, qint64 userId)
 {
     auto lease = database.lease();
-    QSqlQuery query = Sql::exec(lease.db(),
-                                QStringLiteral("SELECT u.nome, u.username, u.email, e.codigo FROM usuarios u"
-                                               " JOIN empresas e ON e.cod_empresa = u.cod_empresa WHERE u.id_usuario = ?"),
-                                {userId});
+    QSqlQuery query =
+        Sql::exec(lease.db(),
+                  QStringLiteral("SELECT u.nome, u.username, u.email, e.codigo FROM usuarios u"
+                                 " JOIN empresas e ON e.cod_empresa = u.cod_empresa WHERE u.id_usuario = ?"),
+                  {userId});
     query.next();
     return QJsonObject{{"idUsuario", userId},
                        {"nome", query.value(0).toString()},
@@ -69,21 +72,25 @@ AuthRoutes::AuthRoutes(Database &database, const PasswordHasher &hasher, Session
 
 void AuthRoutes::setSessionCookies(httplib::Response &res, const SessionTokens &tokens) const
 {
-    res.set_header("Set-Cookie", Cookies::sessionCookie(Router::kAccessCookie, tokens.access, QStringLiteral("/"),
-                                                        m_sessions.lifetimes().accessSeconds, m_secureCookies)
-                                     .toStdString());
+    res.set_header("Set-Cookie",
+                   Cookies::sessionCookie(Router::kAccessCookie, tokens.access, QStringLiteral("/"),
+                                          m_sessions.lifetimes().accessSeconds, m_secureCookies)
+                       .toStdString());
     // The refresh token is only ever needed by the session calls.
-    res.set_header("Set-Cookie", Cookies::sessionCookie(Router::kRefreshCookie, tokens.refresh, kAuthPath,
-                                                        m_sessions.lifetimes().refreshSeconds, m_secureCookies)
-                                     .toStdString());
+    res.set_header("Set-Cookie",
+                   Cookies::sessionCookie(Router::kRefreshCookie, tokens.refresh, kAuthPath,
+                                          m_sessions.lifetimes().refreshSeconds, m_secureCookies)
+                       .toStdString());
 }
 
 void AuthRoutes::clearSessionCookies(httplib::Response &res) const
 {
     res.set_header("Set-Cookie",
-                   Cookies::sessionCookie(Router::kAccessCookie, {}, QStringLiteral("/"), 0, m_secureCookies).toStdString());
-    res.set_header("Set-Cookie",
-                   Cookies::sessionCookie(Router::kRefreshCookie, {}, kAuthPath, 0, m_secureCookies).toStdString());
+                   Cookies::sessionCookie(Router::kAccessCookie, {}, QStringLiteral("/"), 0, m_secureCookies)
+                       .toStdString());
+    res.set_header(
+        "Set-Cookie",
+        Cookies::sessionCookie(Router::kRefreshCookie, {}, kAuthPath, 0, m_secureCookies).toStdString());
 }
 
 void AuthRoutes::registerRoutes(Router &router)
@@ -95,18 +102,20 @@ void AuthRoutes::registerRoutes(Router &router)
         const QJsonValue passwordValue = body.object().value(QStringLiteral("password"));
         // The password is taken exactly as typed: blanks may belong to it.
         const QString password = passwordValue.toString();
-        if (companyCode.isEmpty() || username.isEmpty() || !passwordValue.isString() || password.isEmpty()
-            || password.size() > 1024)
+        if (companyCode.isEmpty() || username.isEmpty() || !passwordValue.isString() || password.isEmpty() ||
+            password.size() > 1024)
             throw HttpError::badRequest(QStringLiteral("Informe o código da empresa, o usuário e a senha."));
 
         const QString account = companyCode + u':' + username.toLower();
         if (const qint64 wait = m_throttle.secondsToWait(account); wait > 0)
-            throw HttpError(429, QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde %1 segundos e tente novamente.")
-                                     .arg(wait));
+            throw HttpError(
+                429, QStringLiteral(
+                         "Muitas tentativas de login sem sucesso. Aguarde %1 segundos e tente novamente.")
+                         .arg(wait));
 
         const std::optional<StoredUser> user = findUser(m_database, companyCode, username);
-        const bool passwordMatches = user ? m_hasher.verify(user->passwordHash, password)
-                                          : (m_hasher.verifyNothing(password), false);
+        const bool passwordMatches =
+            user ? m_hasher.verify(user->passwordHash, password) : (m_hasher.verifyNothing(password), false);
         if (!passwordMatches || !user->active) {
             m_throttle.recordFailure(account);
             throw HttpError(401, kWrongCredentials);
@@ -117,7 +126,8 @@ void AuthRoutes::registerRoutes(Router &router)
     });
 
     router.publicGet("/api/Auth/v1/validate", [this](const httplib::Request &req, httplib::Response &res) {
-        const std::optional<Caller> caller = m_sessions.authenticate(Cookies::value(req, Router::kAccessCookie));
+        const std::optional<Caller> caller =
+            m_sessions.authenticate(Cookies::value(req, Router::kAccessCookie));
         if (!caller)
             throw HttpError(401, QStringLiteral("Sessão expirada ou inválida. Faça login novamente."));
         ApiReply::ok(res, QJsonObject{{"idUsuario", caller->userId}, {"username", caller->username}},
@@ -125,7 +135,8 @@ void AuthRoutes::registerRoutes(Router &router)
     });
 
     router.publicPost("/api/Auth/v1/refresh", [this](const httplib::Request &req, httplib::Response &res) {
-        const std::optional<SessionTokens> tokens = m_sessions.renew(Cookies::value(req, Router::kRefreshCookie));
+        const std::optional<SessionTokens> tokens =
+            m_sessions.renew(Cookies::value(req, Router::kRefreshCookie));
         if (!tokens) {
             clearSessionCookies(res);
             throw HttpError(401, QStringLiteral("Sessão expirada. Faça login novamente."));
@@ -133,7 +144,8 @@ void AuthRoutes::registerRoutes(Router &router)
         setSessionCookies(res, *tokens);
         // The client only checks that a renewal names its session; the
         // credentials themselves travel in the HttpOnly cookies alone.
-        const QJsonObject renewal{{"accessToken", tokens->publicId}, {"expiresIn", m_sessions.lifetimes().accessSeconds}};
+        const QJsonObject renewal{{"accessToken", tokens->publicId},
+                                  {"expiresIn", m_sessions.lifetimes().accessSeconds}};
         ApiReply::bare(res, QJsonObject{{"success", true},
                                         {"data", renewal},
                                         {"accessToken", tokens->publicId},
@@ -141,7 +153,8 @@ void AuthRoutes::registerRoutes(Router &router)
     });
 
     router.publicPost("/api/Auth/v1/logout", [this](const httplib::Request &req, httplib::Response &res) {
-        m_sessions.revoke(Cookies::value(req, Router::kAccessCookie), Cookies::value(req, Router::kRefreshCookie));
+        m_sessions.revoke(Cookies::value(req, Router::kAccessCookie),
+                          Cookies::value(req, Router::kRefreshCookie));
         clearSessionCookies(res);
         ApiReply::ok(res, QJsonValue::Null, QStringLiteral("Logout realizado com sucesso."));
     });

@@ -15,8 +15,8 @@ struct Response;
 class AuthRoutes
 {
 public:
-    AuthRoutes(Database &database, const PasswordHasher &hasher, SessionManager &sessions, LoginThrottle &throttle,
-               bool secureCookies);
+    AuthRoutes(Database &database, const PasswordHasher &hasher, SessionManager &sessions,
+               LoginThrottle &throttle, bool secureCookies);
 
     void registerRoutes(Router &router);
 

@@ -16,13 +16,27 @@ struct Entry
 const QHash<QString, Entry> &entries()
 {
     static const QHash<QString, Entry> table{
-        {QStringLiteral("01001000"), {QStringLiteral("Praça da Sé"), QStringLiteral("Sé"), QStringLiteral("São Paulo"), QStringLiteral("SP")}},
-        {QStringLiteral("01153000"), {QStringLiteral("Rua Vitorino Carmilo"), QStringLiteral("Barra Funda"), QStringLiteral("São Paulo"), QStringLiteral("SP")}},
-        {QStringLiteral("01310100"), {QStringLiteral("Avenida Paulista"), QStringLiteral("Bela Vista"), QStringLiteral("São Paulo"), QStringLiteral("SP")}},
-        {QStringLiteral("04538133"), {QStringLiteral("Avenida Brigadeiro Faria Lima"), QStringLiteral("Itaim Bibi"), QStringLiteral("São Paulo"), QStringLiteral("SP")}},
-        {QStringLiteral("20010000"), {QStringLiteral("Rua Primeiro de Março"), QStringLiteral("Centro"), QStringLiteral("Rio de Janeiro"), QStringLiteral("RJ")}},
-        {QStringLiteral("22021001"), {QStringLiteral("Avenida Atlântica"), QStringLiteral("Copacabana"), QStringLiteral("Rio de Janeiro"), QStringLiteral("RJ")}},
-        {QStringLiteral("70150900"), {QStringLiteral("Praça dos Três Poderes"), QStringLiteral("Zona Cívico-Administrativa"), QStringLiteral("Brasília"), QStringLiteral("DF")}},
+        {QStringLiteral("01001000"),
+         {QStringLiteral("Praça da Sé"), QStringLiteral("Sé"), QStringLiteral("São Paulo"),
+          QStringLiteral("SP")}},
+        {QStringLiteral("01153000"),
+         {QStringLiteral("Rua Vitorino Carmilo"), QStringLiteral("Barra Funda"), QStringLiteral("São Paulo"),
+          QStringLiteral("SP")}},
+        {QStringLiteral("01310100"),
+         {QStringLiteral("Avenida Paulista"), QStringLiteral("Bela Vista"), QStringLiteral("São Paulo"),
+          QStringLiteral("SP")}},
+        {QStringLiteral("04538133"),
+         {QStringLiteral("Avenida Brigadeiro Faria Lima"), QStringLiteral("Itaim Bibi"),
+          QStringLiteral("São Paulo"), QStringLiteral("SP")}},
+        {QStringLiteral("20010000"),
+         {QStringLiteral("Rua Primeiro de Março"), QStringLiteral("Centro"), QStringLiteral("Rio de Janeiro"),
+          QStringLiteral("RJ")}},
+        {QStringLiteral("22021001"),
+         {QStringLiteral("Avenida Atlântica"), QStringLiteral("Copacabana"), QStringLiteral("Rio de Janeiro"),
+          QStringLiteral("RJ")}},
+        {QStringLiteral("70150900"),
+         {QStringLiteral("Praça dos Três Poderes"), QStringLiteral("Zona Cívico-Administrativa"),
+          QStringLiteral("Brasília"), QStringLiteral("DF")}},
     };
     return table;
 }

@@ -2,7 +2,6 @@
 
 #include <QJsonObject>
 #include <QString>
-
 #include <optional>
 
 // A few real Brazilian postal codes, answered in the shape of the public

@@ -6,7 +6,6 @@
 #include "resources/CepDirectory.h"
 
 #include <QRegularExpression>
-
 #include <httplib.h>
 
 void CepRoutes::registerRoutes(Router &router)

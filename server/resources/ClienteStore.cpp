@@ -11,12 +11,13 @@
 namespace {
 const QSet<QString> kYesNo{QStringLiteral("Y"), QStringLiteral("N")};
 const QSet<QString> kStates{
-    QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"), QStringLiteral("BA"),
-    QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
-    QStringLiteral("MT"), QStringLiteral("MS"), QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"),
-    QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
-    QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"), QStringLiteral("SP"),
-    QStringLiteral("SE"), QStringLiteral("TO")};
+    QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"),
+    QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
+    QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MT"), QStringLiteral("MS"),
+    QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PR"),
+    QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
+    QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"),
+    QStringLiteral("SP"), QStringLiteral("SE"), QStringLiteral("TO")};
 
 QJsonObject objectAt(const QJsonArray &list, qsizetype index, const QString &listName)
 {
@@ -35,11 +36,13 @@ ClienteStore::Input ClienteStore::parse(const JsonFields &body, bool creating)
     input.email = body.optionalText(QStringLiteral("email"), 200);
     input.cpf = body.digits(QStringLiteral("cpf"), 11);
     input.cnpj = body.digits(QStringLiteral("cnpj"), 14);
-    input.flgTipoCliente = body.code(QStringLiteral("flgTipoCliente"), {QStringLiteral("F"), QStringLiteral("J")}, QStringLiteral("F"));
+    input.flgTipoCliente = body.code(QStringLiteral("flgTipoCliente"),
+                                     {QStringLiteral("F"), QStringLiteral("J")}, QStringLiteral("F"));
     input.isActive = body.code(QStringLiteral("isActive"), kYesNo, QStringLiteral("Y"));
     input.dtaNascimento = body.optionalText(QStringLiteral("dtaNascimento"), 30).left(10);
     if (!input.dtaNascimento.isEmpty() && !QDate::fromString(input.dtaNascimento, Qt::ISODate).isValid())
-        throw HttpError::badRequest(QStringLiteral("O campo dtaNascimento deve ser uma data no formato AAAA-MM-DD."));
+        throw HttpError::badRequest(
+            QStringLiteral("O campo dtaNascimento deve ser uma data no formato AAAA-MM-DD."));
     if (creating) {
         input.creditos = body.money(QStringLiteral("creditos")).value_or(0);
         if (input.creditos < 0)
@@ -81,13 +84,15 @@ ClienteStore::Input ClienteStore::parse(const JsonFields &body, bool creating)
             Link link{item.integer(QStringLiteral("codTabelacao"), 0),
                       item.code(QStringLiteral("flgPadrao"), kYesNo, QStringLiteral("N"))};
             if (link.codTabelacao <= 0 || seen.contains(link.codTabelacao))
-                throw HttpError::badRequest(QStringLiteral("Cada tabela de preço deve ser informada uma única vez, com seu código."));
+                throw HttpError::badRequest(
+                    QStringLiteral("Cada tabela de preço deve ser informada uma única vez, com seu código."));
             seen.insert(link.codTabelacao);
             defaults += link.flgPadrao == u"Y" ? 1 : 0;
             links << link;
         }
         if (links.isEmpty() || defaults != 1)
-            throw HttpError::badRequest(QStringLiteral("O cliente deve ter ao menos uma tabela de preço e exatamente uma padrão."));
+            throw HttpError::badRequest(
+                QStringLiteral("O cliente deve ter ao menos uma tabela de preço e exatamente uma padrão."));
         input.links = links;
     }
     return input;
@@ -101,8 +106,9 @@ ClienteStore::ClienteStore(QSqlDatabase &db, qint64 companyId)
 
 void ClienteStore::requireExists(qint64 codCliente)
 {
-    QSqlQuery query = Sql::exec(m_db, QStringLiteral("SELECT 1 FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"),
-                                {codCliente, m_companyId});
+    QSqlQuery query =
+        Sql::exec(m_db, QStringLiteral("SELECT 1 FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"),
+                  {codCliente, m_companyId});
     if (!query.next())
         throw HttpError::notFound(QStringLiteral("Cliente não encontrado."));
 }
@@ -110,10 +116,12 @@ void ClienteStore::requireExists(qint64 codCliente)
 void ClienteStore::checkLinks(const QList<Link> &links)
 {
     for (const Link &link : links) {
-        QSqlQuery query = Sql::exec(m_db, QStringLiteral("SELECT 1 FROM tabelacoes WHERE cod_tabelacao = ? AND cod_empresa = ?"),
-                                    {link.codTabelacao, m_companyId});
+        QSqlQuery query = Sql::exec(
+            m_db, QStringLiteral("SELECT 1 FROM tabelacoes WHERE cod_tabelacao = ? AND cod_empresa = ?"),
+            {link.codTabelacao, m_companyId});
         if (!query.next())
-            throw HttpError::badRequest(QStringLiteral("Tabela de preço %1 não encontrada.").arg(link.codTabelacao));
+            throw HttpError::badRequest(
+                QStringLiteral("Tabela de preço %1 não encontrada.").arg(link.codTabelacao));
     }
 }
 
@@ -122,10 +130,12 @@ qint64 ClienteStore::create(const Input &input, const QString &by)
     checkLinks(*input.links);
     QSqlQuery insert = Sql::exec(
         m_db,
-        QStringLiteral("INSERT INTO clientes (cod_empresa, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
-                       " creditos, dta_nascimento, is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {m_companyId, input.nome, input.telefone, input.celular, input.email, input.cpf, input.cnpj, input.flgTipoCliente,
-         input.creditos, input.dtaNascimento, input.isActive, Sql::now(), by});
+        QStringLiteral(
+            "INSERT INTO clientes (cod_empresa, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
+            " creditos, dta_nascimento, is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?)"),
+        {m_companyId, input.nome, input.telefone, input.celular, input.email, input.cpf, input.cnpj,
+         input.flgTipoCliente, input.creditos, input.dtaNascimento, input.isActive, Sql::now(), by});
     const qint64 codCliente = Sql::insertedId(insert);
     writeEnderecos(codCliente, *input.enderecos);
     writeLinks(codCliente, *input.links);
@@ -138,11 +148,13 @@ void ClienteStore::update(qint64 codCliente, const Input &input, const QString &
     if (input.links)
         checkLinks(*input.links);
     Sql::exec(m_db,
-              QStringLiteral("UPDATE clientes SET nome = ?, telefone = ?, celular = ?, email = ?, cpf = ?, cnpj = ?,"
-                             " flg_tipo_cliente = ?, dta_nascimento = ?, is_active = ?, updated_at = ?, updated_by = ?"
-                             " WHERE cod_cliente = ? AND cod_empresa = ?"),
-              {input.nome, input.telefone, input.celular, input.email, input.cpf, input.cnpj, input.flgTipoCliente,
-               input.dtaNascimento, input.isActive, Sql::now(), by, codCliente, m_companyId});
+              QStringLiteral(
+                  "UPDATE clientes SET nome = ?, telefone = ?, celular = ?, email = ?, cpf = ?, cnpj = ?,"
+                  " flg_tipo_cliente = ?, dta_nascimento = ?, is_active = ?, updated_at = ?, updated_by = ?"
+                  " WHERE cod_cliente = ? AND cod_empresa = ?"),
+              {input.nome, input.telefone, input.celular, input.email, input.cpf, input.cnpj,
+               input.flgTipoCliente, input.dtaNascimento, input.isActive, Sql::now(), by, codCliente,
+               m_companyId});
     if (input.enderecos)
         writeEnderecos(codCliente, *input.enderecos);
     if (input.links)
@@ -152,7 +164,8 @@ void ClienteStore::update(qint64 codCliente, const Input &input, const QString &
 void ClienteStore::writeEnderecos(qint64 codCliente, const QList<Endereco> &enderecos)
 {
     QSet<qint64> stored;
-    QSqlQuery existing = Sql::exec(m_db, QStringLiteral("SELECT cod_endereco FROM enderecos WHERE cod_cliente = ?"), {codCliente});
+    QSqlQuery existing = Sql::exec(
+        m_db, QStringLiteral("SELECT cod_endereco FROM enderecos WHERE cod_cliente = ?"), {codCliente});
     while (existing.next())
         stored.insert(existing.value(0).toLongLong());
 
@@ -160,7 +173,8 @@ void ClienteStore::writeEnderecos(qint64 codCliente, const QList<Endereco> &ende
     for (const Endereco &e : enderecos) {
         if (e.codEndereco > 0) {
             if (!stored.contains(e.codEndereco) || kept.contains(e.codEndereco))
-                throw HttpError::badRequest(QStringLiteral("Endereço %1 não pertence a este cliente.").arg(e.codEndereco));
+                throw HttpError::badRequest(
+                    QStringLiteral("Endereço %1 não pertence a este cliente.").arg(e.codEndereco));
             kept.insert(e.codEndereco);
         }
     }
@@ -169,17 +183,23 @@ void ClienteStore::writeEnderecos(qint64 codCliente, const QList<Endereco> &ende
             Sql::exec(m_db, QStringLiteral("DELETE FROM enderecos WHERE cod_endereco = ?"), {cod});
     }
     for (const Endereco &e : enderecos) {
-        const QVariantList values{e.logradouro, e.numero, e.bairro, e.cidade, e.uf, e.cep, e.complemento, e.flgEnderecoPadrao, e.isActive};
+        const QVariantList values{e.logradouro, e.numero, e.bairro,      e.cidade,
+                                  e.uf,         e.cep,    e.complemento, e.flgEnderecoPadrao,
+                                  e.isActive};
         if (e.codEndereco > 0) {
             Sql::exec(m_db,
-                      QStringLiteral("UPDATE enderecos SET logradouro = ?, numero = ?, bairro = ?, cidade = ?, uf = ?, cep = ?,"
-                                     " complemento = ?, flg_endereco_padrao = ?, is_active = ? WHERE cod_endereco = ?"),
+                      QStringLiteral(
+                          "UPDATE enderecos SET logradouro = ?, numero = ?, bairro = ?, cidade = ?, uf = ?, "
+                          "cep = ?,"
+                          " complemento = ?, flg_endereco_padrao = ?, is_active = ? WHERE cod_endereco = ?"),
                       QVariantList(values) << e.codEndereco);
         } else {
-            Sql::exec(m_db,
-                      QStringLiteral("INSERT INTO enderecos (logradouro, numero, bairro, cidade, uf, cep, complemento,"
-                                     " flg_endereco_padrao, is_active, cod_cliente) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      QVariantList(values) << codCliente);
+            Sql::exec(
+                m_db,
+                QStringLiteral(
+                    "INSERT INTO enderecos (logradouro, numero, bairro, cidade, uf, cep, complemento,"
+                    " flg_endereco_padrao, is_active, cod_cliente) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                QVariantList(values) << codCliente);
         }
     }
 }
@@ -188,24 +208,29 @@ void ClienteStore::writeLinks(qint64 codCliente, const QList<Link> &links)
 {
     Sql::exec(m_db, QStringLiteral("DELETE FROM cliente_tabelacoes WHERE cod_cliente = ?"), {codCliente});
     for (const Link &link : links) {
-        Sql::exec(m_db, QStringLiteral("INSERT INTO cliente_tabelacoes (cod_cliente, cod_tabelacao, flg_padrao) VALUES (?, ?, ?)"),
-                  {codCliente, link.codTabelacao, link.flgPadrao});
+        Sql::exec(
+            m_db,
+            QStringLiteral(
+                "INSERT INTO cliente_tabelacoes (cod_cliente, cod_tabelacao, flg_padrao) VALUES (?, ?, ?)"),
+            {codCliente, link.codTabelacao, link.flgPadrao});
     }
 }
 
 void ClienteStore::remove(qint64 codCliente)
 {
     requireExists(codCliente);
-    Sql::exec(m_db, QStringLiteral("DELETE FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"), {codCliente, m_companyId});
+    Sql::exec(m_db, QStringLiteral("DELETE FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"),
+              {codCliente, m_companyId});
 }
 
 QJsonObject ClienteStore::read(qint64 codCliente)
 {
-    QSqlQuery query = Sql::exec(m_db,
-                                QStringLiteral("SELECT nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente, creditos,"
-                                               " dta_nascimento, is_active, created_at, updated_at, updated_by"
-                                               " FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"),
-                                {codCliente, m_companyId});
+    QSqlQuery query = Sql::exec(
+        m_db,
+        QStringLiteral("SELECT nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente, creditos,"
+                       " dta_nascimento, is_active, created_at, updated_at, updated_by"
+                       " FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"),
+        {codCliente, m_companyId});
     if (!query.next())
         throw HttpError::notFound(QStringLiteral("Cliente não encontrado."));
     QJsonObject cliente{{"codCliente", codCliente},
@@ -224,11 +249,12 @@ QJsonObject ClienteStore::read(qint64 codCliente)
                         {"updatedBy", query.value(12).toString()}};
 
     QJsonArray enderecos;
-    QSqlQuery addresses = Sql::exec(m_db,
-                                    QStringLiteral("SELECT cod_endereco, logradouro, numero, bairro, cidade, uf, cep, complemento,"
-                                                   " flg_endereco_padrao, is_active FROM enderecos WHERE cod_cliente = ?"
-                                                   " ORDER BY cod_endereco"),
-                                    {codCliente});
+    QSqlQuery addresses = Sql::exec(
+        m_db,
+        QStringLiteral("SELECT cod_endereco, logradouro, numero, bairro, cidade, uf, cep, complemento,"
+                       " flg_endereco_padrao, is_active FROM enderecos WHERE cod_cliente = ?"
+                       " ORDER BY cod_endereco"),
+        {codCliente});
     while (addresses.next()) {
         enderecos.append(QJsonObject{{"codEndereco", addresses.value(0).toLongLong()},
                                      {"codCliente", codCliente},
@@ -245,11 +271,12 @@ QJsonObject ClienteStore::read(qint64 codCliente)
     cliente.insert(QStringLiteral("lstEnderecos"), enderecos);
 
     QJsonArray links;
-    QSqlQuery tables = Sql::exec(m_db,
-                                 QStringLiteral("SELECT ct.cod_tabelacao, ct.flg_padrao, t.des_tabelacao, t.flg_tipo"
-                                                " FROM cliente_tabelacoes ct JOIN tabelacoes t ON t.cod_tabelacao = ct.cod_tabelacao"
-                                                " WHERE ct.cod_cliente = ? ORDER BY ct.flg_padrao DESC, t.des_tabelacao"),
-                                 {codCliente});
+    QSqlQuery tables = Sql::exec(
+        m_db,
+        QStringLiteral("SELECT ct.cod_tabelacao, ct.flg_padrao, t.des_tabelacao, t.flg_tipo"
+                       " FROM cliente_tabelacoes ct JOIN tabelacoes t ON t.cod_tabelacao = ct.cod_tabelacao"
+                       " WHERE ct.cod_cliente = ? ORDER BY ct.flg_padrao DESC, t.des_tabelacao"),
+        {codCliente});
     while (tables.next()) {
         links.append(QJsonObject{{"codCliente", codCliente},
                                  {"codTabelacao", tables.value(0).toLongLong()},

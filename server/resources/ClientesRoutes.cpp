@@ -13,7 +13,6 @@
 #include "resources/ClienteStore.h"
 
 #include <QJsonArray>
-
 #include <httplib.h>
 
 using namespace PageCatalog;
@@ -64,126 +63,152 @@ ClientesRoutes::ClientesRoutes(Database &database)
 
 void ClientesRoutes::registerRoutes(Router &router)
 {
-    router.get("/api/Clientes/v1", kRead, [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        const ListQuery list = ListQuery::parse(req, kSortable, QStringLiteral("LOWER(nome) ASC"), QStringLiteral("cod_cliente"));
-        SqlFilter filter;
-        filter.addEquals(QStringLiteral("cod_empresa"), caller.companyId);
-        if (!list.defFilter().isEmpty()) {
-            filter.addContains({QStringLiteral("nome"), QStringLiteral("email"), QStringLiteral("celular"),
-                                QStringLiteral("telefone"), QStringLiteral("cpf"), QStringLiteral("cnpj")},
-                               list.defFilter());
-        }
-        for (const QString &key : {QStringLiteral("nome"), QStringLiteral("email"), QStringLiteral("celular"),
-                                   QStringLiteral("cpf"), QStringLiteral("cnpj")}) {
-            if (!list.param(key).isEmpty())
-                filter.addContains({key}, list.param(key));
-        }
-        const QString tipo = list.param(QStringLiteral("flgTipoCliente")).toUpper();
-        if (!tipo.isEmpty()) {
-            if (tipo != u"F" && tipo != u"J")
-                throw HttpError::badRequest(QStringLiteral("O filtro flgTipoCliente aceita apenas F ou J."));
-            filter.addEquals(QStringLiteral("flg_tipo_cliente"), tipo);
-        }
-        if (const QString active = list.flagParam(QStringLiteral("isActive")); !active.isEmpty())
-            filter.addEquals(QStringLiteral("is_active"), active);
+    router.get(
+        "/api/Clientes/v1", kRead,
+        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+            const ListQuery list = ListQuery::parse(req, kSortable, QStringLiteral("LOWER(nome) ASC"),
+                                                    QStringLiteral("cod_cliente"));
+            SqlFilter filter;
+            filter.addEquals(QStringLiteral("cod_empresa"), caller.companyId);
+            if (!list.defFilter().isEmpty()) {
+                filter.addContains({QStringLiteral("nome"), QStringLiteral("email"),
+                                    QStringLiteral("celular"), QStringLiteral("telefone"),
+                                    QStringLiteral("cpf"), QStringLiteral("cnpj")},
+                                   list.defFilter());
+            }
+            for (const QString &key :
+                 {QStringLiteral("nome"), QStringLiteral("email"), QStringLiteral("celular"),
+                  QStringLiteral("cpf"), QStringLiteral("cnpj")}) {
+                if (!list.param(key).isEmpty())
+                    filter.addContains({key}, list.param(key));
+            }
+            const QString tipo = list.param(QStringLiteral("flgTipoCliente")).toUpper();
+            if (!tipo.isEmpty()) {
+                if (tipo != u"F" && tipo != u"J")
+                    throw HttpError::badRequest(
+                        QStringLiteral("O filtro flgTipoCliente aceita apenas F ou J."));
+                filter.addEquals(QStringLiteral("flg_tipo_cliente"), tipo);
+            }
+            if (const QString active = list.flagParam(QStringLiteral("isActive")); !active.isEmpty())
+                filter.addEquals(QStringLiteral("is_active"), active);
 
-        auto lease = m_database.lease();
-        qint64 total = 0;
-        QSqlQuery query = list.fetch(lease.db(),
-                                     QStringLiteral("cod_cliente, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
-                                                    " creditos, dta_nascimento, is_active"),
-                                     QStringLiteral("clientes"), filter, &total);
-        QJsonArray rows;
-        while (query.next()) {
-            rows.append(QJsonObject{{"codCliente", query.value(0).toLongLong()},
-                                    {"nome", query.value(1).toString()},
-                                    {"telefone", query.value(2).toString()},
-                                    {"celular", query.value(3).toString()},
-                                    {"email", query.value(4).toString()},
-                                    {"cpf", query.value(5).toString()},
-                                    {"cnpj", query.value(6).toString()},
-                                    {"flgTipoCliente", query.value(7).toString()},
-                                    {"creditos", Money::toJson(query.value(8).toLongLong())},
-                                    {"dtaNascimento", query.value(9).toString()},
-                                    {"isActive", query.value(10).toString()}});
-        }
-        ApiReply::page(res, rows, list.pagination(total), QStringLiteral("Clientes carregados com sucesso."));
-    });
+            auto lease = m_database.lease();
+            qint64 total = 0;
+            QSqlQuery query = list.fetch(
+                lease.db(),
+                QStringLiteral("cod_cliente, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
+                               " creditos, dta_nascimento, is_active"),
+                QStringLiteral("clientes"), filter, &total);
+            QJsonArray rows;
+            while (query.next()) {
+                rows.append(QJsonObject{{"codCliente", query.value(0).toLongLong()},
+                                        {"nome", query.value(1).toString()},
+                                        {"telefone", query.value(2).toString()},
+                                        {"celular", query.value(3).toString()},
+                                        {"email", query.value(4).toString()},
+                                        {"cpf", query.value(5).toString()},
+                                        {"cnpj", query.value(6).toString()},
+                                        {"flgTipoCliente", query.value(7).toString()},
+                                        {"creditos", Money::toJson(query.value(8).toLongLong())},
+                                        {"dtaNascimento", query.value(9).toString()},
+                                        {"isActive", query.value(10).toString()}});
+            }
+            ApiReply::page(res, rows, list.pagination(total),
+                           QStringLiteral("Clientes carregados com sucesso."));
+        });
 
     router.get("/api/Clientes/v1/queryForFilter", kRead,
                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        const ListQuery list = ListQuery::parse(req, kOptionSortable, QStringLiteral("LOWER(nome) ASC"), QStringLiteral("cod_cliente"));
-        SqlFilter filter;
-        filter.addEquals(QStringLiteral("cod_empresa"), caller.companyId);
-        // Option rows feed new orders, which only active customers take.
-        filter.addEquals(QStringLiteral("is_active"), QStringLiteral("Y"));
-        if (!list.defFilter().isEmpty()) {
-            filter.addContains({QStringLiteral("nome"), QStringLiteral("cpf"), QStringLiteral("cnpj"), QStringLiteral("celular")},
-                               list.defFilter());
-        }
-        auto lease = m_database.lease();
-        qint64 total = 0;
-        QSqlQuery query = list.fetch(lease.db(), QStringLiteral("cod_cliente, nome, cpf, cnpj"), QStringLiteral("clientes"), filter, &total);
-        QJsonArray rows;
-        while (query.next())
-            rows.append(optionRow(query));
-        ApiReply::page(res, rows, list.pagination(total), QStringLiteral("Clientes carregados com sucesso."));
-    });
+                   const ListQuery list =
+                       ListQuery::parse(req, kOptionSortable, QStringLiteral("LOWER(nome) ASC"),
+                                        QStringLiteral("cod_cliente"));
+                   SqlFilter filter;
+                   filter.addEquals(QStringLiteral("cod_empresa"), caller.companyId);
+                   // Option rows feed new orders, which only active customers take.
+                   filter.addEquals(QStringLiteral("is_active"), QStringLiteral("Y"));
+                   if (!list.defFilter().isEmpty()) {
+                       filter.addContains({QStringLiteral("nome"), QStringLiteral("cpf"),
+                                           QStringLiteral("cnpj"), QStringLiteral("celular")},
+                                          list.defFilter());
+                   }
+                   auto lease = m_database.lease();
+                   qint64 total = 0;
+                   QSqlQuery query = list.fetch(lease.db(), QStringLiteral("cod_cliente, nome, cpf, cnpj"),
+                                                QStringLiteral("clientes"), filter, &total);
+                   QJsonArray rows;
+                   while (query.next())
+                       rows.append(optionRow(query));
+                   ApiReply::page(res, rows, list.pagination(total),
+                                  QStringLiteral("Clientes carregados com sucesso."));
+               });
 
-    router.get("/api/Clientes/v1/consultarParaFiltrosTela/?", kRead,
-               [](const httplib::Request &, httplib::Response &res, const Caller &) {
-        const QJsonObject filters{
-            {"flgTipoCliente", QJsonArray{QJsonObject{{"value", "F"}, {"label", QStringLiteral("Pessoa Física")}},
-                                          QJsonObject{{"value", "J"}, {"label", QStringLiteral("Pessoa Jurídica")}}}},
-            {"isActive", QJsonArray{QJsonObject{{"value", "Y"}, {"label", QStringLiteral("Ativos")}},
-                                    QJsonObject{{"value", "N"}, {"label", QStringLiteral("Inativos")}}}}};
-        ApiReply::ok(res, filters, QStringLiteral("Filtros carregados com sucesso."));
-    });
+    router.get(
+        "/api/Clientes/v1/consultarParaFiltrosTela/?", kRead,
+        [](const httplib::Request &, httplib::Response &res, const Caller &) {
+            const QJsonObject filters{
+                {"flgTipoCliente",
+                 QJsonArray{QJsonObject{{"value", "F"}, {"label", QStringLiteral("Pessoa Física")}},
+                            QJsonObject{{"value", "J"}, {"label", QStringLiteral("Pessoa Jurídica")}}}},
+                {"isActive", QJsonArray{QJsonObject{{"value", "Y"}, {"label", QStringLiteral("Ativos")}},
+                                        QJsonObject{{"value", "N"}, {"label", QStringLiteral("Inativos")}}}}};
+            ApiReply::ok(res, filters, QStringLiteral("Filtros carregados com sucesso."));
+        });
 
-    router.get(R"(/api/Clientes/v1/filtroSelecionado/(\d+))", kRead,
+    router.get(
+        R"(/api/Clientes/v1/filtroSelecionado/(\d+))", kRead,
+        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+            auto lease = m_database.lease();
+            QSqlQuery query = Sql::exec(lease.db(),
+                                        QStringLiteral("SELECT cod_cliente, nome, cpf, cnpj FROM clientes "
+                                                       "WHERE cod_cliente = ? AND cod_empresa = ?"),
+                                        {Router::idParam(req), caller.companyId});
+            if (!query.next())
+                throw HttpError::notFound(QStringLiteral("Cliente não encontrado."));
+            ApiReply::ok(res, QJsonArray{optionRow(query)}, QStringLiteral("Cliente carregado com sucesso."));
+        });
+
+    router.get(R"(/api/Clientes/v1/(\d+))", kRead,
                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        auto lease = m_database.lease();
-        QSqlQuery query = Sql::exec(lease.db(),
-                                    QStringLiteral("SELECT cod_cliente, nome, cpf, cnpj FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"),
-                                    {Router::idParam(req), caller.companyId});
-        if (!query.next())
-            throw HttpError::notFound(QStringLiteral("Cliente não encontrado."));
-        ApiReply::ok(res, QJsonArray{optionRow(query)}, QStringLiteral("Cliente carregado com sucesso."));
-    });
+                   auto lease = m_database.lease();
+                   ClienteStore store(lease.db(), caller.companyId);
+                   ApiReply::ok(res, QJsonArray{store.read(Router::idParam(req))},
+                                QStringLiteral("Cliente carregado com sucesso."));
+               });
 
-    router.get(R"(/api/Clientes/v1/(\d+))", kRead, [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        auto lease = m_database.lease();
-        ClienteStore store(lease.db(), caller.companyId);
-        ApiReply::ok(res, QJsonArray{store.read(Router::idParam(req))}, QStringLiteral("Cliente carregado com sucesso."));
-    });
+    router.post("/api/Clientes/v1", kWrite,
+                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                    const ClienteStore::Input input =
+                        ClienteStore::parse(JsonFields(JsonBody::object(req)), true);
+                    auto lease = m_database.lease();
+                    ClienteStore store(lease.db(), caller.companyId);
+                    Sql::Transaction transaction(lease.db());
+                    const qint64 codCliente = store.create(input, caller.username);
+                    transaction.commit();
+                    ApiReply::ok(res, QJsonArray{store.read(codCliente)},
+                                 QStringLiteral("Cliente cadastrado com sucesso."), 201);
+                });
 
-    router.post("/api/Clientes/v1", kWrite, [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        const ClienteStore::Input input = ClienteStore::parse(JsonFields(JsonBody::object(req)), true);
-        auto lease = m_database.lease();
-        ClienteStore store(lease.db(), caller.companyId);
-        Sql::Transaction transaction(lease.db());
-        const qint64 codCliente = store.create(input, caller.username);
-        transaction.commit();
-        ApiReply::ok(res, QJsonArray{store.read(codCliente)}, QStringLiteral("Cliente cadastrado com sucesso."), 201);
-    });
+    router.put(R"(/api/Clientes/v1/(\d+))", kWrite,
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   const qint64 codCliente = Router::idParam(req);
+                   const ClienteStore::Input input =
+                       ClienteStore::parse(JsonFields(JsonBody::object(req)), false);
+                   auto lease = m_database.lease();
+                   ClienteStore store(lease.db(), caller.companyId);
+                   Sql::Transaction transaction(lease.db());
+                   store.update(codCliente, input, caller.username);
+                   transaction.commit();
+                   ApiReply::ok(res, QJsonArray{store.read(codCliente)},
+                                QStringLiteral("Cliente atualizado com sucesso."));
+               });
 
-    router.put(R"(/api/Clientes/v1/(\d+))", kWrite, [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        const qint64 codCliente = Router::idParam(req);
-        const ClienteStore::Input input = ClienteStore::parse(JsonFields(JsonBody::object(req)), false);
-        auto lease = m_database.lease();
-        ClienteStore store(lease.db(), caller.companyId);
-        Sql::Transaction transaction(lease.db());
-        store.update(codCliente, input, caller.username);
-        transaction.commit();
-        ApiReply::ok(res, QJsonArray{store.read(codCliente)}, QStringLiteral("Cliente atualizado com sucesso."));
-    });
-
-    router.del(R"(/api/Clientes/v1/(\d+))", kDelete, [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        auto lease = m_database.lease();
-        ClienteStore store(lease.db(), caller.companyId);
-        Sql::Transaction transaction(lease.db());
-        store.remove(Router::idParam(req));
-        transaction.commit();
-        ApiReply::ok(res, QJsonValue::Null, QStringLiteral("Cliente excluído com sucesso."));
-    });
+    router.del(R"(/api/Clientes/v1/(\d+))", kDelete,
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   auto lease = m_database.lease();
+                   ClienteStore store(lease.db(), caller.companyId);
+                   Sql::Transaction transaction(lease.db());
+                   store.remove(Router::idParam(req));
+                   transaction.commit();
+                   ApiReply::ok(res, QJsonValue::Null, QStringLiteral("Cliente excluído com sucesso."));
+               });
 }

@@ -12,13 +12,13 @@
 
 #include <QSet>
 #include <QUuid>
-
 #include <httplib.h>
 
 namespace {
-const QSet<QString> kMethods{QStringLiteral("DINHEIRO"), QStringLiteral("PIX"), QStringLiteral("CREDITO"), QStringLiteral("DEBITO")};
-const QSet<QString> kBrands{QStringLiteral("VISA"), QStringLiteral("MASTERCARD"), QStringLiteral("ELO"), QStringLiteral("AMEX"),
-                            QStringLiteral("HIPERCARD")};
+const QSet<QString> kMethods{QStringLiteral("DINHEIRO"), QStringLiteral("PIX"), QStringLiteral("CREDITO"),
+                             QStringLiteral("DEBITO")};
+const QSet<QString> kBrands{QStringLiteral("VISA"), QStringLiteral("MASTERCARD"), QStringLiteral("ELO"),
+                            QStringLiteral("AMEX"), QStringLiteral("HIPERCARD")};
 // A single top-up above this is far more likely a typing slip than a deposit.
 constexpr qint64 kMaxTopUpCents = 100000000;
 } // namespace
@@ -30,47 +30,57 @@ CustomerCreditRoutes::CustomerCreditRoutes(Database &database)
 
 void CustomerCreditRoutes::registerRoutes(Router &router)
 {
-    router.post(R"(/api/Clientes/v1/(\d+)/adicionar-saldo)",
-                Access::write({PageCatalog::kClientes, PageCatalog::kPagamentos}),
-                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        const qint64 codCliente = Router::idParam(req);
-        const JsonFields body(JsonBody::object(req));
-        const std::optional<qint64> cents = body.money(QStringLiteral("valor"));
-        if (!cents || *cents <= 0)
-            throw HttpError::badRequest(QStringLiteral("Informe um valor maior que zero."));
-        if (*cents > kMaxTopUpCents)
-            throw HttpError::badRequest(QStringLiteral("O valor informado excede o limite de uma recarga."));
-        const QString method = body.code(QStringLiteral("formaPagamento"), kMethods, QString());
-        if (method.isEmpty())
-            throw HttpError::badRequest(QStringLiteral("Informe a forma de pagamento."));
-        const QString brand = body.code(QStringLiteral("bandeira"), kBrands, QString());
-        if (!brand.isEmpty() && method != u"CREDITO" && method != u"DEBITO")
-            throw HttpError::badRequest(QStringLiteral("A bandeira só se aplica a pagamentos com cartão."));
+    router.post(
+        R"(/api/Clientes/v1/(\d+)/adicionar-saldo)",
+        Access::write({PageCatalog::kClientes, PageCatalog::kPagamentos}),
+        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+            const qint64 codCliente = Router::idParam(req);
+            const JsonFields body(JsonBody::object(req));
+            const std::optional<qint64> cents = body.money(QStringLiteral("valor"));
+            if (!cents || *cents <= 0)
+                throw HttpError::badRequest(QStringLiteral("Informe um valor maior que zero."));
+            if (*cents > kMaxTopUpCents)
+                throw HttpError::badRequest(
+                    QStringLiteral("O valor informado excede o limite de uma recarga."));
+            const QString method = body.code(QStringLiteral("formaPagamento"), kMethods, QString());
+            if (method.isEmpty())
+                throw HttpError::badRequest(QStringLiteral("Informe a forma de pagamento."));
+            const QString brand = body.code(QStringLiteral("bandeira"), kBrands, QString());
+            if (!brand.isEmpty() && method != u"CREDITO" && method != u"DEBITO")
+                throw HttpError::badRequest(
+                    QStringLiteral("A bandeira só se aplica a pagamentos com cartão."));
 
-        auto lease = m_database.lease();
-        ClienteStore store(lease.db(), caller.companyId);
-        Sql::Transaction transaction(lease.db());
-        store.requireExists(codCliente);
-        Sql::exec(lease.db(), QStringLiteral("UPDATE clientes SET creditos = creditos + ?, updated_at = ?, updated_by = ? WHERE cod_cliente = ?"),
-                  {*cents, Sql::now(), caller.username, codCliente});
-        const QString transactionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QString now = Sql::now();
-        Sql::exec(lease.db(),
-                  QStringLiteral("INSERT INTO transacoes_pagamento (id, cod_empresa, cod_cliente, rol, valor, forma_pagamento,"
-                                 " bandeira, parcelas, status, dta_transacao, dta_confirmacao, observacao, updated_by)"
-                                 " VALUES (?, ?, ?, NULL, ?, ?, ?, 1, 'APROVADO', ?, ?, ?, ?)"),
-                  {transactionId, caller.companyId, codCliente, *cents, method, Sql::nullIfEmpty(brand), now, now,
-                   QStringLiteral("Recarga de saldo"), caller.username});
-        QSqlQuery balance = Sql::exec(lease.db(), QStringLiteral("SELECT creditos FROM clientes WHERE cod_cliente = ?"), {codCliente});
-        balance.next();
-        const qint64 newBalance = balance.value(0).toLongLong();
-        balance.finish();
-        transaction.commit();
-        ApiReply::ok(res,
-                     QJsonObject{{"codCliente", codCliente},
-                                 {"transacaoId", transactionId},
-                                 {"valorAdicionado", Money::toJson(*cents)},
-                                 {"creditos", Money::toJson(newBalance)}},
-                     QStringLiteral("Saldo adicionado com sucesso!"));
-    });
+            auto lease = m_database.lease();
+            ClienteStore store(lease.db(), caller.companyId);
+            Sql::Transaction transaction(lease.db());
+            store.requireExists(codCliente);
+            Sql::exec(lease.db(),
+                      QStringLiteral("UPDATE clientes SET creditos = creditos + ?, updated_at = ?, "
+                                     "updated_by = ? WHERE cod_cliente = ?"),
+                      {*cents, Sql::now(), caller.username, codCliente});
+            const QString transactionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            const QString now = Sql::now();
+            Sql::exec(
+                lease.db(),
+                QStringLiteral(
+                    "INSERT INTO transacoes_pagamento (id, cod_empresa, cod_cliente, rol, valor, "
+                    "forma_pagamento,"
+                    " bandeira, parcelas, status, dta_transacao, dta_confirmacao, observacao, updated_by)"
+                    " VALUES (?, ?, ?, NULL, ?, ?, ?, 1, 'APROVADO', ?, ?, ?, ?)"),
+                {transactionId, caller.companyId, codCliente, *cents, method, Sql::nullIfEmpty(brand), now,
+                 now, QStringLiteral("Recarga de saldo"), caller.username});
+            QSqlQuery balance =
+                Sql::exec(lease.db(), QStringLiteral("SELECT creditos FROM clientes WHERE cod_cliente = ?"),
+                          {codCliente});
+            balance.next();
+            const qint64 newBalance = balance.value(0).toLongLong();
+            balance.finish();
+            transaction.commit();
+            ApiReply::ok(res,
+                         QJsonObject{{"codCliente", codCliente},
+                                     {"transacaoId", transactionId},
+                                     {"valorAdicionado", Money::toJson(*cents)},
+                                     {"creditos", Money::toJson(newBalance)}},
+                         QStringLiteral("Saldo adicionado com sucesso!"));
+        });
 }

@@ -15,9 +15,7 @@
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QSaveFile>
-
 #include <httplib.h>
-
 #include <sodium.h>
 
 using namespace PageCatalog;
@@ -43,7 +41,8 @@ QString randomName()
 QString baseUrlOf(const httplib::Request &req)
 {
     const QString host = QString::fromStdString(req.get_header_value("Host"));
-    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9.\\-]+(:[0-9]{1,5})?$|^\\[[0-9A-Fa-f:.]+\\](:[0-9]{1,5})?$"));
+    static const QRegularExpression form(
+        QStringLiteral("^[A-Za-z0-9.\\-]+(:[0-9]{1,5})?$|^\\[[0-9A-Fa-f:.]+\\](:[0-9]{1,5})?$"));
     if (!form.match(host).hasMatch())
         throw HttpError::badRequest(QStringLiteral("Cabeçalho Host inválido."));
     return QStringLiteral("http://") + host;
@@ -63,48 +62,57 @@ void StorageRoutes::registerRoutes(Router &router)
 {
     // Product pictures, piece photos at order entry and in orders, and the
     // company logo are uploaded.
-    router.post("/api/Storage/upload", Access::write({kProdutos, kNovoPedido, kPedidos, kConfiguracoes}),
-                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        if (m_directory.isEmpty())
-            throw HttpError(503, QStringLiteral("O armazenamento de arquivos não está configurado neste servidor."));
-        if (!req.is_multipart_form_data() || !req.has_file("file"))
-            throw HttpError::badRequest(QStringLiteral("Envie a imagem no campo \"file\" de um formulário multipart."));
-        const httplib::MultipartFormData part = req.get_file_value("file");
-        if (part.content.empty())
-            throw HttpError::badRequest(QStringLiteral("O arquivo enviado está vazio."));
-        if (static_cast<qsizetype>(part.content.size()) > kMaxBytes)
-            throw HttpError(413, QStringLiteral("A imagem excede o tamanho máximo de 5 MB."));
+    router.post(
+        "/api/Storage/upload", Access::write({kProdutos, kNovoPedido, kPedidos, kConfiguracoes}),
+        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+            if (m_directory.isEmpty())
+                throw HttpError(
+                    503, QStringLiteral("O armazenamento de arquivos não está configurado neste servidor."));
+            if (!req.is_multipart_form_data() || !req.has_file("file"))
+                throw HttpError::badRequest(
+                    QStringLiteral("Envie a imagem no campo \"file\" de um formulário multipart."));
+            const httplib::MultipartFormData part = req.get_file_value("file");
+            if (part.content.empty())
+                throw HttpError::badRequest(QStringLiteral("O arquivo enviado está vazio."));
+            if (static_cast<qsizetype>(part.content.size()) > kMaxBytes)
+                throw HttpError(413, QStringLiteral("A imagem excede o tamanho máximo de 5 MB."));
 
-        const QByteArray bytes = QByteArray::fromStdString(part.content);
-        // The declared type is the sender's claim; the bytes decide.
-        const QString type = QMimeDatabase().mimeTypeForData(bytes).name();
-        if (!kPictureTypes.contains(type))
-            throw HttpError::badRequest(QStringLiteral("Apenas imagens PNG, JPEG, GIF ou WebP são aceitas."));
+            const QByteArray bytes = QByteArray::fromStdString(part.content);
+            // The declared type is the sender's claim; the bytes decide.
+            const QString type = QMimeDatabase().mimeTypeForData(bytes).name();
+            if (!kPictureTypes.contains(type))
+                throw HttpError::badRequest(
+                    QStringLiteral("Apenas imagens PNG, JPEG, GIF ou WebP são aceitas."));
 
-        const QString base = m_publicUrl.isEmpty() ? baseUrlOf(req) : m_publicUrl;
-        const QString name = randomName() + u'.' + kPictureTypes.value(type);
-        QSaveFile file(QDir(m_directory).filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            qWarning("storage: cannot write %s", qPrintable(file.fileName()));
-            throw HttpError(500, QStringLiteral("Não foi possível gravar a imagem. Tente novamente."));
-        }
-        auto lease = m_database.lease();
-        Sql::exec(lease.db(),
-                  QStringLiteral("INSERT INTO arquivos (nome, cod_empresa, content_type, tamanho, created_at, created_by) VALUES (?, ?, ?, ?, ?, ?)"),
-                  {name, caller.companyId, type, bytes.size(), Sql::now(), caller.username});
-        const QString url = base + QStringLiteral("/files/") + name;
-        ApiReply::ok(res, QJsonArray{QJsonObject{{"url", url}, {"nome", name}, {"contentType", type}, {"tamanho", bytes.size()}}},
-                     QStringLiteral("Imagem enviada com sucesso."));
-    });
+            const QString base = m_publicUrl.isEmpty() ? baseUrlOf(req) : m_publicUrl;
+            const QString name = randomName() + u'.' + kPictureTypes.value(type);
+            QSaveFile file(QDir(m_directory).filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+                qWarning("storage: cannot write %s", qPrintable(file.fileName()));
+                throw HttpError(500, QStringLiteral("Não foi possível gravar a imagem. Tente novamente."));
+            }
+            auto lease = m_database.lease();
+            Sql::exec(lease.db(),
+                      QStringLiteral("INSERT INTO arquivos (nome, cod_empresa, content_type, tamanho, "
+                                     "created_at, created_by) VALUES (?, ?, ?, ?, ?, ?)"),
+                      {name, caller.companyId, type, bytes.size(), Sql::now(), caller.username});
+            const QString url = base + QStringLiteral("/files/") + name;
+            ApiReply::ok(res,
+                         QJsonArray{QJsonObject{
+                             {"url", url}, {"nome", name}, {"contentType", type}, {"tamanho", bytes.size()}}},
+                         QStringLiteral("Imagem enviada com sucesso."));
+        });
 
     // Pictures are shown by address (product lists, receipts), so they are
     // served without a session; their 128-bit random names are the guard.
-    router.publicGet(R"(/files/([0-9a-f]{32}\.(png|jpg|gif|webp)))", [this](const httplib::Request &req, httplib::Response &res) {
+    router.publicGet(R"(/files/([0-9a-f]{32}\.(png|jpg|gif|webp)))", [this](const httplib::Request &req,
+                                                                            httplib::Response &res) {
         const QString name = QString::fromStdString(req.matches[1].str());
         QString type;
         {
             auto lease = m_database.lease();
-            QSqlQuery query = Sql::exec(lease.db(), QStringLiteral("SELECT content_type FROM arquivos WHERE nome = ?"), {name});
+            QSqlQuery query = Sql::exec(
+                lease.db(), QStringLiteral("SELECT content_type FROM arquivos WHERE nome = ?"), {name});
             if (!query.next())
                 throw HttpError::notFound(QStringLiteral("Arquivo não encontrado."));
             type = query.value(0).toString();

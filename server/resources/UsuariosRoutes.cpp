@@ -16,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
-
 #include <httplib.h>
 
 namespace {
@@ -24,7 +23,8 @@ const Access kRead = Access::read({PageCatalog::kUsuarios});
 const Access kWrite = Access::write({PageCatalog::kUsuarios});
 constexpr qsizetype kMinPasswordLength = 6;
 
-const QString kColumns = QStringLiteral("id_usuario, nome, email, username, is_active, created_at, updated_at, updated_by");
+const QString kColumns =
+    QStringLiteral("id_usuario, nome, email, username, is_active, created_at, updated_at, updated_by");
 
 const QHash<QString, QString> kSortable{
     {QStringLiteral("idUsuario"), QStringLiteral("id_usuario")},
@@ -37,20 +37,17 @@ const QHash<QString, QString> kSortable{
 
 QJsonObject usuarioRow(const QSqlQuery &query)
 {
-    return QJsonObject{{"idUsuario", query.value(0).toLongLong()},
-                       {"nome", query.value(1).toString()},
-                       {"email", query.value(2).toString()},
-                       {"username", query.value(3).toString()},
-                       {"isActive", query.value(4).toString()},
-                       {"createdAt", query.value(5).toString()},
-                       {"updatedAt", query.value(6).toString()},
-                       {"updatedBy", query.value(7).toString()}};
+    return QJsonObject{{"idUsuario", query.value(0).toLongLong()}, {"nome", query.value(1).toString()},
+                       {"email", query.value(2).toString()},       {"username", query.value(3).toString()},
+                       {"isActive", query.value(4).toString()},    {"createdAt", query.value(5).toString()},
+                       {"updatedAt", query.value(6).toString()},   {"updatedBy", query.value(7).toString()}};
 }
 
 QJsonObject readUsuario(QSqlDatabase &db, qint64 companyId, qint64 idUsuario)
 {
-    QSqlQuery query = Sql::exec(db, QStringLiteral("SELECT %1 FROM usuarios WHERE id_usuario = ? AND cod_empresa = ?").arg(kColumns),
-                                {idUsuario, companyId});
+    QSqlQuery query = Sql::exec(
+        db, QStringLiteral("SELECT %1 FROM usuarios WHERE id_usuario = ? AND cod_empresa = ?").arg(kColumns),
+        {idUsuario, companyId});
     if (!query.next())
         throw HttpError::notFound(QStringLiteral("Usuário não encontrado."));
     return usuarioRow(query);
@@ -70,7 +67,8 @@ QString checkedUsername(const JsonFields &body)
     const QString username = body.requiredText(QStringLiteral("username"), 50);
     static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9._@-]+$"));
     if (!form.match(username).hasMatch())
-        throw HttpError::badRequest(QStringLiteral("O username aceita apenas letras, números, ponto, hífen, arroba e sublinhado."));
+        throw HttpError::badRequest(
+            QStringLiteral("O username aceita apenas letras, números, ponto, hífen, arroba e sublinhado."));
     return username;
 }
 
@@ -92,8 +90,11 @@ QString newPassword(const JsonFields &body, const QString &key)
 
 void requireFreeUsername(QSqlDatabase &db, qint64 companyId, const QString &username, qint64 exceptUser)
 {
-    QSqlQuery query = Sql::exec(db, QStringLiteral("SELECT 1 FROM usuarios WHERE cod_empresa = ? AND username_key = ? AND id_usuario <> ?"),
-                                {companyId, username.toLower(), exceptUser});
+    QSqlQuery query = Sql::exec(
+        db,
+        QStringLiteral(
+            "SELECT 1 FROM usuarios WHERE cod_empresa = ? AND username_key = ? AND id_usuario <> ?"),
+        {companyId, username.toLower(), exceptUser});
     if (query.next())
         throw HttpError::conflict(QStringLiteral("Já existe um usuário com este username."));
 }
@@ -108,128 +109,157 @@ UsuariosRoutes::UsuariosRoutes(Database &database, const PasswordHasher &hasher,
 
 void UsuariosRoutes::registerRoutes(Router &router)
 {
-    router.get("/api/Usuarios/v1", kRead, [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        const ListQuery list = ListQuery::parse(req, kSortable, QStringLiteral("LOWER(nome) ASC"), QStringLiteral("id_usuario"));
-        SqlFilter filter;
-        filter.addEquals(QStringLiteral("cod_empresa"), caller.companyId);
-        if (!list.defFilter().isEmpty())
-            filter.addContains({QStringLiteral("nome"), QStringLiteral("email"), QStringLiteral("username")}, list.defFilter());
-        for (const QString &key : {QStringLiteral("nome"), QStringLiteral("email"), QStringLiteral("username")}) {
-            if (!list.param(key).isEmpty())
-                filter.addContains({key}, list.param(key));
-        }
-        if (const QString active = list.flagParam(QStringLiteral("isActive")); !active.isEmpty())
-            filter.addEquals(QStringLiteral("is_active"), active);
-        auto lease = m_database.lease();
-        qint64 total = 0;
-        QSqlQuery query = list.fetch(lease.db(), kColumns, QStringLiteral("usuarios"), filter, &total);
-        QJsonArray rows;
-        while (query.next())
-            rows.append(usuarioRow(query));
-        ApiReply::page(res, rows, list.pagination(total), QStringLiteral("Usuários carregados com sucesso."));
-    });
+    router.get("/api/Usuarios/v1", kRead,
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   const ListQuery list = ListQuery::parse(req, kSortable, QStringLiteral("LOWER(nome) ASC"),
+                                                           QStringLiteral("id_usuario"));
+                   SqlFilter filter;
+                   filter.addEquals(QStringLiteral("cod_empresa"), caller.companyId);
+                   if (!list.defFilter().isEmpty())
+                       filter.addContains(
+                           {QStringLiteral("nome"), QStringLiteral("email"), QStringLiteral("username")},
+                           list.defFilter());
+                   for (const QString &key :
+                        {QStringLiteral("nome"), QStringLiteral("email"), QStringLiteral("username")}) {
+                       if (!list.param(key).isEmpty())
+                           filter.addContains({key}, list.param(key));
+                   }
+                   if (const QString active = list.flagParam(QStringLiteral("isActive")); !active.isEmpty())
+                       filter.addEquals(QStringLiteral("is_active"), active);
+                   auto lease = m_database.lease();
+                   qint64 total = 0;
+                   QSqlQuery query =
+                       list.fetch(lease.db(), kColumns, QStringLiteral("usuarios"), filter, &total);
+                   QJsonArray rows;
+                   while (query.next())
+                       rows.append(usuarioRow(query));
+                   ApiReply::page(res, rows, list.pagination(total),
+                                  QStringLiteral("Usuários carregados com sucesso."));
+               });
 
-    router.get("/api/Usuarios/v1/me", Access::session(), [this](const httplib::Request &, httplib::Response &res, const Caller &caller) {
-        auto lease = m_database.lease();
-        ApiReply::ok(res, QJsonArray{readUsuario(lease.db(), caller.companyId, caller.userId)},
-                     QStringLiteral("Usuário carregado com sucesso."));
-    });
+    router.get("/api/Usuarios/v1/me", Access::session(),
+               [this](const httplib::Request &, httplib::Response &res, const Caller &caller) {
+                   auto lease = m_database.lease();
+                   ApiReply::ok(res, QJsonArray{readUsuario(lease.db(), caller.companyId, caller.userId)},
+                                QStringLiteral("Usuário carregado com sucesso."));
+               });
 
     // The profile changes name, e-mail and password; the sign-in name and
     // the active flag are the administrator's to change.
-    router.put("/api/Usuarios/v1/me", Access::session(), [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        const JsonFields body(JsonBody::object(req));
-        const QString nome = body.requiredText(QStringLiteral("nome"));
-        const QString email = checkedEmail(body);
-        const QString password = newPassword(body, QStringLiteral("senhaHash"));
-        const QString hash = password.isEmpty() ? QString() : m_hasher.hash(password);
-        {
-            auto lease = m_database.lease();
-            Sql::exec(lease.db(),
-                      QStringLiteral("UPDATE usuarios SET nome = ?, email = ?, senha_hash = COALESCE(?, senha_hash), updated_at = ?,"
-                                     " updated_by = ? WHERE id_usuario = ?"),
-                      {nome, email, Sql::nullIfEmpty(hash), Sql::now(), caller.username, caller.userId});
-        }
-        if (!hash.isEmpty())
-            m_sessions.revokeAllOf(caller.userId, caller.sessionId);
-        auto lease = m_database.lease();
-        ApiReply::ok(res, QJsonArray{readUsuario(lease.db(), caller.companyId, caller.userId)},
-                     QStringLiteral("Dados atualizados com sucesso."));
-    });
+    router.put("/api/Usuarios/v1/me", Access::session(),
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   const JsonFields body(JsonBody::object(req));
+                   const QString nome = body.requiredText(QStringLiteral("nome"));
+                   const QString email = checkedEmail(body);
+                   const QString password = newPassword(body, QStringLiteral("senhaHash"));
+                   const QString hash = password.isEmpty() ? QString() : m_hasher.hash(password);
+                   {
+                       auto lease = m_database.lease();
+                       Sql::exec(
+                           lease.db(),
+                           QStringLiteral("UPDATE usuarios SET nome = ?, email = ?, senha_hash = COALESCE(?, "
+                                          "senha_hash), updated_at = ?,"
+                                          " updated_by = ? WHERE id_usuario = ?"),
+                           {nome, email, Sql::nullIfEmpty(hash), Sql::now(), caller.username, caller.userId});
+                   }
+                   if (!hash.isEmpty())
+                       m_sessions.revokeAllOf(caller.userId, caller.sessionId);
+                   auto lease = m_database.lease();
+                   ApiReply::ok(res, QJsonArray{readUsuario(lease.db(), caller.companyId, caller.userId)},
+                                QStringLiteral("Dados atualizados com sucesso."));
+               });
 
-    router.get(R"(/api/Usuarios/v1/(\d+))", kRead, [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        auto lease = m_database.lease();
-        ApiReply::ok(res, QJsonArray{readUsuario(lease.db(), caller.companyId, Router::idParam(req))},
-                     QStringLiteral("Usuário carregado com sucesso."));
-    });
+    router.get(R"(/api/Usuarios/v1/(\d+))", kRead,
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   auto lease = m_database.lease();
+                   ApiReply::ok(res,
+                                QJsonArray{readUsuario(lease.db(), caller.companyId, Router::idParam(req))},
+                                QStringLiteral("Usuário carregado com sucesso."));
+               });
 
-    router.post("/api/Usuarios/v1", kWrite, [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        const JsonFields body(JsonBody::object(req));
-        const QString nome = body.requiredText(QStringLiteral("nome"));
-        const QString email = checkedEmail(body);
-        const QString username = checkedUsername(body);
-        const QString isActive = body.code(QStringLiteral("isActive"), {QStringLiteral("Y"), QStringLiteral("N")}, QStringLiteral("Y"));
-        const QString password = newPassword(body, QStringLiteral("desSenha"));
-        if (password.isEmpty())
-            throw HttpError::badRequest(QStringLiteral("Senha é obrigatória para novo usuário."));
-        const QString hash = m_hasher.hash(password);
+    router.post(
+        "/api/Usuarios/v1", kWrite,
+        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+            const JsonFields body(JsonBody::object(req));
+            const QString nome = body.requiredText(QStringLiteral("nome"));
+            const QString email = checkedEmail(body);
+            const QString username = checkedUsername(body);
+            const QString isActive = body.code(
+                QStringLiteral("isActive"), {QStringLiteral("Y"), QStringLiteral("N")}, QStringLiteral("Y"));
+            const QString password = newPassword(body, QStringLiteral("desSenha"));
+            if (password.isEmpty())
+                throw HttpError::badRequest(QStringLiteral("Senha é obrigatória para novo usuário."));
+            const QString hash = m_hasher.hash(password);
 
-        auto lease = m_database.lease();
-        Sql::Transaction transaction(lease.db());
-        requireFreeUsername(lease.db(), caller.companyId, username, 0);
-        QSqlQuery insert = Sql::exec(lease.db(),
-                                     QStringLiteral("INSERT INTO usuarios (cod_empresa, nome, email, username, username_key, senha_hash,"
-                                                    " is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                     {caller.companyId, nome, email, username, username.toLower(), hash, isActive, Sql::now(),
-                                      caller.username});
-        const qint64 idUsuario = Sql::insertedId(insert);
-        // A new account starts without access; its rights are granted next.
-        for (const PageCatalog::Module &module : PageCatalog::modules()) {
-            for (const PageCatalog::Page &page : module.pages)
-                PermissionStore::set(lease.db(), idUsuario, page.codPagina, QStringLiteral("N"), caller.username);
-        }
-        transaction.commit();
-        ApiReply::ok(res, QJsonArray{readUsuario(lease.db(), caller.companyId, idUsuario)}, QStringLiteral("Usuário criado com sucesso"), 201);
-    });
-
-    router.put(R"(/api/Usuarios/v1/(\d+))", kWrite, [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        const qint64 idUsuario = Router::idParam(req);
-        const JsonFields body(JsonBody::object(req));
-        const QString nome = body.requiredText(QStringLiteral("nome"));
-        const QString email = checkedEmail(body);
-        const QString username = checkedUsername(body);
-        const QString isActive = body.code(QStringLiteral("isActive"), {QStringLiteral("Y"), QStringLiteral("N")}, QStringLiteral("Y"));
-        if (idUsuario == caller.userId && isActive == u"N")
-            throw HttpError::conflict(QStringLiteral("Você não pode desativar o próprio usuário."));
-        const QString password = newPassword(body, QStringLiteral("senhaHash"));
-        const QString hash = password.isEmpty() ? QString() : m_hasher.hash(password);
-        {
             auto lease = m_database.lease();
             Sql::Transaction transaction(lease.db());
-            readUsuario(lease.db(), caller.companyId, idUsuario);
-            requireFreeUsername(lease.db(), caller.companyId, username, idUsuario);
-            Sql::exec(lease.db(),
-                      QStringLiteral("UPDATE usuarios SET nome = ?, email = ?, username = ?, username_key = ?, is_active = ?,"
-                                     " senha_hash = COALESCE(?, senha_hash), updated_at = ?, updated_by = ?"
-                                     " WHERE id_usuario = ? AND cod_empresa = ?"),
-                      {nome, email, username, username.toLower(), isActive, Sql::nullIfEmpty(hash), Sql::now(), caller.username,
-                       idUsuario, caller.companyId});
+            requireFreeUsername(lease.db(), caller.companyId, username, 0);
+            QSqlQuery insert = Sql::exec(
+                lease.db(),
+                QStringLiteral(
+                    "INSERT INTO usuarios (cod_empresa, nome, email, username, username_key, senha_hash,"
+                    " is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {caller.companyId, nome, email, username, username.toLower(), hash, isActive, Sql::now(),
+                 caller.username});
+            const qint64 idUsuario = Sql::insertedId(insert);
+            // A new account starts without access; its rights are granted next.
+            for (const PageCatalog::Module &module : PageCatalog::modules()) {
+                for (const PageCatalog::Page &page : module.pages)
+                    PermissionStore::set(lease.db(), idUsuario, page.codPagina, QStringLiteral("N"),
+                                         caller.username);
+            }
             transaction.commit();
-        }
-        // A new password or a deactivation ends the sessions opened before it.
-        if (!hash.isEmpty() || isActive == u"N")
-            m_sessions.revokeAllOf(idUsuario, caller.sessionId);
-        auto lease = m_database.lease();
-        ApiReply::ok(res, QJsonArray{readUsuario(lease.db(), caller.companyId, idUsuario)}, QStringLiteral("Usuário atualizado com sucesso"));
-    });
+            ApiReply::ok(res, QJsonArray{readUsuario(lease.db(), caller.companyId, idUsuario)},
+                         QStringLiteral("Usuário criado com sucesso"), 201);
+        });
 
-    router.del(R"(/api/Usuarios/v1/(\d+))", kWrite, [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-        const qint64 idUsuario = Router::idParam(req);
-        if (idUsuario == caller.userId)
-            throw HttpError::conflict(QStringLiteral("Você não pode excluir o próprio usuário."));
-        auto lease = m_database.lease();
-        readUsuario(lease.db(), caller.companyId, idUsuario);
-        Sql::exec(lease.db(), QStringLiteral("DELETE FROM usuarios WHERE id_usuario = ? AND cod_empresa = ?"), {idUsuario, caller.companyId});
-        ApiReply::ok(res, QJsonValue::Null, QStringLiteral("Usuário excluído com sucesso"));
-    });
+    router.put(
+        R"(/api/Usuarios/v1/(\d+))", kWrite,
+        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+            const qint64 idUsuario = Router::idParam(req);
+            const JsonFields body(JsonBody::object(req));
+            const QString nome = body.requiredText(QStringLiteral("nome"));
+            const QString email = checkedEmail(body);
+            const QString username = checkedUsername(body);
+            const QString isActive = body.code(
+                QStringLiteral("isActive"), {QStringLiteral("Y"), QStringLiteral("N")}, QStringLiteral("Y"));
+            if (idUsuario == caller.userId && isActive == u"N")
+                throw HttpError::conflict(QStringLiteral("Você não pode desativar o próprio usuário."));
+            const QString password = newPassword(body, QStringLiteral("senhaHash"));
+            const QString hash = password.isEmpty() ? QString() : m_hasher.hash(password);
+            {
+                auto lease = m_database.lease();
+                Sql::Transaction transaction(lease.db());
+                readUsuario(lease.db(), caller.companyId, idUsuario);
+                requireFreeUsername(lease.db(), caller.companyId, username, idUsuario);
+                Sql::exec(
+                    lease.db(),
+                    QStringLiteral("UPDATE usuarios SET nome = ?, email = ?, username = ?, username_key = ?, "
+                                   "is_active = ?,"
+                                   " senha_hash = COALESCE(?, senha_hash), updated_at = ?, updated_by = ?"
+                                   " WHERE id_usuario = ? AND cod_empresa = ?"),
+                    {nome, email, username, username.toLower(), isActive, Sql::nullIfEmpty(hash), Sql::now(),
+                     caller.username, idUsuario, caller.companyId});
+                transaction.commit();
+            }
+            // A new password or a deactivation ends the sessions opened before it.
+            if (!hash.isEmpty() || isActive == u"N")
+                m_sessions.revokeAllOf(idUsuario, caller.sessionId);
+            auto lease = m_database.lease();
+            ApiReply::ok(res, QJsonArray{readUsuario(lease.db(), caller.companyId, idUsuario)},
+                         QStringLiteral("Usuário atualizado com sucesso"));
+        });
+
+    router.del(R"(/api/Usuarios/v1/(\d+))", kWrite,
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   const qint64 idUsuario = Router::idParam(req);
+                   if (idUsuario == caller.userId)
+                       throw HttpError::conflict(QStringLiteral("Você não pode excluir o próprio usuário."));
+                   auto lease = m_database.lease();
+                   readUsuario(lease.db(), caller.companyId, idUsuario);
+                   Sql::exec(lease.db(),
+                             QStringLiteral("DELETE FROM usuarios WHERE id_usuario = ? AND cod_empresa = ?"),
+                             {idUsuario, caller.companyId});
+                   ApiReply::ok(res, QJsonValue::Null, QStringLiteral("Usuário excluído com sucesso"));
+               });
 }

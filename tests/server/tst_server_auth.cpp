@@ -25,7 +25,8 @@ void TstServerAuth::loginAnswersTheSessionUserAndSetsHttpOnlyCookies()
 {
     TestServer server;
     ApiClient client(server.port());
-    const ApiResult result = client.login(QStringLiteral("demo"), QStringLiteral(" Admin "), TestServer::kAdminPassword);
+    const ApiResult result =
+        client.login(QStringLiteral("demo"), QStringLiteral(" Admin "), TestServer::kAdminPassword);
     QCOMPARE(result.status, 200);
     const QJsonObject user = result.object();
     QVERIFY2(!user.contains(QStringLiteral("success")), "the login answer is the bare user, not an envelope");
@@ -33,7 +34,8 @@ void TstServerAuth::loginAnswersTheSessionUserAndSetsHttpOnlyCookies()
     QVERIFY(user.value(QStringLiteral("idUsuario")).toInt() > 0);
     const QJsonArray modules = user.value(QStringLiteral("lstModulos")).toArray();
     QCOMPARE(modules.size(), 2);
-    QCOMPARE(modules.at(0).toObject().value(QStringLiteral("desModulo")).toString(), QStringLiteral("Access Control"));
+    QCOMPARE(modules.at(0).toObject().value(QStringLiteral("desModulo")).toString(),
+             QStringLiteral("Access Control"));
     const QJsonArray wash = modules.at(1).toObject().value(QStringLiteral("lstPaginas")).toArray();
     QCOMPARE(wash.size(), 8);
     const QJsonObject clientes = wash.at(0).toObject();
@@ -46,7 +48,9 @@ void TstServerAuth::loginAnswersTheSessionUserAndSetsHttpOnlyCookies()
         QVERIFY2(cookie.contains(QStringLiteral("HttpOnly")), qPrintable(cookie));
         QVERIFY2(cookie.contains(QStringLiteral("SameSite=Lax")), qPrintable(cookie));
     }
-    QVERIFY(result.setCookies.filter(QStringLiteral("sw_refresh=")).first().contains(QStringLiteral("Path=/api/Auth")));
+    QVERIFY(result.setCookies.filter(QStringLiteral("sw_refresh="))
+                .first()
+                .contains(QStringLiteral("Path=/api/Auth")));
     // 256 random bits, base64url without padding.
     QCOMPARE(client.cookie(QStringLiteral("sw_access")).size(), 43);
     QVERIFY(client.cookie(QStringLiteral("sw_access")) != client.cookie(QStringLiteral("sw_refresh")));
@@ -56,13 +60,21 @@ void TstServerAuth::refusedLogins_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("status");
-    QTest::newRow("wrong password") << QByteArray(R"({"codigoEmpresa":"DEMO","username":"admin","password":"nope"})") << 401;
-    QTest::newRow("unknown user") << QByteArray(R"({"codigoEmpresa":"DEMO","username":"ghost","password":"admin-senha"})") << 401;
-    QTest::newRow("other company") << QByteArray(R"({"codigoEmpresa":"OUTRA","username":"admin","password":"admin-senha"})") << 401;
-    QTest::newRow("unknown company") << QByteArray(R"({"codigoEmpresa":"NADA","username":"admin","password":"admin-senha"})") << 401;
-    QTest::newRow("sql in user name") << QByteArray(R"({"codigoEmpresa":"DEMO","username":"admin' OR '1'='1","password":"x' OR '1'='1"})") << 401;
+    QTest::newRow("wrong password") << QByteArray(
+                                           R"({"codigoEmpresa":"DEMO","username":"admin","password":"nope"})")
+                                    << 401;
+    QTest::newRow("unknown user")
+        << QByteArray(R"({"codigoEmpresa":"DEMO","username":"ghost","password":"admin-senha"})") << 401;
+    QTest::newRow("other company")
+        << QByteArray(R"({"codigoEmpresa":"OUTRA","username":"admin","password":"admin-senha"})") << 401;
+    QTest::newRow("unknown company")
+        << QByteArray(R"({"codigoEmpresa":"NADA","username":"admin","password":"admin-senha"})") << 401;
+    QTest::newRow("sql in user name")
+        << QByteArray(R"({"codigoEmpresa":"DEMO","username":"admin' OR '1'='1","password":"x' OR '1'='1"})")
+        << 401;
     QTest::newRow("missing password") << QByteArray(R"({"codigoEmpresa":"DEMO","username":"admin"})") << 400;
-    QTest::newRow("password not text") << QByteArray(R"({"codigoEmpresa":"DEMO","username":"admin","password":123})") << 400;
+    QTest::newRow("password not text")
+        << QByteArray(R"({"codigoEmpresa":"DEMO","username":"admin","password":123})") << 400;
     QTest::newRow("malformed json") << QByteArray(R"({"codigoEmpresa":"DEMO",)") << 400;
     QTest::newRow("array body") << QByteArray(R"([1,2])") << 400;
 }
@@ -84,8 +96,10 @@ void TstServerAuth::resourcesNeedASession()
 {
     TestServer server;
     ApiClient client(server.port());
-    for (const QString &path : {QStringLiteral("/api/Clientes/v1"), QStringLiteral("/api/Produtos/v1"), QStringLiteral("/api/Usuarios/v1/me"),
-                                QStringLiteral("/api/Config/v1/empresa"), QStringLiteral("/api/Permissoes/v1")}) {
+    for (const QString &path :
+         {QStringLiteral("/api/Clientes/v1"), QStringLiteral("/api/Produtos/v1"),
+          QStringLiteral("/api/Usuarios/v1/me"), QStringLiteral("/api/Config/v1/empresa"),
+          QStringLiteral("/api/Permissoes/v1")}) {
         const ApiResult result = client.get(path);
         QCOMPARE(result.status, 401);
         QCOMPARE(result.message(), QStringLiteral("Sessão expirada ou inválida. Faça login novamente."));
@@ -165,15 +179,19 @@ void TstServerAuth::repeatedFailuresAreSlowedDown()
     TestServer server;
     ApiClient client(server.port());
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), QStringLiteral("wrong")).status, 401);
-    const ApiResult locked = client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword);
+        QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), QStringLiteral("wrong")).status,
+                 401);
+    const ApiResult locked =
+        client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword);
     QCOMPARE(locked.status, 429);
     QVERIFY(locked.message().contains(QStringLiteral("Aguarde")));
     // Other accounts are not held back.
-    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status, 200);
+    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status,
+             200);
 
     server.clock().advance(2);
-    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status, 200);
+    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status,
+             200);
 }
 
 void TstServerAuth::deactivatedUserLosesSessionAndLogin()
@@ -182,7 +200,8 @@ void TstServerAuth::deactivatedUserLosesSessionAndLogin()
     auto admin = server.signedIn(TestServer::kDemo, QStringLiteral("admin"));
     auto balcao = server.signedIn(TestServer::kDemo, QStringLiteral("balcao"));
     const QJsonObject me = balcao->get(QStringLiteral("/api/Usuarios/v1/me")).first();
-    const QString path = QStringLiteral("/api/Usuarios/v1/%1").arg(me.value(QStringLiteral("idUsuario")).toInt());
+    const QString path =
+        QStringLiteral("/api/Usuarios/v1/%1").arg(me.value(QStringLiteral("idUsuario")).toInt());
     QJsonObject body = me;
     body.insert(QStringLiteral("isActive"), QStringLiteral("N"));
     QCOMPARE(admin->put(path, body).status, 200);
@@ -190,7 +209,8 @@ void TstServerAuth::deactivatedUserLosesSessionAndLogin()
     QCOMPARE(balcao->get(QStringLiteral("/api/Clientes/v1")).status, 401);
     QCOMPARE(balcao->post(QStringLiteral("/api/Auth/v1/refresh")).status, 401);
     ApiClient again(server.port());
-    QCOMPARE(again.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status, 401);
+    QCOMPARE(again.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status,
+             401);
 }
 
 QTEST_GUILESS_MAIN(TstServerAuth)

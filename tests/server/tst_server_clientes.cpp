@@ -21,12 +21,26 @@ QJsonObject newCustomer(const QString &name)
         {"creditos", 10.5},
         {"dtaNascimento", "1990-04-01"},
         {"isActive", "Y"},
-        {"lstEnderecos", QJsonArray{QJsonObject{{"codEndereco", 0}, {"logradouro", "Rua A"}, {"numero", "10"}, {"bairro", "Centro"},
-                                                {"cidade", "São Paulo"}, {"uf", "SP"}, {"cep", "01001-000"}, {"complemento", ""},
-                                                {"flgEnderecoPadrao", "Y"}, {"isActive", "Y"}},
-                                    QJsonObject{{"codEndereco", 0}, {"logradouro", "Rua B"}, {"numero", "S/N"}, {"bairro", "Sé"},
-                                                {"cidade", "São Paulo"}, {"uf", "SP"}, {"cep", "01310100"}, {"flgEnderecoPadrao", "N"}}}},
-        {"lstTabelacoes", QJsonArray{QJsonObject{{"codTabelacao", 1}, {"flgPadrao", "Y"}}, QJsonObject{{"codTabelacao", 3}, {"flgPadrao", "N"}}}},
+        {"lstEnderecos", QJsonArray{QJsonObject{{"codEndereco", 0},
+                                                {"logradouro", "Rua A"},
+                                                {"numero", "10"},
+                                                {"bairro", "Centro"},
+                                                {"cidade", "São Paulo"},
+                                                {"uf", "SP"},
+                                                {"cep", "01001-000"},
+                                                {"complemento", ""},
+                                                {"flgEnderecoPadrao", "Y"},
+                                                {"isActive", "Y"}},
+                                    QJsonObject{{"codEndereco", 0},
+                                                {"logradouro", "Rua B"},
+                                                {"numero", "S/N"},
+                                                {"bairro", "Sé"},
+                                                {"cidade", "São Paulo"},
+                                                {"uf", "SP"},
+                                                {"cep", "01310100"},
+                                                {"flgEnderecoPadrao", "N"}}}},
+        {"lstTabelacoes", QJsonArray{QJsonObject{{"codTabelacao", 1}, {"flgPadrao", "Y"}},
+                                     QJsonObject{{"codTabelacao", 3}, {"flgPadrao", "N"}}}},
     };
 }
 } // namespace
@@ -94,16 +108,23 @@ void TstServerClientes::listPagesAndFilters()
 void TstServerClientes::listSortsByKnownFields()
 {
     auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
-    const QJsonArray desc = client->get(QStringLiteral("/api/Clientes/v1?itemsPerPage=3&newOrderBy=nome%20desc")).data().toArray();
-    QCOMPARE(desc.at(0).toObject().value(QStringLiteral("nome")).toString(), QStringLiteral("Vanessa Queiroz"));
-    const QJsonArray asc = client->get(QStringLiteral("/api/Clientes/v1?itemsPerPage=3&newOrderBy=nome%20asc")).data().toArray();
-    QCOMPARE(asc.at(0).toObject().value(QStringLiteral("nome")).toString(), QStringLiteral("Ana Paula Ribeiro"));
+    const QJsonArray desc =
+        client->get(QStringLiteral("/api/Clientes/v1?itemsPerPage=3&newOrderBy=nome%20desc"))
+            .data()
+            .toArray();
+    QCOMPARE(desc.at(0).toObject().value(QStringLiteral("nome")).toString(),
+             QStringLiteral("Vanessa Queiroz"));
+    const QJsonArray asc =
+        client->get(QStringLiteral("/api/Clientes/v1?itemsPerPage=3&newOrderBy=nome%20asc")).data().toArray();
+    QCOMPARE(asc.at(0).toObject().value(QStringLiteral("nome")).toString(),
+             QStringLiteral("Ana Paula Ribeiro"));
 }
 
 void TstServerClientes::createReadUpdateDelete()
 {
     auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
-    const ApiResult created = client->post(QStringLiteral("/api/Clientes/v1"), newCustomer(QStringLiteral("Zélia Nova")));
+    const ApiResult created =
+        client->post(QStringLiteral("/api/Clientes/v1"), newCustomer(QStringLiteral("Zélia Nova")));
     QCOMPARE(created.status, 201);
     const QJsonObject record = created.first();
     const int id = record.value(QStringLiteral("codCliente")).toInt();
@@ -119,7 +140,8 @@ void TstServerClientes::createReadUpdateDelete()
     QCOMPARE(addresses.at(1).toObject().value(QStringLiteral("isActive")).toString(), QStringLiteral("Y"));
     const QJsonArray links = read.value(QStringLiteral("lstTabelacoes")).toArray();
     QCOMPARE(links.size(), 2);
-    QCOMPARE(links.at(0).toObject().value(QStringLiteral("desTabelacao")).toString(), QStringLiteral("Tabela Padrão"));
+    QCOMPARE(links.at(0).toObject().value(QStringLiteral("desTabelacao")).toString(),
+             QStringLiteral("Tabela Padrão"));
     QCOMPARE(links.at(0).toObject().value(QStringLiteral("flgTipo")).toString(), QStringLiteral("A"));
     QCOMPARE(links.at(1).toObject().value(QStringLiteral("flgTipo")).toString(), QStringLiteral("C"));
 
@@ -130,9 +152,12 @@ void TstServerClientes::createReadUpdateDelete()
     QJsonObject update = read;
     update.insert(QStringLiteral("nome"), QStringLiteral("Zélia Renovada"));
     update.insert(QStringLiteral("creditos"), 9999);
-    update.insert(QStringLiteral("lstEnderecos"),
-                  QJsonArray{kept, QJsonObject{{"codEndereco", 0}, {"logradouro", "Rua C"}, {"uf", "RJ"}, {"flgEnderecoPadrao", "N"}}});
-    update.insert(QStringLiteral("lstTabelacoes"), QJsonArray{QJsonObject{{"codTabelacao", 2}, {"flgPadrao", "Y"}}});
+    update.insert(QStringLiteral("lstEnderecos"), QJsonArray{kept, QJsonObject{{"codEndereco", 0},
+                                                                               {"logradouro", "Rua C"},
+                                                                               {"uf", "RJ"},
+                                                                               {"flgEnderecoPadrao", "N"}}});
+    update.insert(QStringLiteral("lstTabelacoes"),
+                  QJsonArray{QJsonObject{{"codTabelacao", 2}, {"flgPadrao", "Y"}}});
     QCOMPARE(client->put(QStringLiteral("/api/Clientes/v1/%1").arg(id), update).status, 200);
 
     const QJsonObject after = client->get(QStringLiteral("/api/Clientes/v1/%1").arg(id)).first();
@@ -142,7 +167,8 @@ void TstServerClientes::createReadUpdateDelete()
     QCOMPARE(newAddresses.size(), 2);
     QCOMPARE(newAddresses.at(0).toObject().value(QStringLiteral("codEndereco")).toInt(), keptId);
     QCOMPARE(newAddresses.at(0).toObject().value(QStringLiteral("numero")).toString(), QStringLiteral("20"));
-    QCOMPARE(newAddresses.at(1).toObject().value(QStringLiteral("logradouro")).toString(), QStringLiteral("Rua C"));
+    QCOMPARE(newAddresses.at(1).toObject().value(QStringLiteral("logradouro")).toString(),
+             QStringLiteral("Rua C"));
     const QJsonArray newLinks = after.value(QStringLiteral("lstTabelacoes")).toArray();
     QCOMPARE(newLinks.size(), 1);
     QCOMPARE(newLinks.at(0).toObject().value(QStringLiteral("codTabelacao")).toInt(), 2);
@@ -185,14 +211,21 @@ void TstServerClientes::invalidBodiesAreRefused_data()
     QTest::newRow("credit not number") << "creditos" << QJsonValue(QStringLiteral("dez"));
     QTest::newRow("cpf too long") << "cpf" << QJsonValue(QStringLiteral("123456789012"));
     QTest::newRow("no price table") << "lstTabelacoes" << QJsonValue(QJsonArray{});
-    QTest::newRow("two default tables") << "lstTabelacoes"
-                                        << QJsonValue(QJsonArray{QJsonObject{{"codTabelacao", 1}, {"flgPadrao", "Y"}},
-                                                                 QJsonObject{{"codTabelacao", 2}, {"flgPadrao", "Y"}}});
-    QTest::newRow("unknown price table") << "lstTabelacoes" << QJsonValue(QJsonArray{QJsonObject{{"codTabelacao", 999}, {"flgPadrao", "Y"}}});
-    QTest::newRow("no default address") << "lstEnderecos" << QJsonValue(QJsonArray{QJsonObject{{"logradouro", "Rua"}, {"flgEnderecoPadrao", "N"}}});
+    QTest::newRow("two default tables")
+        << "lstTabelacoes"
+        << QJsonValue(QJsonArray{QJsonObject{{"codTabelacao", 1}, {"flgPadrao", "Y"}},
+                                 QJsonObject{{"codTabelacao", 2}, {"flgPadrao", "Y"}}});
+    QTest::newRow("unknown price table")
+        << "lstTabelacoes" << QJsonValue(QJsonArray{QJsonObject{{"codTabelacao", 999}, {"flgPadrao", "Y"}}});
+    QTest::newRow("no default address")
+        << "lstEnderecos"
+        << QJsonValue(QJsonArray{QJsonObject{{"logradouro", "Rua"}, {"flgEnderecoPadrao", "N"}}});
     QTest::newRow("number too long") << "lstEnderecos"
-                                     << QJsonValue(QJsonArray{QJsonObject{{"numero", "1234567890123456"}, {"flgEnderecoPadrao", "Y"}}});
-    QTest::newRow("bad state") << "lstEnderecos" << QJsonValue(QJsonArray{QJsonObject{{"uf", "XX"}, {"flgEnderecoPadrao", "Y"}}});
+                                     << QJsonValue(QJsonArray{QJsonObject{{"numero", "1234567890123456"},
+                                                                          {"flgEnderecoPadrao", "Y"}}});
+    QTest::newRow("bad state") << "lstEnderecos"
+                               << QJsonValue(
+                                      QJsonArray{QJsonObject{{"uf", "XX"}, {"flgEnderecoPadrao", "Y"}}});
     QTest::newRow("addresses not a list") << "lstEnderecos" << QJsonValue(QStringLiteral("Rua A"));
 }
 
@@ -207,26 +240,38 @@ void TstServerClientes::invalidBodiesAreRefused()
     QCOMPARE(result.status, 400);
     QVERIFY(!result.message().isEmpty());
     // Nothing was written.
-    QCOMPARE(client->get(QStringLiteral("/api/Clientes/v1")).object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")].toInt(), 24);
+    QCOMPARE(client->get(QStringLiteral("/api/Clientes/v1"))
+                 .object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")]
+                 .toInt(),
+             24);
 }
 
 void TstServerClientes::optionRowsAndScreenFilters()
 {
     auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
-    const ApiResult options = client->get(QStringLiteral("/api/Clientes/v1/queryForFilter?pageNum=1&itemsPerPage=30&defFilter=bruno&newOrderBy=description%20asc"));
+    const ApiResult options = client->get(QStringLiteral(
+        "/api/Clientes/v1/"
+        "queryForFilter?pageNum=1&itemsPerPage=30&defFilter=bruno&newOrderBy=description%20asc"));
     QCOMPARE(options.status, 200);
     const QJsonArray rows = options.data().toArray();
     QCOMPARE(rows.size(), 1);
     const QJsonObject row = rows.at(0).toObject();
     QCOMPARE(row.value(QStringLiteral("description")).toString(), QStringLiteral("Bruno Carvalho"));
-    QCOMPARE(row.value(QStringLiteral("code")).toString(), QString::number(row.value(QStringLiteral("recordId")).toInt()));
+    QCOMPARE(row.value(QStringLiteral("code")).toString(),
+             QString::number(row.value(QStringLiteral("recordId")).toInt()));
     QCOMPARE(row.value(QStringLiteral("details")).toString(), QStringLiteral("52998224725"));
     // Inactive customers take no new orders.
-    QCOMPARE(client->get(QStringLiteral("/api/Clientes/v1/queryForFilter?itemsPerPage=100")).data().toArray().size(), 23);
+    QCOMPARE(client->get(QStringLiteral("/api/Clientes/v1/queryForFilter?itemsPerPage=100"))
+                 .data()
+                 .toArray()
+                 .size(),
+             23);
 
-    const ApiResult selected = client->get(QStringLiteral("/api/Clientes/v1/filtroSelecionado/%1").arg(row.value(QStringLiteral("recordId")).toInt()));
+    const ApiResult selected = client->get(QStringLiteral("/api/Clientes/v1/filtroSelecionado/%1")
+                                               .arg(row.value(QStringLiteral("recordId")).toInt()));
     QCOMPARE(selected.status, 200);
-    QCOMPARE(selected.first().value(QStringLiteral("description")).toString(), QStringLiteral("Bruno Carvalho"));
+    QCOMPARE(selected.first().value(QStringLiteral("description")).toString(),
+             QStringLiteral("Bruno Carvalho"));
     const ApiResult filters = client->get(QStringLiteral("/api/Clientes/v1/consultarParaFiltrosTela/"));
     QCOMPARE(filters.status, 200);
     QCOMPARE(filters.data().toObject().value(QStringLiteral("flgTipoCliente")).toArray().size(), 2);
@@ -235,19 +280,27 @@ void TstServerClientes::optionRowsAndScreenFilters()
 void TstServerClientes::topUpAddsCreditAndRecordsATransaction()
 {
     auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
-    const double before = client->get(QStringLiteral("/api/Clientes/v1/2")).first().value(QStringLiteral("creditos")).toDouble();
+    const double before = client->get(QStringLiteral("/api/Clientes/v1/2"))
+                              .first()
+                              .value(QStringLiteral("creditos"))
+                              .toDouble();
     // Ten top-ups of 0.10 add up to exactly 1.00.
     for (int i = 0; i < 10; ++i) {
-        const ApiResult result = client->post(QStringLiteral("/api/Clientes/v1/2/adicionar-saldo"),
-                                              QJsonObject{{"valor", 0.1}, {"formaPagamento", "CREDITO"}, {"bandeira", "VISA"}});
+        const ApiResult result =
+            client->post(QStringLiteral("/api/Clientes/v1/2/adicionar-saldo"),
+                         QJsonObject{{"valor", 0.1}, {"formaPagamento", "CREDITO"}, {"bandeira", "VISA"}});
         QCOMPARE(result.status, 200);
     }
-    const double after = client->get(QStringLiteral("/api/Clientes/v1/2")).first().value(QStringLiteral("creditos")).toDouble();
+    const double after = client->get(QStringLiteral("/api/Clientes/v1/2"))
+                             .first()
+                             .value(QStringLiteral("creditos"))
+                             .toDouble();
     QCOMPARE(after, before + 1.0);
 
     auto lease = m_server->database().lease();
-    QSqlQuery query = Sql::exec(lease.db(),
-                                QStringLiteral("SELECT COUNT(*), SUM(valor), MAX(rol), MIN(status), MIN(bandeira) FROM transacoes_pagamento WHERE cod_cliente = 2"));
+    QSqlQuery query = Sql::exec(
+        lease.db(), QStringLiteral("SELECT COUNT(*), SUM(valor), MAX(rol), MIN(status), MIN(bandeira) FROM "
+                                   "transacoes_pagamento WHERE cod_cliente = 2"));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toInt(), 10);
     QCOMPARE(query.value(1).toLongLong(), 100);
@@ -264,16 +317,20 @@ void TstServerClientes::invalidTopUpsAreRefused_data()
     QTest::newRow("text amount") << QByteArray(R"({"valor":"10","formaPagamento":"PIX"})");
     QTest::newRow("no method") << QByteArray(R"({"valor":10})");
     QTest::newRow("unknown method") << QByteArray(R"({"valor":10,"formaPagamento":"CHEQUE"})");
-    QTest::newRow("stored credit is no way to top up") << QByteArray(R"({"valor":10,"formaPagamento":"SALDO"})");
-    QTest::newRow("brand without card") << QByteArray(R"({"valor":10,"formaPagamento":"DINHEIRO","bandeira":"VISA"})");
-    QTest::newRow("unknown brand") << QByteArray(R"({"valor":10,"formaPagamento":"DEBITO","bandeira":"DINERS"})");
+    QTest::newRow("stored credit is no way to top up")
+        << QByteArray(R"({"valor":10,"formaPagamento":"SALDO"})");
+    QTest::newRow("brand without card")
+        << QByteArray(R"({"valor":10,"formaPagamento":"DINHEIRO","bandeira":"VISA"})");
+    QTest::newRow("unknown brand") << QByteArray(
+        R"({"valor":10,"formaPagamento":"DEBITO","bandeira":"DINERS"})");
 }
 
 void TstServerClientes::invalidTopUpsAreRefused()
 {
     QFETCH(QByteArray, body);
     auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
-    const ApiResult result = client->send(QStringLiteral("POST"), QStringLiteral("/api/Clientes/v1/2/adicionar-saldo"), body);
+    const ApiResult result =
+        client->send(QStringLiteral("POST"), QStringLiteral("/api/Clientes/v1/2/adicionar-saldo"), body);
     QCOMPARE(result.status, 400);
     auto lease = m_server->database().lease();
     QSqlQuery query = Sql::exec(lease.db(), QStringLiteral("SELECT COUNT(*) FROM transacoes_pagamento"));
@@ -284,16 +341,27 @@ void TstServerClientes::invalidTopUpsAreRefused()
 void TstServerClientes::otherCompaniesCustomersAreNotFound()
 {
     auto other = m_server->signedIn(TestServer::kOther, QStringLiteral("admin"));
-    QCOMPARE(other->get(QStringLiteral("/api/Clientes/v1")).object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")].toInt(), 0);
+    QCOMPARE(other->get(QStringLiteral("/api/Clientes/v1"))
+                 .object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")]
+                 .toInt(),
+             0);
     QCOMPARE(other->get(QStringLiteral("/api/Clientes/v1/1")).status, 404);
     QCOMPARE(other->get(QStringLiteral("/api/Clientes/v1/filtroSelecionado/1")).status, 404);
-    QCOMPARE(other->put(QStringLiteral("/api/Clientes/v1/1"), newCustomer(QStringLiteral("Sequestro"))).status, 404);
+    QCOMPARE(
+        other->put(QStringLiteral("/api/Clientes/v1/1"), newCustomer(QStringLiteral("Sequestro"))).status,
+        404);
     // Nor can another company's price tables be linked.
-    QCOMPARE(other->post(QStringLiteral("/api/Clientes/v1"), newCustomer(QStringLiteral("Intruso"))).status, 400);
+    QCOMPARE(other->post(QStringLiteral("/api/Clientes/v1"), newCustomer(QStringLiteral("Intruso"))).status,
+             400);
     QCOMPARE(other->del(QStringLiteral("/api/Clientes/v1/1")).status, 404);
-    QCOMPARE(other->post(QStringLiteral("/api/Clientes/v1/1/adicionar-saldo"), QJsonObject{{"valor", 5}, {"formaPagamento", "PIX"}}).status, 404);
+    QCOMPARE(other
+                 ->post(QStringLiteral("/api/Clientes/v1/1/adicionar-saldo"),
+                        QJsonObject{{"valor", 5}, {"formaPagamento", "PIX"}})
+                 .status,
+             404);
     auto demo = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
-    QCOMPARE(demo->get(QStringLiteral("/api/Clientes/v1/1")).first().value(QStringLiteral("nome")).toString(), QStringLiteral("Ana Paula Ribeiro"));
+    QCOMPARE(demo->get(QStringLiteral("/api/Clientes/v1/1")).first().value(QStringLiteral("nome")).toString(),
+             QStringLiteral("Ana Paula Ribeiro"));
 }
 
 QTEST_GUILESS_MAIN(TstServerClientes)

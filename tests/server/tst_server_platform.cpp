@@ -8,7 +8,6 @@
 #include "platform/Sql.h"
 
 #include <QTest>
-
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -60,7 +59,8 @@ void TstServerPlatform::injectionInFiltersFindsNothing_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("key");
     const QStringList payloads{QStringLiteral("' OR '1'='1"), QStringLiteral("x'); DROP TABLE clientes; --"),
-                               QStringLiteral("\" OR 1=1 --"), QStringLiteral("%' UNION SELECT senha_hash FROM usuarios --"),
+                               QStringLiteral("\" OR 1=1 --"),
+                               QStringLiteral("%' UNION SELECT senha_hash FROM usuarios --"),
                                QStringLiteral("\\' OR 1=1 --")};
     const QList<QPair<QString, QString>> targets{
         {QStringLiteral("/api/Clientes/v1"), QStringLiteral("defFilter")},
@@ -79,7 +79,9 @@ void TstServerPlatform::injectionInFiltersFindsNothing_data()
     };
     for (const auto &[path, key] : targets) {
         for (int i = 0; i < payloads.size(); ++i)
-            QTest::addRow("%s %s #%d", qPrintable(path), qPrintable(key), i) << path + u'?' + key + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(payloads.at(i))) << key;
+            QTest::addRow("%s %s #%d", qPrintable(path), qPrintable(key), i)
+                << path + u'?' + key + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(payloads.at(i)))
+                << key;
     }
 }
 
@@ -97,12 +99,16 @@ void TstServerPlatform::unknownSortFieldsAreRefused_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("orderBy");
-    const QStringList orders{QStringLiteral("nome; DROP TABLE clientes"), QStringLiteral("(SELECT senha_hash FROM usuarios)"),
-                             QStringLiteral("nome asc, 1"), QStringLiteral("nome sideways"), QStringLiteral("senha_hash asc"),
+    const QStringList orders{QStringLiteral("nome; DROP TABLE clientes"),
+                             QStringLiteral("(SELECT senha_hash FROM usuarios)"),
+                             QStringLiteral("nome asc, 1"),
+                             QStringLiteral("nome sideways"),
+                             QStringLiteral("senha_hash asc"),
                              QStringLiteral("1 desc")};
-    for (const QString &path : {QStringLiteral("/api/Clientes/v1"), QStringLiteral("/api/Clientes/v1/queryForFilter"),
-                                QStringLiteral("/api/Produtos/v1"), QStringLiteral("/api/Tabelacoes/v1"),
-                                QStringLiteral("/api/Usuarios/v1"), QStringLiteral("/api/Permissoes/v1")}) {
+    for (const QString &path :
+         {QStringLiteral("/api/Clientes/v1"), QStringLiteral("/api/Clientes/v1/queryForFilter"),
+          QStringLiteral("/api/Produtos/v1"), QStringLiteral("/api/Tabelacoes/v1"),
+          QStringLiteral("/api/Usuarios/v1"), QStringLiteral("/api/Permissoes/v1")}) {
         for (const QString &order : orders)
             QTest::addRow("%s %s", qPrintable(path), qPrintable(order)) << path << order;
     }
@@ -146,14 +152,23 @@ void TstServerPlatform::malformedAndOversizedBodies_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("status");
-    QTest::newRow("truncated json") << "POST" << "/api/Clientes/v1" << QByteArray(R"({"nome":"A")") << 400;
-    QTest::newRow("not json") << "PUT" << "/api/Produtos/v1/1" << QByteArray("desProduto=X") << 400;
-    QTest::newRow("empty body") << "POST" << "/api/Tabelacoes/v1" << QByteArray() << 400;
-    QTest::newRow("list for object") << "PUT" << "/api/Config/v1/empresa" << QByteArray("[]") << 400;
-    QTest::newRow("number for text") << "POST" << "/api/Produtos/v1" << QByteArray(R"({"desProduto":12})") << 400;
-    QTest::newRow("two megabytes of json") << "POST" << "/api/Produtos/v1"
-                                           << QByteArray(R"({"desProduto":")") + QByteArray(2 * 1024 * 1024, 'a') + QByteArray(R"("})") << 413;
-    QTest::newRow("beyond the transport limit") << "POST" << "/api/Clientes/v1" << QByteArray(7 * 1024 * 1024, ' ') << 413;
+    QTest::newRow("truncated json") << "POST"
+                                    << "/api/Clientes/v1" << QByteArray(R"({"nome":"A")") << 400;
+    QTest::newRow("not json") << "PUT"
+                              << "/api/Produtos/v1/1" << QByteArray("desProduto=X") << 400;
+    QTest::newRow("empty body") << "POST"
+                                << "/api/Tabelacoes/v1" << QByteArray() << 400;
+    QTest::newRow("list for object") << "PUT"
+                                     << "/api/Config/v1/empresa" << QByteArray("[]") << 400;
+    QTest::newRow("number for text") << "POST"
+                                     << "/api/Produtos/v1" << QByteArray(R"({"desProduto":12})") << 400;
+    QTest::newRow("two megabytes of json")
+        << "POST"
+        << "/api/Produtos/v1"
+        << QByteArray(R"({"desProduto":")") + QByteArray(2 * 1024 * 1024, 'a') + QByteArray(R"("})") << 413;
+    QTest::newRow("beyond the transport limit")
+        << "POST"
+        << "/api/Clientes/v1" << QByteArray(7 * 1024 * 1024, ' ') << 413;
 }
 
 void TstServerPlatform::malformedAndOversizedBodies()
@@ -168,7 +183,11 @@ void TstServerPlatform::malformedAndOversizedBodies()
     QCOMPARE(result.object().value(QStringLiteral("success")).toBool(true), false);
     QVERIFY(!result.message().isEmpty());
     QCOMPARE(totalOf(*admin, QStringLiteral("/api/Produtos/v1")), 30);
-    QCOMPARE(admin->get(QStringLiteral("/api/Produtos/v1/1")).first().value(QStringLiteral("desProduto")).toString(), QStringLiteral("Camisa social"));
+    QCOMPARE(admin->get(QStringLiteral("/api/Produtos/v1/1"))
+                 .first()
+                 .value(QStringLiteral("desProduto"))
+                 .toString(),
+             QStringLiteral("Camisa social"));
 }
 
 void TstServerPlatform::unknownPathsAnswerTheEnvelope()
@@ -194,8 +213,10 @@ void TstServerPlatform::companySettingsStayInTheCompany()
     const ApiResult saved = admin->put(QStringLiteral("/api/Config/v1/empresa"), company);
     QCOMPARE(saved.status, 200);
     QCOMPARE(saved.message(), QStringLiteral("Configurações atualizadas com sucesso"));
-    QCOMPARE(workshop->get(QStringLiteral("/api/Config/v1/empresa")).data()[QStringLiteral("uf")].toString(), QStringLiteral("RJ"));
-    QCOMPARE(other->get(QStringLiteral("/api/Config/v1/empresa")).data()[QStringLiteral("nome")].toString(), QStringLiteral("Outra Lavanderia"));
+    QCOMPARE(workshop->get(QStringLiteral("/api/Config/v1/empresa")).data()[QStringLiteral("uf")].toString(),
+             QStringLiteral("RJ"));
+    QCOMPARE(other->get(QStringLiteral("/api/Config/v1/empresa")).data()[QStringLiteral("nome")].toString(),
+             QStringLiteral("Outra Lavanderia"));
 
     QCOMPARE(workshop->put(QStringLiteral("/api/Config/v1/empresa"), company).status, 403);
     company.insert(QStringLiteral("uf"), QStringLiteral("São Paulo"));
@@ -209,7 +230,8 @@ void TstServerPlatform::uploadKeepsPicturesOnly()
 {
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
     const QByteArray picture = pngBytes(4096);
-    const ApiResult stored = admin->upload(QStringLiteral("/api/Storage/upload"), picture, QStringLiteral("camisa.png"), QStringLiteral("image/png"));
+    const ApiResult stored = admin->upload(QStringLiteral("/api/Storage/upload"), picture,
+                                           QStringLiteral("camisa.png"), QStringLiteral("image/png"));
     QCOMPARE(stored.status, 200);
     const QString url = stored.first().value(QStringLiteral("url")).toString();
     const QString prefix = QStringLiteral("http://127.0.0.1:%1/files/").arg(m_server->port());
@@ -222,22 +244,37 @@ void TstServerPlatform::uploadKeepsPicturesOnly()
     QCOMPARE(served.contentType, QStringLiteral("image/png"));
     QCOMPARE(served.body, picture);
 
-    const ApiResult text = admin->upload(QStringLiteral("/api/Storage/upload"), QByteArray("<?php system($_GET['c']); ?>"),
-                                         QStringLiteral("foto.png"), QStringLiteral("image/png"));
+    const ApiResult text =
+        admin->upload(QStringLiteral("/api/Storage/upload"), QByteArray("<?php system($_GET['c']); ?>"),
+                      QStringLiteral("foto.png"), QStringLiteral("image/png"));
     QCOMPARE(text.status, 400);
-    const ApiResult html = admin->upload(QStringLiteral("/api/Storage/upload"), QByteArray("<html><script>alert(1)</script></html>"),
+    const ApiResult html = admin->upload(QStringLiteral("/api/Storage/upload"),
+                                         QByteArray("<html><script>alert(1)</script></html>"),
                                          QStringLiteral("foto.jpg"), QStringLiteral("image/jpeg"));
     QCOMPARE(html.status, 400);
-    const ApiResult large = admin->upload(QStringLiteral("/api/Storage/upload"), pngBytes(5 * 1024 * 1024 + 1),
-                                          QStringLiteral("grande.png"), QStringLiteral("image/png"));
+    const ApiResult large =
+        admin->upload(QStringLiteral("/api/Storage/upload"), pngBytes(5 * 1024 * 1024 + 1),
+                      QStringLiteral("grande.png"), QStringLiteral("image/png"));
     QCOMPARE(large.status, 413);
     QCOMPARE(QDir(m_server->filesDirectory()).entryList(QDir::Files).size(), 1);
 
-    QCOMPARE(anonymous.upload(QStringLiteral("/api/Storage/upload"), picture, QStringLiteral("a.png"), QStringLiteral("image/png")).status, 401);
+    QCOMPARE(anonymous
+                 .upload(QStringLiteral("/api/Storage/upload"), picture, QStringLiteral("a.png"),
+                         QStringLiteral("image/png"))
+                 .status,
+             401);
     auto counter = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
-    QCOMPARE(counter->upload(QStringLiteral("/api/Storage/upload"), picture, QStringLiteral("a.png"), QStringLiteral("image/png")).status, 200);
+    QCOMPARE(counter
+                 ->upload(QStringLiteral("/api/Storage/upload"), picture, QStringLiteral("a.png"),
+                          QStringLiteral("image/png"))
+                 .status,
+             200);
     auto workshop = m_server->signedIn(TestServer::kDemo, QStringLiteral("oficina"));
-    QCOMPARE(workshop->upload(QStringLiteral("/api/Storage/upload"), picture, QStringLiteral("a.png"), QStringLiteral("image/png")).status, 403);
+    QCOMPARE(workshop
+                 ->upload(QStringLiteral("/api/Storage/upload"), picture, QStringLiteral("a.png"),
+                          QStringLiteral("image/png"))
+                 .status,
+             403);
 }
 
 void TstServerPlatform::postalCodes_data()
@@ -279,7 +316,8 @@ void TstServerPlatform::concurrentClientsLoseNoWrites()
     constexpr int kTopUps = 15;
     constexpr int kCreates = 4;
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
-    const double before = admin->get(QStringLiteral("/api/Clientes/v1/3")).first().value(QStringLiteral("creditos")).toDouble();
+    const double before =
+        admin->get(QStringLiteral("/api/Clientes/v1/3")).first().value(QStringLiteral("creditos")).toDouble();
     const int customersBefore = totalOf(*admin, QStringLiteral("/api/Clientes/v1"));
 
     std::atomic<int> failures{0};
@@ -287,18 +325,23 @@ void TstServerPlatform::concurrentClientsLoseNoWrites()
     for (int c = 0; c < kClients; ++c) {
         threads.emplace_back([&, c] {
             ApiClient client(m_server->port());
-            if (client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status != 200)
+            if (client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword)
+                    .status != 200)
                 ++failures;
             for (int i = 0; i < kTopUps; ++i) {
-                if (client.post(QStringLiteral("/api/Clientes/v1/3/adicionar-saldo"), QJsonObject{{"valor", 0.05}, {"formaPagamento", "PIX"}}).status != 200)
+                if (client
+                        .post(QStringLiteral("/api/Clientes/v1/3/adicionar-saldo"),
+                              QJsonObject{{"valor", 0.05}, {"formaPagamento", "PIX"}})
+                        .status != 200)
                     ++failures;
                 if (client.get(QStringLiteral("/api/Clientes/v1?itemsPerPage=5")).status != 200)
                     ++failures;
             }
             for (int i = 0; i < kCreates; ++i) {
-                const QJsonObject body{{"nome", QStringLiteral("Concorrente %1-%2").arg(c).arg(i)},
-                                       {"celular", "(11) 90000-0000"},
-                                       {"lstTabelacoes", QJsonArray{QJsonObject{{"codTabelacao", 1}, {"flgPadrao", "Y"}}}}};
+                const QJsonObject body{
+                    {"nome", QStringLiteral("Concorrente %1-%2").arg(c).arg(i)},
+                    {"celular", "(11) 90000-0000"},
+                    {"lstTabelacoes", QJsonArray{QJsonObject{{"codTabelacao", 1}, {"flgPadrao", "Y"}}}}};
                 if (client.post(QStringLiteral("/api/Clientes/v1"), body).status != 201)
                     ++failures;
             }
@@ -308,7 +351,8 @@ void TstServerPlatform::concurrentClientsLoseNoWrites()
         thread.join();
 
     QCOMPARE(failures.load(), 0);
-    const double after = admin->get(QStringLiteral("/api/Clientes/v1/3")).first().value(QStringLiteral("creditos")).toDouble();
+    const double after =
+        admin->get(QStringLiteral("/api/Clientes/v1/3")).first().value(QStringLiteral("creditos")).toDouble();
     QCOMPARE(qRound64(after * 100), qRound64(before * 100) + kClients * kTopUps * 5);
     QCOMPARE(totalOf(*admin, QStringLiteral("/api/Clientes/v1")), customersBefore + kClients * kCreates);
 }
@@ -320,22 +364,27 @@ void TstServerPlatform::demoSeedIsIdempotent()
     QVERIFY2(database.open(&error), qPrintable(error));
     const PasswordHasher hasher(PasswordHasher::Strength::Minimal);
     auto lease = database.lease();
-    const DemoPasswords passwords{QStringLiteral("a-senha"), QStringLiteral("b-senha"), QStringLiteral("c-senha")};
+    const DemoPasswords passwords{QStringLiteral("a-senha"), QStringLiteral("b-senha"),
+                                  QStringLiteral("c-senha")};
     QVERIFY(DemoSeeder(lease.db(), hasher, passwords).seed());
     QVERIFY(!DemoSeeder(lease.db(), hasher, passwords).seed());
-    const QList<QPair<QString, int>> counts{{QStringLiteral("empresas"), 1}, {QStringLiteral("usuarios"), 3}, {QStringLiteral("clientes"), 24},
-                                            {QStringLiteral("produtos"), 30}, {QStringLiteral("tabelacoes"), 3}};
+    const QList<QPair<QString, int>> counts{{QStringLiteral("empresas"), 1},
+                                            {QStringLiteral("usuarios"), 3},
+                                            {QStringLiteral("clientes"), 24},
+                                            {QStringLiteral("produtos"), 30},
+                                            {QStringLiteral("tabelacoes"), 3}};
     for (const auto &[table, expected] : counts) {
         QSqlQuery query = Sql::exec(lease.db(), QStringLiteral("SELECT COUNT(*) FROM ") + table);
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toInt(), expected);
     }
     // Every seeded customer follows the rules the editor keeps.
-    QSqlQuery defaults = Sql::exec(lease.db(),
-                                   QStringLiteral("SELECT COUNT(*) FROM clientes c WHERE (SELECT COUNT(*) FROM cliente_tabelacoes t"
-                                                  " WHERE t.cod_cliente = c.cod_cliente AND t.flg_padrao = 'Y') <> 1"
-                                                  " OR (SELECT COUNT(*) FROM enderecos e WHERE e.cod_cliente = c.cod_cliente"
-                                                  " AND e.flg_endereco_padrao = 'Y') <> 1"));
+    QSqlQuery defaults = Sql::exec(
+        lease.db(),
+        QStringLiteral("SELECT COUNT(*) FROM clientes c WHERE (SELECT COUNT(*) FROM cliente_tabelacoes t"
+                       " WHERE t.cod_cliente = c.cod_cliente AND t.flg_padrao = 'Y') <> 1"
+                       " OR (SELECT COUNT(*) FROM enderecos e WHERE e.cod_cliente = c.cod_cliente"
+                       " AND e.flg_endereco_padrao = 'Y') <> 1"));
     QVERIFY(defaults.next());
     QCOMPARE(defaults.value(0).toInt(), 0);
 }

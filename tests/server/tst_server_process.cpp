@@ -20,18 +20,24 @@ void TstServerProcess::demoServerAnnouncesItsPortAndStopsCleanly()
     QTemporaryDir dir;
     QProcess server;
     server.setProgram(QStringLiteral(SPINWELL_SERVER_EXECUTABLE));
-    server.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), dir.filePath(QStringLiteral("spinwell.db")),
-                         QStringLiteral("--files"), dir.filePath(QStringLiteral("uploads")), QStringLiteral("--demo")});
+    server.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                         dir.filePath(QStringLiteral("spinwell.db")), QStringLiteral("--files"),
+                         dir.filePath(QStringLiteral("uploads")), QStringLiteral("--demo")});
     server.start();
     QVERIFY(server.waitForStarted());
     QVERIFY(server.waitForReadyRead(30000));
     const QString line = QString::fromUtf8(server.readLine()).trimmed();
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^listening on http://127\\.0\\.0\\.1:(\\d+)$")).match(line);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^listening on http://127\\.0\\.0\\.1:(\\d+)$")).match(line);
     QVERIFY2(match.hasMatch(), qPrintable(line));
 
     ApiClient client(match.captured(1).toInt());
-    QCOMPARE(client.login(QStringLiteral("DEMO"), QStringLiteral("admin"), QStringLiteral("admin123")).status, 200);
-    QCOMPARE(client.get(QStringLiteral("/api/Clientes/v1")).object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")].toInt(), 24);
+    QCOMPARE(client.login(QStringLiteral("DEMO"), QStringLiteral("admin"), QStringLiteral("admin123")).status,
+             200);
+    QCOMPARE(client.get(QStringLiteral("/api/Clientes/v1"))
+                 .object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")]
+                 .toInt(),
+             24);
 
     server.terminate();
     QVERIFY(server.waitForFinished(10000));

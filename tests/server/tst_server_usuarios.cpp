@@ -9,8 +9,11 @@
 namespace {
 QJsonObject newUser(const QString &username)
 {
-    return QJsonObject{{"nome", "Nova Pessoa"}, {"username", username}, {"email", "nova@spinwell.example"},
-                       {"desSenha", "segredo-forte"}, {"isActive", "Y"}};
+    return QJsonObject{{"nome", "Nova Pessoa"},
+                       {"username", username},
+                       {"email", "nova@spinwell.example"},
+                       {"desSenha", "segredo-forte"},
+                       {"isActive", "Y"}};
 }
 } // namespace
 
@@ -42,23 +45,27 @@ private:
 void TstServerUsuarios::createdUserSignsInWithAHashedPassword()
 {
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
-    const ApiResult created = admin->post(QStringLiteral("/api/Usuarios/v1"), newUser(QStringLiteral("nova")));
+    const ApiResult created =
+        admin->post(QStringLiteral("/api/Usuarios/v1"), newUser(QStringLiteral("nova")));
     QCOMPARE(created.status, 201);
     const QJsonObject user = created.first();
     QCOMPARE(user.value(QStringLiteral("username")).toString(), QStringLiteral("nova"));
-    for (const QString &secret : {QStringLiteral("desSenha"), QStringLiteral("senhaHash"), QStringLiteral("senha")})
+    for (const QString &secret :
+         {QStringLiteral("desSenha"), QStringLiteral("senhaHash"), QStringLiteral("senha")})
         QVERIFY(!user.contains(secret));
 
     {
         auto lease = m_server->database().lease();
-        QSqlQuery query = Sql::exec(lease.db(), QStringLiteral("SELECT senha_hash FROM usuarios WHERE username = 'nova'"));
+        QSqlQuery query =
+            Sql::exec(lease.db(), QStringLiteral("SELECT senha_hash FROM usuarios WHERE username = 'nova'"));
         QVERIFY(query.next());
         QVERIFY(query.value(0).toString().startsWith(QStringLiteral("$argon2id$")));
         QVERIFY(!query.value(0).toString().contains(QStringLiteral("segredo-forte")));
     }
 
     ApiClient client(m_server->port());
-    const ApiResult login = client.login(TestServer::kDemo, QStringLiteral("NOVA"), QStringLiteral("segredo-forte"));
+    const ApiResult login =
+        client.login(TestServer::kDemo, QStringLiteral("NOVA"), QStringLiteral("segredo-forte"));
     QCOMPARE(login.status, 200);
     // A new account starts without access to any page.
     for (const QJsonValue &module : login.object().value(QStringLiteral("lstModulos")).toArray()) {
@@ -101,26 +108,32 @@ void TstServerUsuarios::updateKeepsOrReplacesThePassword()
 {
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
     QJsonObject balcao = admin->get(QStringLiteral("/api/Usuarios/v1?username=balcao")).data()[0].toObject();
-    const QString path = QStringLiteral("/api/Usuarios/v1/%1").arg(balcao.value(QStringLiteral("idUsuario")).toInt());
+    const QString path =
+        QStringLiteral("/api/Usuarios/v1/%1").arg(balcao.value(QStringLiteral("idUsuario")).toInt());
     balcao.insert(QStringLiteral("nome"), QStringLiteral("Balcão Central"));
     QCOMPARE(admin->put(path, balcao).status, 200);
     ApiClient client(m_server->port());
-    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status, 200);
+    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status,
+             200);
 
     balcao.insert(QStringLiteral("senhaHash"), QStringLiteral("nova-senha-1"));
     QCOMPARE(admin->put(path, balcao).status, 200);
     // The new password ends the sessions opened with the old one.
     QCOMPARE(client.get(QStringLiteral("/api/Usuarios/v1/me")).status, 401);
-    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status, 401);
-    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("balcao"), QStringLiteral("nova-senha-1")).status, 200);
-    QCOMPARE(admin->get(path).first().value(QStringLiteral("nome")).toString(), QStringLiteral("Balcão Central"));
+    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status,
+             401);
+    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("balcao"), QStringLiteral("nova-senha-1")).status,
+             200);
+    QCOMPARE(admin->get(path).first().value(QStringLiteral("nome")).toString(),
+             QStringLiteral("Balcão Central"));
 }
 
 void TstServerUsuarios::administratorCannotLockThemselvesOut()
 {
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
     QJsonObject me = admin->get(QStringLiteral("/api/Usuarios/v1/me")).first();
-    const QString path = QStringLiteral("/api/Usuarios/v1/%1").arg(me.value(QStringLiteral("idUsuario")).toInt());
+    const QString path =
+        QStringLiteral("/api/Usuarios/v1/%1").arg(me.value(QStringLiteral("idUsuario")).toInt());
     me.insert(QStringLiteral("isActive"), QStringLiteral("N"));
     QCOMPARE(admin->put(path, me).status, 409);
     QCOMPARE(admin->del(path).status, 409);
@@ -142,7 +155,9 @@ void TstServerUsuarios::profileChangesOwnDataOnly()
     QCOMPARE(after.value(QStringLiteral("username")).toString(), QStringLiteral("oficina"));
     QCOMPARE(after.value(QStringLiteral("isActive")).toString(), QStringLiteral("Y"));
     ApiClient client(m_server->port());
-    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("oficina"), QStringLiteral("oficina-nova")).status, 200);
+    QCOMPARE(
+        client.login(TestServer::kDemo, QStringLiteral("oficina"), QStringLiteral("oficina-nova")).status,
+        200);
     // Other users' records stay out of reach.
     QCOMPARE(workshop->get(QStringLiteral("/api/Usuarios/v1/1")).status, 403);
 }
@@ -151,21 +166,27 @@ void TstServerUsuarios::userListFilters()
 {
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
     const auto total = [&](const QString &path) {
-        return admin->get(path).object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")].toInt();
+        return admin->get(path)
+            .object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")]
+            .toInt();
     };
     QCOMPARE(total(QStringLiteral("/api/Usuarios/v1")), 3);
     QCOMPARE(total(QStringLiteral("/api/Usuarios/v1?defFilter=oficina")), 1);
     QCOMPARE(total(QStringLiteral("/api/Usuarios/v1?isActive=N")), 0);
-    QCOMPARE(admin->get(QStringLiteral("/api/Usuarios/v1?newOrderBy=username%20desc")).data()[0][QStringLiteral("username")].toString(),
+    QCOMPARE(admin->get(QStringLiteral("/api/Usuarios/v1?newOrderBy=username%20desc"))
+                 .data()[0][QStringLiteral("username")]
+                 .toString(),
              QStringLiteral("oficina"));
 }
 
 void TstServerUsuarios::permissionRowsCoverTheCatalogue()
 {
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
-    const QJsonObject balcao = admin->get(QStringLiteral("/api/Usuarios/v1?username=balcao")).data()[0].toObject();
-    const ApiResult result = admin->get(QStringLiteral("/api/Permissoes/v1?IdUsuario=%1&pageNum=1&itemsPerPage=1000&newOrderBy=desModulo")
-                                            .arg(balcao.value(QStringLiteral("idUsuario")).toInt()));
+    const QJsonObject balcao =
+        admin->get(QStringLiteral("/api/Usuarios/v1?username=balcao")).data()[0].toObject();
+    const ApiResult result = admin->get(
+        QStringLiteral("/api/Permissoes/v1?IdUsuario=%1&pageNum=1&itemsPerPage=1000&newOrderBy=desModulo")
+            .arg(balcao.value(QStringLiteral("idUsuario")).toInt()));
     QCOMPARE(result.status, 200);
     const QJsonArray rows = result.data().toArray();
     QCOMPARE(rows.size(), 12);
@@ -175,7 +196,8 @@ void TstServerUsuarios::permissionRowsCoverTheCatalogue()
     for (const QJsonValue &row : rows) {
         QVERIFY(row[QStringLiteral("codPagina")].toInt() > 0);
         QVERIFY(!row[QStringLiteral("nome")].toString().isEmpty());
-        flags.insert(row[QStringLiteral("desPagina")].toString(), row[QStringLiteral("flgAcesso")].toString());
+        flags.insert(row[QStringLiteral("desPagina")].toString(),
+                     row[QStringLiteral("flgAcesso")].toString());
     }
     QCOMPARE(flags.value(QStringLiteral("Clientes")), QStringLiteral("E"));
     QCOMPARE(flags.value(QStringLiteral("Produtos")), QStringLiteral("Q"));
@@ -187,17 +209,30 @@ void TstServerUsuarios::permissionChangesReachTheNextLogin()
 {
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
     auto workshop = m_server->signedIn(TestServer::kDemo, QStringLiteral("oficina"));
-    const int id = workshop->get(QStringLiteral("/api/Usuarios/v1/me")).first().value(QStringLiteral("idUsuario")).toInt();
-    QCOMPARE(workshop->post(QStringLiteral("/api/Produtos/v1"), QJsonObject{{"desProduto", "X"}}).status, 403);
+    const int id = workshop->get(QStringLiteral("/api/Usuarios/v1/me"))
+                       .first()
+                       .value(QStringLiteral("idUsuario"))
+                       .toInt();
+    QCOMPARE(workshop->post(QStringLiteral("/api/Produtos/v1"), QJsonObject{{"desProduto", "X"}}).status,
+             403);
 
-    const QJsonArray changes{QJsonObject{{"codPagina", 8}, {"flgAcesso", "E"}, {"nome", "Produtos"}, {"desPagina", "Produtos"}, {"desModulo", "Wash"}},
+    const QJsonArray changes{QJsonObject{{"codPagina", 8},
+                                         {"flgAcesso", "E"},
+                                         {"nome", "Produtos"},
+                                         {"desPagina", "Produtos"},
+                                         {"desModulo", "Wash"}},
                              QJsonObject{{"codPagina", 1}, {"nome", "Dashboard"}}};
     QCOMPARE(admin->put(QStringLiteral("/api/Permissoes/v1/%1").arg(id), changes).status, 200);
 
     // The running session follows at once; its own rows show the change.
-    QCOMPARE(workshop->post(QStringLiteral("/api/Produtos/v1"), QJsonObject{{"desProduto", "X"}}).status, 201);
-    const QJsonArray own = workshop->get(QStringLiteral("/api/Permissoes/v1?IdUsuario=%1&itemsPerPage=500").arg(id)).data().toArray();
-    QCOMPARE(own.at(0)[QStringLiteral("flgAcesso")].toString(), QStringLiteral("N")); // a missing flag means none
+    QCOMPARE(workshop->post(QStringLiteral("/api/Produtos/v1"), QJsonObject{{"desProduto", "X"}}).status,
+             201);
+    const QJsonArray own =
+        workshop->get(QStringLiteral("/api/Permissoes/v1?IdUsuario=%1&itemsPerPage=500").arg(id))
+            .data()
+            .toArray();
+    QCOMPARE(own.at(0)[QStringLiteral("flgAcesso")].toString(),
+             QStringLiteral("N")); // a missing flag means none
     QCOMPARE(own.at(7)[QStringLiteral("flgAcesso")].toString(), QStringLiteral("E"));
     QCOMPARE(own.at(7)[QStringLiteral("updatedBy")].toString(), QStringLiteral("admin"));
 }
@@ -205,12 +240,24 @@ void TstServerUsuarios::permissionChangesReachTheNextLogin()
 void TstServerUsuarios::invalidPermissionChangesAreRefused()
 {
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
-    QCOMPARE(admin->put(QStringLiteral("/api/Permissoes/v1/2"), QJsonArray{QJsonObject{{"codPagina", 99}, {"flgAcesso", "E"}}}).status, 400);
-    QCOMPARE(admin->put(QStringLiteral("/api/Permissoes/v1/2"), QJsonArray{QJsonObject{{"codPagina", 1}, {"flgAcesso", "ADMIN"}}}).status, 400);
+    QCOMPARE(admin
+                 ->put(QStringLiteral("/api/Permissoes/v1/2"),
+                       QJsonArray{QJsonObject{{"codPagina", 99}, {"flgAcesso", "E"}}})
+                 .status,
+             400);
+    QCOMPARE(admin
+                 ->put(QStringLiteral("/api/Permissoes/v1/2"),
+                       QJsonArray{QJsonObject{{"codPagina", 1}, {"flgAcesso", "ADMIN"}}})
+                 .status,
+             400);
     QCOMPARE(admin->put(QStringLiteral("/api/Permissoes/v1/2"), QJsonObject{{"codPagina", 1}}).status, 400);
     // Another company's user is not found.
     auto other = m_server->signedIn(TestServer::kOther, QStringLiteral("admin"));
-    QCOMPARE(other->put(QStringLiteral("/api/Permissoes/v1/2"), QJsonArray{QJsonObject{{"codPagina", 1}, {"flgAcesso", "E"}}}).status, 404);
+    QCOMPARE(other
+                 ->put(QStringLiteral("/api/Permissoes/v1/2"),
+                       QJsonArray{QJsonObject{{"codPagina", 1}, {"flgAcesso", "E"}}})
+                 .status,
+             404);
     QCOMPARE(other->get(QStringLiteral("/api/Permissoes/v1?IdUsuario=2")).status, 404);
 }
 
@@ -219,13 +266,23 @@ void TstServerUsuarios::rightsOnUserPages_data()
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("list users") << "GET" << "/api/Usuarios/v1" << QByteArray();
-    QTest::newRow("read a user") << "GET" << "/api/Usuarios/v1/1" << QByteArray();
-    QTest::newRow("create a user") << "POST" << "/api/Usuarios/v1" << QByteArray(R"({"nome":"X","username":"x","email":"x@x.com","desSenha":"123456"})");
-    QTest::newRow("delete a user") << "DELETE" << "/api/Usuarios/v1/1" << QByteArray();
-    QTest::newRow("read another's rights") << "GET" << "/api/Permissoes/v1?IdUsuario=1" << QByteArray();
-    QTest::newRow("grant oneself rights") << "PUT" << "/api/Permissoes/v1/2" << QByteArray(R"([{"codPagina":2,"flgAcesso":"E"}])");
-    QTest::newRow("change the company") << "PUT" << "/api/Config/v1/empresa" << QByteArray(R"({"nome":"Tomada"})");
+    QTest::newRow("list users") << "GET"
+                                << "/api/Usuarios/v1" << QByteArray();
+    QTest::newRow("read a user") << "GET"
+                                 << "/api/Usuarios/v1/1" << QByteArray();
+    QTest::newRow("create a user")
+        << "POST"
+        << "/api/Usuarios/v1"
+        << QByteArray(R"({"nome":"X","username":"x","email":"x@x.com","desSenha":"123456"})");
+    QTest::newRow("delete a user") << "DELETE"
+                                   << "/api/Usuarios/v1/1" << QByteArray();
+    QTest::newRow("read another's rights") << "GET"
+                                           << "/api/Permissoes/v1?IdUsuario=1" << QByteArray();
+    QTest::newRow("grant oneself rights")
+        << "PUT"
+        << "/api/Permissoes/v1/2" << QByteArray(R"([{"codPagina":2,"flgAcesso":"E"}])");
+    QTest::newRow("change the company") << "PUT"
+                                        << "/api/Config/v1/empresa" << QByteArray(R"({"nome":"Tomada"})");
 }
 
 void TstServerUsuarios::rightsOnUserPages()

@@ -1,7 +1,6 @@
 #include "ApiClient.h"
 
 #include <QUrl>
-
 #include <httplib.h>
 
 ApiClient::ApiClient(int port)
@@ -45,7 +44,8 @@ ApiResult ApiClient::absorb(const void *opaque)
     return out;
 }
 
-ApiResult ApiClient::send(const QString &method, const QString &path, const QByteArray &body, const QString &contentType)
+ApiResult ApiClient::send(const QString &method, const QString &path, const QByteArray &body,
+                          const QString &contentType)
 {
     httplib::Request req;
     req.method = method.toStdString();
@@ -74,19 +74,23 @@ ApiResult ApiClient::post(const QString &path, const QJsonValue &body)
 {
     if (body.isUndefined() || body.isNull())
         return send(QStringLiteral("POST"), path, {});
-    const QJsonDocument document = body.isArray() ? QJsonDocument(body.toArray()) : QJsonDocument(body.toObject());
+    const QJsonDocument document =
+        body.isArray() ? QJsonDocument(body.toArray()) : QJsonDocument(body.toObject());
     return send(QStringLiteral("POST"), path, document.toJson(QJsonDocument::Compact));
 }
 
 ApiResult ApiClient::put(const QString &path, const QJsonValue &body)
 {
-    const QJsonDocument document = body.isArray() ? QJsonDocument(body.toArray()) : QJsonDocument(body.toObject());
+    const QJsonDocument document =
+        body.isArray() ? QJsonDocument(body.toArray()) : QJsonDocument(body.toObject());
     return send(QStringLiteral("PUT"), path, document.toJson(QJsonDocument::Compact));
 }
 
-ApiResult ApiClient::upload(const QString &path, const QByteArray &bytes, const QString &fileName, const QString &type)
+ApiResult ApiClient::upload(const QString &path, const QByteArray &bytes, const QString &fileName,
+                            const QString &type)
 {
-    httplib::MultipartFormDataItems items{{"file", bytes.toStdString(), fileName.toStdString(), type.toStdString()}};
+    httplib::MultipartFormDataItems items{
+        {"file", bytes.toStdString(), fileName.toStdString(), type.toStdString()}};
     httplib::Headers headers{{"Accept", "application/json"}};
     if (!m_cookies.isEmpty())
         headers.emplace("Cookie", cookieHeader());

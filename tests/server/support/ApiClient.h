@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <string>
 
@@ -44,7 +43,8 @@ public:
     ApiResult put(const QString &path, const QJsonValue &body);
     ApiResult send(const QString &method, const QString &path, const QByteArray &body,
                    const QString &contentType = QStringLiteral("application/json"));
-    ApiResult upload(const QString &path, const QByteArray &bytes, const QString &fileName, const QString &type);
+    ApiResult upload(const QString &path, const QByteArray &bytes, const QString &fileName,
+                     const QString &type);
 
     ApiResult login(const QString &company, const QString &username, const QString &password);
 

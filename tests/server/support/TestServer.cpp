@@ -25,11 +25,14 @@ TestServer::TestServer(SessionLifetimes lifetimes)
         qFatal("test server cannot start: %s", qPrintable(error));
     {
         auto lease = m_server->database().lease();
-        DemoSeeder(lease.db(), m_server->passwordHasher(), {kAdminPassword, kBalcaoPassword, kOficinaPassword}).seed();
+        DemoSeeder(lease.db(), m_server->passwordHasher(),
+                   {kAdminPassword, kBalcaoPassword, kOficinaPassword})
+            .seed();
         CompanyProvisioner provisioner(lease.db(), m_server->passwordHasher());
         const qint64 other = provisioner.createCompany(kOther, QStringLiteral("Outra Lavanderia"));
-        provisioner.createUser(other, {QStringLiteral("admin"), QStringLiteral("Admin Outra"), QStringLiteral("admin@outra.example"),
-                                       kOtherAdminPassword, CompanyProvisioner::fullRights()});
+        provisioner.createUser(other, {QStringLiteral("admin"), QStringLiteral("Admin Outra"),
+                                       QStringLiteral("admin@outra.example"), kOtherAdminPassword,
+                                       CompanyProvisioner::fullRights()});
     }
     m_thread = std::thread([this] { m_server->run(); });
 }
@@ -64,6 +67,7 @@ std::unique_ptr<ApiClient> TestServer::signedIn(const QString &company, const QS
     auto client = std::make_unique<ApiClient>(port());
     const ApiResult result = client->login(company, username, password);
     if (result.status != 200)
-        qFatal("cannot sign in as %s/%s: %d %s", qPrintable(company), qPrintable(username), result.status, result.body.constData());
+        qFatal("cannot sign in as %s/%s: %d %s", qPrintable(company), qPrintable(username), result.status,
+               result.body.constData());
     return client;
 }
