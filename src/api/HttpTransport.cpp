@@ -68,6 +68,10 @@ QCoro::Task<HttpReply> HttpTransport::fetchWithTimeout(HttpRequest request, int 
     } else if (request.body) {
         raw = m_manager->sendCustomRequest(networkRequest, request.method, *request.body);
     } else {
+        // Methods that may carry a body announce an empty one, as HTTP/1.1 asks
+        // of user agents; some servers refuse such requests otherwise.
+        if (request.method == "POST" || request.method == "PUT" || request.method == "PATCH")
+            networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, 0);
         raw = m_manager->sendCustomRequest(networkRequest, request.method);
     }
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);

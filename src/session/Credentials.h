@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+struct Credentials
+{
+    QString username;
+    QString password;
+    QString codigoEmpresa;
+};

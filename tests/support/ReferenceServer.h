@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The reference server started as its own process on a free loopback port,
+// over an in-memory database seeded with the demo company.
+class ReferenceServer
+{
+public:
+    inline static const QString company = QStringLiteral("DEMO");
+    inline static const QString adminPassword = QStringLiteral("admin-teste");
+    inline static const QString balcaoPassword = QStringLiteral("balcao-teste");
+    inline static const QString oficinaPassword = QStringLiteral("oficina-teste");
+
+    explicit ReferenceServer(const QStringList &extraArguments = {});
+    ~ReferenceServer();
+
+    bool isRunning() const { return !m_baseUrl.isEmpty(); }
+    // http://127.0.0.1:PORT, empty when the server did not start.
+    const QString &baseUrl() const { return m_baseUrl; }
+    QString output() const { return m_output; }
+
+private:
+    QTemporaryDir m_files;
+    QProcess m_process;
+    QString m_baseUrl;
+    QString m_output;
+};
