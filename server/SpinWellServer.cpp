@@ -10,6 +10,8 @@
 #include "resources/ClientesRoutes.h"
 #include "resources/CustomerCreditRoutes.h"
 #include "resources/EmpresaConfigRoutes.h"
+#include "resources/PedidoChangesRoutes.h"
+#include "resources/PedidosRoutes.h"
 #include "resources/PermissoesRoutes.h"
 #include "resources/ProdutosRoutes.h"
 #include "resources/StorageRoutes.h"
@@ -45,6 +47,8 @@ struct SpinWellServer::Parts
         , permissoes(database, policy)
         , empresa(database)
         , storage(database, config.filesDirectory, config.publicUrl)
+        , pedidos(database, clock)
+        , pedidoChanges(database, clock, policy)
     {
     }
 
@@ -65,6 +69,8 @@ struct SpinWellServer::Parts
     EmpresaConfigRoutes empresa;
     StorageRoutes storage;
     CepRoutes cep;
+    PedidosRoutes pedidos;
+    PedidoChangesRoutes pedidoChanges;
 };
 
 SpinWellServer::SpinWellServer(ServerConfig config, const Clock &clock)
@@ -91,6 +97,16 @@ bool SpinWellServer::open(QString *error)
         return new httplib::ThreadPool(static_cast<size_t>(threads));
     };
     http.set_payload_max_length(kMaxPayloadBytes);
+    // HTTP/1.1 gives a request without Content-Length and without chunked
+    // framing no body, but cpp-httplib reads such a POST, PUT or PATCH until
+    // the connection closes and then refuses it. Stating the empty length
+    // before the body is read lets it through; the request object is the
+    // server's own, handed here as const only by the callback's signature.
+    http.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
+        if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
+            const_cast<httplib::Request &>(req).set_header("Content-Length", "0");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     // Errors that cpp-httplib answers itself (unknown path, body too large,
     // unreadable request) get the envelope too; answers that already carry a
     // body are left as they are.
@@ -138,6 +154,8 @@ bool SpinWellServer::open(QString *error)
     m_parts->empresa.registerRoutes(router);
     m_parts->storage.registerRoutes(router);
     m_parts->cep.registerRoutes(router);
+    m_parts->pedidos.registerRoutes(router);
+    m_parts->pedidoChanges.registerRoutes(router);
     return true;
 }
 

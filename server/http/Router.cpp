@@ -67,6 +67,11 @@ void Router::put(const std::string &pattern, Access access, Handler handler)
     m_server.Put(pattern, protect(std::move(access), std::move(handler)));
 }
 
+void Router::patch(const std::string &pattern, Access access, Handler handler)
+{
+    m_server.Patch(pattern, protect(std::move(access), std::move(handler)));
+}
+
 void Router::del(const std::string &pattern, Access access, Handler handler)
 {
     m_server.Delete(pattern, protect(std::move(access), std::move(handler)));

@@ -31,6 +31,7 @@ public:
     void get(const std::string &pattern, Access access, Handler handler);
     void post(const std::string &pattern, Access access, Handler handler);
     void put(const std::string &pattern, Access access, Handler handler);
+    void patch(const std::string &pattern, Access access, Handler handler);
     void del(const std::string &pattern, Access access, Handler handler);
 
     void publicGet(const std::string &pattern, PublicHandler handler);

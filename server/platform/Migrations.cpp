@@ -123,9 +123,80 @@ void createBaseSchema(QSqlDatabase &db)
     }
 }
 
+// Orders with their pieces, deliveries, change log and stage history; drafts;
+// the per-company ROL counter; the simulated PIX approval time.
+void createOrderSchema(QSqlDatabase &db)
+{
+    const QString audit = QStringLiteral("created_at TEXT NOT NULL, updated_at TEXT, updated_by TEXT");
+    const QStringList statements{
+        // ROLs are printed on receipts and labels, so a deleted order's
+        // number is never handed out again: the counter only grows.
+        QStringLiteral("CREATE TABLE rol_contadores (cod_empresa INTEGER PRIMARY KEY REFERENCES "
+                       "empresas(cod_empresa) ON DELETE CASCADE, ultimo_rol INTEGER NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE pedidos (id_pedido %1, cod_empresa INTEGER NOT NULL REFERENCES "
+            "empresas(cod_empresa) ON DELETE CASCADE, rol INTEGER NOT NULL,"
+            " cod_cliente INTEGER NOT NULL REFERENCES clientes(cod_cliente), nome_cliente TEXT NOT NULL,"
+            " cod_tabelacao INTEGER REFERENCES tabelacoes(cod_tabelacao) ON DELETE SET NULL,"
+            " valor_total INTEGER NOT NULL, dta_emissao TEXT NOT NULL, dta_prazo TEXT, dta_conclusao TEXT,"
+            " flg_situacao_pedido TEXT NOT NULL, flg_situacao_pagamento TEXT NOT NULL,"
+            " flg_forma_entrega TEXT NOT NULL, observacao TEXT NOT NULL DEFAULT '',"
+            " is_active TEXT NOT NULL DEFAULT 'Y', %2, UNIQUE (cod_empresa, rol))")
+            .arg(kAutoKey, audit),
+        QStringLiteral(
+            "CREATE TABLE pedido_itens (id_pedido INTEGER NOT NULL REFERENCES pedidos(id_pedido) ON DELETE "
+            "CASCADE, item INTEGER NOT NULL,"
+            " cod_produto INTEGER REFERENCES produtos(cod_produto), des_produto TEXT NOT NULL,"
+            " marca TEXT NOT NULL DEFAULT '', cor TEXT NOT NULL DEFAULT '', descricao_cor TEXT NOT NULL "
+            "DEFAULT '',"
+            " url_foto TEXT NOT NULL DEFAULT '', flg_tipo_servico TEXT NOT NULL, preco INTEGER NOT NULL,"
+            " quantidade INTEGER NOT NULL DEFAULT 1, peso_gramas INTEGER, preco_kg INTEGER,"
+            " flg_etapa TEXT NOT NULL DEFAULT 'R', is_active TEXT NOT NULL DEFAULT 'Y',"
+            " PRIMARY KEY (id_pedido, item))"),
+        QStringLiteral(
+            "CREATE TABLE pedido_entregas (id_entrega %1, id_pedido INTEGER NOT NULL REFERENCES "
+            "pedidos(id_pedido) ON DELETE CASCADE,"
+            " flg_tipo_entrega TEXT NOT NULL, cod_endereco INTEGER REFERENCES enderecos(cod_endereco) ON "
+            "DELETE SET NULL,"
+            " observacao TEXT NOT NULL DEFAULT '', created_at TEXT NOT NULL, created_by TEXT)")
+            .arg(kAutoKey),
+        QStringLiteral(
+            "CREATE TABLE pedido_alteracoes (id_alteracao %1, id_pedido INTEGER NOT NULL REFERENCES "
+            "pedidos(id_pedido) ON DELETE CASCADE,"
+            " tipo_alteracao TEXT NOT NULL, valor_anterior TEXT NOT NULL DEFAULT '', valor_novo TEXT NOT "
+            "NULL DEFAULT '',"
+            " observacao TEXT NOT NULL DEFAULT '', usuario TEXT NOT NULL, alterado_em INTEGER NOT NULL)")
+            .arg(kAutoKey),
+        QStringLiteral(
+            "CREATE TABLE pedido_etapas (id_etapa %1, id_pedido INTEGER NOT NULL REFERENCES "
+            "pedidos(id_pedido) ON DELETE CASCADE,"
+            " item INTEGER NOT NULL, etapa_anterior TEXT NOT NULL, etapa_nova TEXT NOT NULL,"
+            " observacao TEXT NOT NULL DEFAULT '', usuario TEXT NOT NULL, alterado_em INTEGER NOT NULL)")
+            .arg(kAutoKey),
+        QStringLiteral(
+            "CREATE TABLE pedido_drafts (id_draft %1, cod_empresa INTEGER NOT NULL REFERENCES "
+            "empresas(cod_empresa) ON DELETE CASCADE,"
+            " id_usuario INTEGER NOT NULL REFERENCES usuarios(id_usuario) ON DELETE CASCADE,"
+            " conteudo TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT)")
+            .arg(kAutoKey),
+        // When the simulated PIX provider approves a pending charge (clock
+        // seconds); NULL: never.
+        QStringLiteral("ALTER TABLE transacoes_pagamento ADD COLUMN aprovacao_prevista INTEGER"),
+        QStringLiteral("CREATE INDEX idx_pedidos_empresa ON pedidos (cod_empresa, flg_situacao_pedido)"),
+        QStringLiteral("CREATE INDEX idx_pedidos_cliente ON pedidos (cod_cliente)"),
+        QStringLiteral("CREATE INDEX idx_pedido_itens_produto ON pedido_itens (cod_produto)"),
+        QStringLiteral("CREATE INDEX idx_pedido_alteracoes ON pedido_alteracoes (id_pedido, tipo_alteracao)"),
+        QStringLiteral("CREATE INDEX idx_pedido_etapas ON pedido_etapas (id_pedido, item)"),
+        QStringLiteral("CREATE INDEX idx_pedido_drafts_usuario ON pedido_drafts (id_usuario)"),
+        QStringLiteral("CREATE INDEX idx_transacoes_rol ON transacoes_pagamento (cod_empresa, rol)"),
+    };
+    for (const QString &statement : statements)
+        Sql::exec(db, statement);
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
-    static const QList<std::function<void(QSqlDatabase &)>> all{createBaseSchema};
+    static const QList<std::function<void(QSqlDatabase &)>> all{createBaseSchema, createOrderSchema};
     return all;
 }
 

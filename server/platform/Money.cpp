@@ -32,4 +32,13 @@ QJsonValue toJson(const std::optional<qint64> &cents)
     return cents ? toJson(*cents) : QJsonValue(QJsonValue::Null);
 }
 
+QString toText(qint64 cents)
+{
+    const qint64 whole = std::abs(cents);
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(whole / 100)
+        .arg(whole % 100, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace Money

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonValue>
+#include <QString>
 #include <optional>
 
 // Amounts are kept as whole cents; JSON carries reais with two decimals.
@@ -12,5 +13,7 @@ std::optional<qint64> centsFromJson(const QJsonValue &value);
 
 QJsonValue toJson(qint64 cents);
 QJsonValue toJson(const std::optional<qint64> &cents);
+// Reais with a point and two decimals ("1234.50"), for values kept as text.
+QString toText(qint64 cents);
 
 } // namespace Money

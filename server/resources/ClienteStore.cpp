@@ -219,6 +219,13 @@ void ClienteStore::writeLinks(qint64 codCliente, const QList<Link> &links)
 void ClienteStore::remove(qint64 codCliente)
 {
     requireExists(codCliente);
+    // Orders keep their customer for receipts and payments.
+    QSqlQuery orders =
+        Sql::exec(m_db, QStringLiteral("SELECT 1 FROM pedidos WHERE cod_cliente = ? LIMIT 1"), {codCliente});
+    if (orders.next())
+        throw HttpError::conflict(
+            QStringLiteral("O cliente tem pedidos e não pode ser excluído; desative-o em vez disso."));
+    orders.finish();
     Sql::exec(m_db, QStringLiteral("DELETE FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"),
               {codCliente, m_companyId});
 }

@@ -175,6 +175,13 @@ void ProdutosRoutes::registerRoutes(Router &router)
                    const qint64 codProduto = Router::idParam(req);
                    auto lease = m_database.lease();
                    readProduto(lease.db(), caller.companyId, codProduto);
+                   QSqlQuery used = Sql::exec(
+                       lease.db(), QStringLiteral("SELECT 1 FROM pedido_itens WHERE cod_produto = ? LIMIT 1"),
+                       {codProduto});
+                   if (used.next())
+                       throw HttpError::conflict(QStringLiteral(
+                           "O produto consta em pedidos e não pode ser excluído; desative-o em vez disso."));
+                   used.finish();
                    Sql::exec(lease.db(),
                              QStringLiteral("DELETE FROM produtos WHERE cod_produto = ? AND cod_empresa = ?"),
                              {codProduto, caller.companyId});

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QSqlDatabase>
+#include <QString>
+
+// The delivery records of an order; the newest is the current one.
+class EntregaStore
+{
+public:
+    explicit EntregaStore(QSqlDatabase &db);
+
+    // 400 unless the address is one of the customer's active addresses.
+    void requireAddressOf(qint64 codCliente, qint64 codEndereco);
+    void add(qint64 idPedido, const QString &forma, qint64 codEndereco, const QString &note,
+             const QString &user, const QString &when);
+    // Newest first, each with its address when it has one.
+    QJsonArray list(qint64 idPedido);
+    // The current delivery's address, 0 for none.
+    qint64 currentAddress(qint64 idPedido);
+
+private:
+    QSqlDatabase &m_db;
+};

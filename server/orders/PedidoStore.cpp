@@ -1,0 +1,286 @@
+#include "orders/PedidoStore.h"
+
+#include "http/HttpError.h"
+#include "orders/ChangeLog.h"
+#include "orders/EntregaStore.h"
+#include "orders/OrderCodes.h"
+#include "platform/Clock.h"
+#include "platform/Money.h"
+#include "platform/Sql.h"
+#include "resources/ClienteStore.h"
+
+#include <QHash>
+
+using namespace OrderCodes;
+
+const QString PedidoStore::kListColumns = QStringLiteral(
+    "p.rol, p.cod_cliente, p.nome_cliente, p.cod_tabelacao, p.valor_total, p.dta_emissao, p.dta_prazo,"
+    " p.dta_conclusao, p.flg_situacao_pedido, p.flg_situacao_pagamento, p.flg_forma_entrega, p.observacao,"
+    " p.is_active, p.created_at, p.updated_at, p.updated_by,"
+    " (SELECT e.cod_endereco FROM pedido_entregas e WHERE e.id_pedido = p.id_pedido ORDER BY e.id_entrega DESC"
+    " LIMIT 1)");
+
+namespace {
+QJsonValue textOrNull(const QVariant &value)
+{
+    return value.isNull() || value.toString().isEmpty() ? QJsonValue(QJsonValue::Null)
+                                                        : QJsonValue(value.toString());
+}
+} // namespace
+
+PedidoStore::PedidoStore(QSqlDatabase &db, qint64 companyId, const Clock &clock)
+    : m_db(db)
+    , m_companyId(companyId)
+    , m_clock(clock)
+{
+}
+
+PedidoStore::Order PedidoStore::find(qint64 rol)
+{
+    QSqlQuery query = Sql::exec(
+        m_db,
+        QStringLiteral("SELECT id_pedido, cod_cliente, valor_total, flg_situacao_pedido, flg_situacao_pagamento,"
+                       " flg_forma_entrega FROM pedidos WHERE rol = ? AND cod_empresa = ?"),
+        {rol, m_companyId});
+    if (!query.next())
+        throw HttpError::notFound(QStringLiteral("Pedido não encontrado."));
+    return Order{query.value(0).toLongLong(), rol,
+                 query.value(1).toLongLong(), query.value(2).toLongLong(),
+                 query.value(3).toString(),   query.value(4).toString(),
+                 query.value(5).toString()};
+}
+
+qint64 PedidoStore::nextRol()
+{
+    QSqlQuery query = Sql::exec(m_db, QStringLiteral("SELECT ultimo_rol FROM rol_contadores WHERE cod_empresa = ?"),
+                                {m_companyId});
+    return (query.next() ? query.value(0).toLongLong() : 0) + 1;
+}
+
+void PedidoStore::checkTable(qint64 codTabelacao)
+{
+    if (codTabelacao <= 0)
+        return;
+    QSqlQuery query = Sql::exec(
+        m_db, QStringLiteral("SELECT 1 FROM tabelacoes WHERE cod_tabelacao = ? AND cod_empresa = ?"),
+        {codTabelacao, m_companyId});
+    if (!query.next())
+        throw HttpError::badRequest(QStringLiteral("Tabela de preço %1 não encontrada.").arg(codTabelacao));
+}
+
+PedidoStore::Order PedidoStore::create(const PedidoInput &input, const QString &user, ChangeLog &log)
+{
+    QSqlQuery customer = Sql::exec(
+        m_db,
+        QStringLiteral("SELECT nome, is_active FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"),
+        {input.codCliente, m_companyId});
+    if (!customer.next())
+        throw HttpError::badRequest(QStringLiteral("Cliente %1 não encontrado.").arg(input.codCliente));
+    if (customer.value(1).toString() != u"Y")
+        throw HttpError::badRequest(QStringLiteral("Cliente inativo não pode receber pedidos."));
+    const QString nomeCliente = customer.value(0).toString();
+    customer.finish();
+
+    EntregaStore entregas(m_db);
+    if (input.flgFormaEntrega == kEntrega)
+        entregas.requireAddressOf(input.codCliente, input.codEndereco);
+    checkTable(input.codTabelacao);
+    const qint64 total = input.linesTotal();
+    if (input.valorTotal && std::abs(*input.valorTotal - total) > 1)
+        throw HttpError::badRequest(
+            QStringLiteral("O valor total informado (%1) não confere com a soma dos itens (%2).")
+                .arg(Money::toText(*input.valorTotal), Money::toText(total)));
+
+    // The lease serialises every request, and the counter moves inside this
+    // transaction: parallel creates get distinct, consecutive ROLs.
+    const qint64 rol = nextRol();
+    Sql::exec(m_db,
+              QStringLiteral("INSERT INTO rol_contadores (cod_empresa, ultimo_rol) VALUES (?, ?)"
+                             " ON CONFLICT (cod_empresa) DO UPDATE SET ultimo_rol = excluded.ultimo_rol"),
+              {m_companyId, rol});
+    const QString now = m_clock.nowIso();
+    QSqlQuery insert = Sql::exec(
+        m_db,
+        QStringLiteral("INSERT INTO pedidos (cod_empresa, rol, cod_cliente, nome_cliente, cod_tabelacao, "
+                       "valor_total, dta_emissao,"
+                       " dta_prazo, flg_situacao_pedido, flg_situacao_pagamento, flg_forma_entrega, observacao, "
+                       "created_at, updated_at, updated_by)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {m_companyId, rol, input.codCliente, nomeCliente,
+         input.codTabelacao > 0 ? QVariant(input.codTabelacao) : QVariant(), total,
+         input.dtaEmissao.isEmpty() ? now : input.dtaEmissao, Sql::nullIfEmpty(input.dtaPrazo), kEstoque,
+         kPendente, input.flgFormaEntrega, input.observacao, now, now, user});
+    const qint64 id = Sql::insertedId(insert);
+    writeLines(id, *input.lines);
+    entregas.add(id, input.flgFormaEntrega, input.flgFormaEntrega == kEntrega ? input.codEndereco : 0, QString(),
+                 user, now);
+
+    const QString opened = QStringLiteral("Pedido criado");
+    log.record(id, kChangeStatus, QString(), kEstoque, opened, user);
+    log.record(id, kChangePayment, QString(), kPendente, opened, user);
+    log.record(id, kChangeDelivery, QString(), input.flgFormaEntrega, opened, user);
+    log.record(id, kChangeTotal, QString(), Money::toText(total), opened, user);
+    return Order{id, rol, input.codCliente, total, kEstoque, kPendente, input.flgFormaEntrega};
+}
+
+void PedidoStore::update(const Order &order, const PedidoInput &input, const QString &user, ChangeLog &log)
+{
+    if (order.status != kEstoque)
+        throw HttpError::conflict(QStringLiteral("Só pedidos em Estoque podem ser alterados."));
+    if (input.codCliente > 0 && input.codCliente != order.codCliente)
+        throw HttpError::badRequest(QStringLiteral("O cliente de um pedido não pode ser trocado."));
+    checkTable(input.codTabelacao);
+
+    qint64 total = order.valorTotal;
+    if (input.lines) {
+        QSqlQuery started = Sql::exec(
+            m_db, QStringLiteral("SELECT 1 FROM pedido_itens WHERE id_pedido = ? AND flg_etapa <> ? LIMIT 1"),
+            {order.id, kStageReceived});
+        if (started.next())
+            throw HttpError::conflict(
+                QStringLiteral("Os itens não podem ser trocados: há peças já em produção."));
+        started.finish();
+        total = input.linesTotal();
+        if (input.valorTotal && std::abs(*input.valorTotal - total) > 1)
+            throw HttpError::badRequest(
+                QStringLiteral("O valor total informado (%1) não confere com a soma dos itens (%2).")
+                    .arg(Money::toText(*input.valorTotal), Money::toText(total)));
+        Sql::exec(m_db, QStringLiteral("DELETE FROM pedido_itens WHERE id_pedido = ?"), {order.id});
+        writeLines(order.id, *input.lines);
+    }
+    Sql::exec(m_db,
+              QStringLiteral("UPDATE pedidos SET cod_tabelacao = ?, dta_prazo = ?, observacao = ?, valor_total = ?,"
+                             " updated_at = ?, updated_by = ? WHERE id_pedido = ?"),
+              {input.codTabelacao > 0 ? QVariant(input.codTabelacao) : QVariant(), Sql::nullIfEmpty(input.dtaPrazo),
+               input.observacao, total, m_clock.nowIso(), user, order.id});
+    if (total != order.valorTotal)
+        log.record(order.id, kChangeTotal, Money::toText(order.valorTotal), Money::toText(total),
+                   QStringLiteral("Itens alterados"), user);
+}
+
+void PedidoStore::remove(const Order &order)
+{
+    Sql::exec(m_db, QStringLiteral("DELETE FROM pedidos WHERE id_pedido = ?"), {order.id});
+}
+
+void PedidoStore::touch(qint64 idPedido, const QString &user)
+{
+    Sql::exec(m_db, QStringLiteral("UPDATE pedidos SET updated_at = ?, updated_by = ? WHERE id_pedido = ?"),
+              {m_clock.nowIso(), user, idPedido});
+}
+
+void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines)
+{
+    QHash<qint64, QString> names;
+    for (const PedidoInput::Line &line : lines) {
+        if (line.codProduto <= 0 || names.contains(line.codProduto))
+            continue;
+        QSqlQuery product = Sql::exec(
+            m_db, QStringLiteral("SELECT des_produto FROM produtos WHERE cod_produto = ? AND cod_empresa = ?"),
+            {line.codProduto, m_companyId});
+        if (!product.next())
+            throw HttpError::badRequest(QStringLiteral("Produto %1 não encontrado.").arg(line.codProduto));
+        names.insert(line.codProduto, product.value(0).toString());
+    }
+    int item = 0;
+    for (const PedidoInput::Line &line : lines) {
+        ++item;
+        const bool isLot = line.codProduto <= 0;
+        const QString description =
+            isLot ? QStringLiteral("Lavagem por peso (%1 kg)")
+                        .arg(QString::number(static_cast<double>(line.pesoGramas) / 1000.0, 'f', 3))
+                  : names.value(line.codProduto);
+        Sql::exec(m_db,
+                  QStringLiteral("INSERT INTO pedido_itens (id_pedido, item, cod_produto, des_produto, marca, cor, "
+                                 "descricao_cor, url_foto,"
+                                 " flg_tipo_servico, preco, quantidade, peso_gramas, preco_kg, flg_etapa)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"),
+                  {idPedido, item, isLot ? QVariant() : QVariant(line.codProduto), description, line.marca, line.cor,
+                   line.descricaoCor, line.urlFoto, line.flgTipoServico, line.preco,
+                   isLot ? QVariant(line.pesoGramas) : QVariant(), isLot ? QVariant(line.precoKg) : QVariant(),
+                   kStageReceived});
+    }
+}
+
+QJsonObject PedidoStore::listRow(const QSqlQuery &query)
+{
+    const QString status = query.value(8).toString();
+    const QString payment = query.value(9).toString();
+    const QString delivery = query.value(10).toString();
+    QJsonObject row{{"rol", query.value(0).toLongLong()},
+                    {"codCliente", query.value(1).toLongLong()},
+                    {"nomeCliente", query.value(2).toString()},
+                    {"codTabelacao", query.value(3).isNull() ? QJsonValue(QJsonValue::Null)
+                                                              : QJsonValue(query.value(3).toLongLong())},
+                    {"valorTotal", Money::toJson(query.value(4).toLongLong())},
+                    {"valor", Money::toJson(query.value(4).toLongLong())},
+                    {"dtaEmissao", query.value(5).toString()},
+                    {"dtaPrazo", textOrNull(query.value(6))},
+                    {"dtaConclusao", textOrNull(query.value(7))},
+                    {"flgSituacaoPedido", status},
+                    {"desFlgSituacaoPedido", statusText(status)},
+                    {"flgSituacaoPagamento", payment},
+                    {"desFlgSituacaoPagamento", paymentText(payment)},
+                    {"flgFormaEntrega", delivery},
+                    {"desFlgFormaEntrega", deliveryText(delivery)},
+                    {"observacao", query.value(11).toString()},
+                    {"isActive", query.value(12).toString()},
+                    {"createdAt", query.value(13).toString()},
+                    {"updatedAt", textOrNull(query.value(14))},
+                    {"updatedBy", query.value(15).toString()}};
+    if (!query.value(16).isNull())
+        row.insert(QStringLiteral("codEndereco"), query.value(16).toLongLong());
+    return row;
+}
+
+QJsonObject PedidoStore::read(qint64 rol)
+{
+    const Order order = find(rol);
+    QSqlQuery query = Sql::exec(m_db, QStringLiteral("SELECT %1 FROM pedidos p WHERE p.id_pedido = ?").arg(kListColumns),
+                                {order.id});
+    query.next();
+    QJsonObject pedido = listRow(query);
+    query.finish();
+    pedido.insert(QStringLiteral("lstProdutos"), lines(order.id, rol));
+    ClienteStore customers(m_db, m_companyId);
+    pedido.insert(QStringLiteral("cliente"), customers.read(order.codCliente));
+    return pedido;
+}
+
+QJsonArray PedidoStore::lines(qint64 idPedido, qint64 rol)
+{
+    QSqlQuery query = Sql::exec(
+        m_db,
+        QStringLiteral("SELECT item, cod_produto, des_produto, marca, cor, descricao_cor, url_foto, flg_tipo_servico,"
+                       " preco, quantidade, peso_gramas, preco_kg, flg_etapa, is_active FROM pedido_itens"
+                       " WHERE id_pedido = ? ORDER BY item"),
+        {idPedido});
+    QJsonArray items;
+    while (query.next()) {
+        const QString service = query.value(7).toString();
+        const QString stage = query.value(12).toString();
+        QJsonObject item{{"rol", rol},
+                         {"item", query.value(0).toLongLong()},
+                         {"codProduto", query.value(1).isNull() ? 0 : query.value(1).toLongLong()},
+                         {"desProduto", query.value(2).toString()},
+                         {"nome", query.value(2).toString()},
+                         {"marca", query.value(3).toString()},
+                         {"cor", query.value(4).toString()},
+                         {"descricaoCor", query.value(5).toString()},
+                         {"urlFoto", query.value(6).toString()},
+                         {"flgTipoServico", service},
+                         {"desFlgTipoServico", serviceText(service)},
+                         {"preco", Money::toJson(query.value(8).toLongLong())},
+                         {"quantidade", query.value(9).toLongLong()},
+                         {"tipoPrecificacao", QStringLiteral("T")},
+                         {"flgEtapa", stage},
+                         {"desFlgEtapa", stageText(stage)},
+                         {"isActive", query.value(13).toString()}};
+        if (!query.value(10).isNull()) {
+            item.insert(QStringLiteral("peso"), static_cast<double>(query.value(10).toLongLong()) / 1000.0);
+            item.insert(QStringLiteral("precoKg"), Money::toJson(query.value(11).toLongLong()));
+        }
+        items.append(item);
+    }
+    return items;
+}

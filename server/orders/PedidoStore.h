@@ -1,0 +1,57 @@
+#pragma once
+
+#include "orders/PedidoInput.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+class ChangeLog;
+class Clock;
+
+// The orders of one company: numbering, writing and reading them whole.
+class PedidoStore
+{
+public:
+    // What the rules of the order operations look at.
+    struct Order
+    {
+        qint64 id = 0;
+        qint64 rol = 0;
+        qint64 codCliente = 0;
+        qint64 valorTotal = 0; // cents
+        QString status, payment, delivery;
+    };
+
+    // The columns of listRow(), for list queries over "pedidos p".
+    static const QString kListColumns;
+
+    PedidoStore(QSqlDatabase &db, qint64 companyId, const Clock &clock);
+
+    // 404 for an unknown ROL or one of another company.
+    Order find(qint64 rol);
+    // The ROL the next create will get.
+    qint64 nextRol();
+    // Writes the order with its lines and first delivery and logs the
+    // opening values; the caller holds the transaction.
+    Order create(const PedidoInput &input, const QString &user, ChangeLog &log);
+    // Replaces the editable fields and, when sent, the lines.
+    void update(const Order &order, const PedidoInput &input, const QString &user, ChangeLog &log);
+    void remove(const Order &order);
+    // Marks the order as changed by user now.
+    void touch(qint64 idPedido, const QString &user);
+
+    QJsonObject read(qint64 rol);
+    static QJsonObject listRow(const QSqlQuery &query);
+
+private:
+    void checkTable(qint64 codTabelacao);
+    void writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines);
+    QJsonArray lines(qint64 idPedido, qint64 rol);
+
+    QSqlDatabase &m_db;
+    qint64 m_companyId;
+    const Clock &m_clock;
+};

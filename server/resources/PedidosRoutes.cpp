@@ -1,0 +1,198 @@
+#include "resources/PedidosRoutes.h"
+
+#include "auth/PageCatalog.h"
+#include "http/ApiReply.h"
+#include "http/HttpError.h"
+#include "http/JsonBody.h"
+#include "http/ListQuery.h"
+#include "http/Router.h"
+#include "http/SqlFilter.h"
+#include "orders/ChangeLog.h"
+#include "orders/EntregaStore.h"
+#include "orders/OrderCodes.h"
+#include "orders/PedidoStore.h"
+#include "payments/PaymentLedger.h"
+#include "platform/Database.h"
+#include "platform/Sql.h"
+
+#include <QJsonArray>
+#include <httplib.h>
+
+using namespace PageCatalog;
+
+namespace {
+// The production panel, the conference and the charging dialog read orders too.
+const Access kRead = Access::read({kPedidos, kNovoPedido, kPainelProducao, kConferencia, kPagamentos});
+const Access kCreate = Access::write({kNovoPedido});
+const Access kUpdate = Access::write({kPedidos, kNovoPedido});
+const Access kDelete = Access::write({kPedidos});
+
+const QHash<QString, QString> kSortable{
+    {QStringLiteral("rol"), QStringLiteral("p.rol")},
+    {QStringLiteral("nomeCliente"), QStringLiteral("LOWER(p.nome_cliente)")},
+    {QStringLiteral("valor"), QStringLiteral("p.valor_total")},
+    {QStringLiteral("valorTotal"), QStringLiteral("p.valor_total")},
+    {QStringLiteral("dtaEmissao"), QStringLiteral("p.dta_emissao")},
+    {QStringLiteral("dtaPrazo"), QStringLiteral("p.dta_prazo")},
+    {QStringLiteral("dtaConclusao"), QStringLiteral("p.dta_conclusao")},
+    {QStringLiteral("flgSituacaoPedido"), QStringLiteral("p.flg_situacao_pedido")},
+    {QStringLiteral("flgSituacaoPagamento"), QStringLiteral("p.flg_situacao_pagamento")},
+    {QStringLiteral("flgFormaEntrega"), QStringLiteral("p.flg_forma_entrega")},
+    {QStringLiteral("createdAt"), QStringLiteral("p.created_at")},
+};
+
+void addCodeFilter(SqlFilter &filter, const ListQuery &list, const QString &key, const QString &column,
+                   const QStringList &allowed)
+{
+    const QString value = list.param(key).toUpper();
+    if (value.isEmpty())
+        return;
+    if (!allowed.contains(value))
+        throw HttpError::badRequest(
+            QStringLiteral("O filtro %1 aceita apenas %2.").arg(key, allowed.join(QStringLiteral(", "))));
+    filter.addEquals(column, value);
+}
+
+void addNumberFilter(SqlFilter &filter, const ListQuery &list, const QString &key, const QString &column)
+{
+    const QString text = list.param(key);
+    if (text.isEmpty())
+        return;
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok || number <= 0)
+        throw HttpError::badRequest(QStringLiteral("O filtro %1 deve ser um número inteiro positivo.").arg(key));
+    filter.addEquals(column, number);
+}
+
+// The free search matches a ROL (by its leading digits), the customer's name
+// or the status, by code or text.
+void addSearch(SqlFilter &filter, const QString &text)
+{
+    QStringList alternatives{QStringLiteral("LOWER(p.nome_cliente) LIKE ? ESCAPE '\\'")};
+    QVariantList binds{SqlFilter::likePattern(text)};
+    bool numeric = false;
+    text.toLongLong(&numeric);
+    if (numeric) {
+        alternatives << QStringLiteral("CAST(p.rol AS TEXT) LIKE ?");
+        binds << QString(text + u'%');
+    }
+    for (const QString &code : OrderCodes::statusesMatching(text)) {
+        alternatives << QStringLiteral("p.flg_situacao_pedido = ?");
+        binds << code;
+    }
+    filter.add(alternatives.join(QStringLiteral(" OR ")), binds);
+}
+} // namespace
+
+PedidosRoutes::PedidosRoutes(Database &database, const Clock &clock)
+    : m_database(database)
+    , m_clock(clock)
+{
+}
+
+void PedidosRoutes::registerRoutes(Router &router)
+{
+    router.get("/api/Pedidos/v1", kRead,
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   const ListQuery list =
+                       ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"));
+                   SqlFilter filter;
+                   filter.addEquals(QStringLiteral("p.cod_empresa"), caller.companyId);
+                   if (!list.defFilter().isEmpty())
+                       addSearch(filter, list.defFilter());
+                   addCodeFilter(filter, list, QStringLiteral("flgSituacaoPedido"),
+                                 QStringLiteral("p.flg_situacao_pedido"), {"E", "S", "C"});
+                   addCodeFilter(filter, list, QStringLiteral("flgSituacaoPagamento"),
+                                 QStringLiteral("p.flg_situacao_pagamento"), {"P", "C", "I"});
+                   addCodeFilter(filter, list, QStringLiteral("flgFormaEntrega"),
+                                 QStringLiteral("p.flg_forma_entrega"), {"R", "E", "N"});
+                   addNumberFilter(filter, list, QStringLiteral("codCliente"), QStringLiteral("p.cod_cliente"));
+                   addNumberFilter(filter, list, QStringLiteral("rol"), QStringLiteral("p.rol"));
+
+                   auto lease = m_database.lease();
+                   PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
+                   qint64 total = 0;
+                   QSqlQuery query = list.fetch(lease.db(), PedidoStore::kListColumns, QStringLiteral("pedidos p"),
+                                                filter, &total);
+                   QJsonArray rows;
+                   while (query.next())
+                       rows.append(PedidoStore::listRow(query));
+                   ApiReply::page(res, rows, list.pagination(total), QStringLiteral("Pedidos carregados com sucesso."));
+               });
+
+    router.get("/api/Pedidos/v1/proximoRol", kRead,
+               [this](const httplib::Request &, httplib::Response &res, const Caller &caller) {
+                   auto lease = m_database.lease();
+                   ApiReply::ok(res, PedidoStore(lease.db(), caller.companyId, m_clock).nextRol(),
+                                QStringLiteral("Próximo ROL obtido com sucesso."));
+               });
+
+    router.get(R"(/api/Pedidos/v1/(\d+))", kRead,
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   auto lease = m_database.lease();
+                   PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
+                   PedidoStore store(lease.db(), caller.companyId, m_clock);
+                   ApiReply::ok(res, QJsonArray{store.read(Router::idParam(req))},
+                                QStringLiteral("Pedido carregado com sucesso."));
+               });
+
+    router.get(R"(/api/Pedidos/v1/(\d+)/entregas)", kRead,
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   auto lease = m_database.lease();
+                   const PedidoStore::Order order =
+                       PedidoStore(lease.db(), caller.companyId, m_clock).find(Router::idParam(req));
+                   ApiReply::ok(res, EntregaStore(lease.db()).list(order.id),
+                                QStringLiteral("Entregas carregadas com sucesso."));
+               });
+
+    router.post("/api/Pedidos/v1", kCreate,
+                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                    const PedidoInput input = PedidoInput::parse(JsonFields(JsonBody::object(req)), true);
+                    auto lease = m_database.lease();
+                    PedidoStore store(lease.db(), caller.companyId, m_clock);
+                    ChangeLog log(lease.db(), m_clock);
+                    Sql::Transaction transaction(lease.db());
+                    const PedidoStore::Order order = store.create(input, caller.username, log);
+                    transaction.commit();
+                    ApiReply::ok(res, store.read(order.rol), QStringLiteral("Pedido criado com sucesso."), 201);
+                });
+
+    router.put(R"(/api/Pedidos/v1/(\d+))", kUpdate,
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   const qint64 rol = Router::idParam(req);
+                   const PedidoInput input = PedidoInput::parse(JsonFields(JsonBody::object(req)), false);
+                   auto lease = m_database.lease();
+                   PedidoStore store(lease.db(), caller.companyId, m_clock);
+                   PaymentLedger ledger(lease.db(), caller.companyId, m_clock);
+                   ChangeLog log(lease.db(), m_clock);
+                   Sql::Transaction transaction(lease.db());
+                   const PedidoStore::Order order = store.find(rol);
+                   store.update(order, input, caller.username, log);
+                   const PedidoStore::Order updated = store.find(rol);
+                   if (ledger.paid(rol) > updated.valorTotal)
+                       throw HttpError::conflict(
+                           QStringLiteral("O novo total fica abaixo do que já foi pago; estorne pagamentos antes."));
+                   ledger.refresh(updated, caller.username, QStringLiteral("Total do pedido alterado"));
+                   transaction.commit();
+                   ApiReply::ok(res, QJsonArray{store.read(rol)}, QStringLiteral("Pedido atualizado com sucesso."));
+               });
+
+    router.del(R"(/api/Pedidos/v1/(\d+))", kDelete,
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   auto lease = m_database.lease();
+                   PedidoStore store(lease.db(), caller.companyId, m_clock);
+                   PaymentLedger ledger(lease.db(), caller.companyId, m_clock);
+                   Sql::Transaction transaction(lease.db());
+                   const PedidoStore::Order order = store.find(Router::idParam(req));
+                   // Received money must be refunded first, so the books keep
+                   // every real payment tied to a real order.
+                   if (ledger.paid(order.rol) > 0)
+                       throw HttpError::conflict(
+                           QStringLiteral("O pedido tem pagamentos aprovados; estorne-os antes de excluir."));
+                   ledger.cancelPending(order.rol);
+                   store.remove(order);
+                   transaction.commit();
+                   ApiReply::ok(res, QJsonValue::Null, QStringLiteral("Pedido excluído com sucesso."));
+               });
+}
