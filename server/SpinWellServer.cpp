@@ -11,6 +11,7 @@
 #include "resources/CustomerCreditRoutes.h"
 #include "resources/EmpresaConfigRoutes.h"
 #include "resources/PedidoChangesRoutes.h"
+#include "resources/PedidosProdutosRoutes.h"
 #include "resources/PedidosRoutes.h"
 #include "resources/PermissoesRoutes.h"
 #include "resources/ProdutosRoutes.h"
@@ -49,6 +50,7 @@ struct SpinWellServer::Parts
         , storage(database, config.filesDirectory, config.publicUrl)
         , pedidos(database, clock)
         , pedidoChanges(database, clock, policy)
+        , stages(database, clock)
     {
     }
 
@@ -71,6 +73,7 @@ struct SpinWellServer::Parts
     CepRoutes cep;
     PedidosRoutes pedidos;
     PedidoChangesRoutes pedidoChanges;
+    PedidosProdutosRoutes stages;
 };
 
 SpinWellServer::SpinWellServer(ServerConfig config, const Clock &clock)
@@ -156,6 +159,7 @@ bool SpinWellServer::open(QString *error)
     m_parts->cep.registerRoutes(router);
     m_parts->pedidos.registerRoutes(router);
     m_parts->pedidoChanges.registerRoutes(router);
+    m_parts->stages.registerRoutes(router);
     return true;
 }
 
