@@ -2,7 +2,7 @@
 #include "FirstFrameProbe.h"
 #include "host/AppContext.h"
 #include "host/AppIdentity.h"
-#include "host/Application.h"
+#include "host/InterfaceHost.h"
 #include "host/MainWindow.h"
 
 #include <QApplication>
@@ -12,9 +12,10 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     AppIdentity::apply(application);
     AppContext context(AppIdentity::dataDirectory(), ApiEnvironment::active());
-    Application::applyStylesheet(application);
-    const auto window = Application::createMainWindow(context);
-    FirstFrameProbe probe(window.get());
-    window->show();
+    MainWindow window;
+    InterfaceHost host(context.localStorage(), context.transport(), application,
+                       {context.environment().BASE_URL, context.environment().TIMEOUT, {}}, window);
+    FirstFrameProbe probe(&window);
+    window.show();
     return application.exec();
 }

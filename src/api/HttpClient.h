@@ -36,8 +36,10 @@ public:
     const QString &baseURL() const { return m_baseURL; }
     int timeout() const { return m_timeout; }
 
-    // Runs the session's sign-out the first time only; later calls do nothing.
+    // Runs the session's sign-out the first time only; later calls do nothing
+    // until the interface has been restarted.
     void forceSignOut();
+    void resetForcedSignOut() { m_signOutStarted = false; }
 
 private:
     HttpRequest prepare(const QString &path, const QByteArray &method) const;

@@ -2,26 +2,18 @@
 
 #include "host/AppContext.h"
 #include "host/AppIdentity.h"
-#include "host/AppResources.h"
+#include "host/InterfaceHost.h"
 #include "host/MainWindow.h"
-#include "host/StartView.h"
-
-#include <QApplication>
+#include "host/SpinWellApplication.h"
 
 #include <cstdio>
 #include <memory>
 
 namespace Application {
 
-void applyStylesheet(QApplication &application)
-{
-    if (const auto stylesheet = AppResources::read(AppResources::stylesheetPath))
-        application.setStyleSheet(QString::fromUtf8(*stylesheet));
-}
-
 int run(int argc, char **argv)
 {
-    QApplication application(argc, argv);
+    SpinWellApplication application(argc, argv);
     AppIdentity::apply(application);
 
     std::unique_ptr<AppContext> context;
@@ -31,18 +23,16 @@ int run(int argc, char **argv)
         std::fprintf(stderr, "spinwell: cannot start: %s\n", error.what());
         return contextFailureStatus;
     }
-    applyStylesheet(application);
 
-    const std::unique_ptr<MainWindow> window = createMainWindow(*context);
-    window->show();
-    return application.exec();
-}
-
-std::unique_ptr<MainWindow> createMainWindow(AppContext &context)
-{
-    auto window = std::make_unique<MainWindow>();
-    window->setContent(new StartView(context.environment().BASE_URL));
-    return window;
+    MainWindow window;
+    InterfaceHost host(context->localStorage(), context->transport(), application,
+                       {context->environment().BASE_URL, context->environment().TIMEOUT, {}}, window);
+    application.setFailureHandler(
+        [&host](QObject *where, const QString &message) { return host.handleFailure(where, message); });
+    window.show();
+    const int status = application.exec();
+    application.setFailureHandler({});
+    return status;
 }
 
 } // namespace Application

@@ -49,9 +49,9 @@ QCoro::Task<> AuthStore::logout()
 
 QCoro::Task<> AuthStore::checkAuth()
 {
-    m_isLoading = true;
-    notify(false);
     try {
+        // Without a stored profile the check ends at once, so nobody sees it
+        // running (and the sign-in gate is not asked to check again).
         const std::optional<SessionUser> stored = m_service.getUser();
         if (!stored) {
             m_user.reset();
@@ -60,6 +60,8 @@ QCoro::Task<> AuthStore::checkAuth()
             notify(true);
             co_return;
         }
+        m_isLoading = true;
+        notify(false);
         if (co_await m_service.validateToken()) {
             signIn(*stored);
             co_return;
@@ -90,6 +92,18 @@ void AuthStore::clearError()
         return;
     m_error.clear();
     notify(false);
+}
+
+void AuthStore::reloadFromStorage()
+{
+    m_user.reset();
+    m_isAuthenticated = false;
+    m_isLoading = false;
+    m_error.clear();
+    m_allowedPages.clear();
+    restore();
+    Q_EMIT changed();
+    Q_EMIT userChanged();
 }
 
 void AuthStore::rebuildPermissions(const QList<Modulo> &modules)

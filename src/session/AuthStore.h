@@ -37,6 +37,8 @@ public:
     QCoro::Task<> checkAuth();
     void setUser(const std::optional<SessionUser> &user);
     void clearError();
+    // Forgets the state in memory and restores the stored one, as at start.
+    void reloadFromStorage();
     void rebuildPermissions(const QList<Modulo> &modules);
 
     QString userName() const;

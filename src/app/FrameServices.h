@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+class AuthStore;
+class FrameNavigation;
+class NotificationStore;
+class PageRegistry;
+class PermissionSync;
+class Theme;
+
+// What the frame's widgets share; all of it outlives the frame.
+struct FrameServices
+{
+    AuthStore &auth;
+    NotificationStore &notifications;
+    Theme &theme;
+    FrameNavigation &navigation;
+    const PageRegistry &pages;
+    PermissionSync &permissionSync;
+    // Brings the whole interface back to its start state.
+    std::function<void()> reloadInterface;
+};

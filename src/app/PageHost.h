@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class AuthStore;
+class PageRegistry;
+class QStackedLayout;
+struct PageContext;
+
+// The area of the current screen. It builds the page's screen (a spinner with
+// "Carregando..." stands in meanwhile), shows a placeholder for pages not
+// built yet and the start page for pages the user may not open. A failure
+// while building or drawing a screen trips the page error box, which stays
+// until the interface is reloaded.
+class PageHost final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PageHost(const PageRegistry &registry, const AuthStore &store, std::function<PageContext()> context,
+             std::function<void()> reloadInterface, QWidget *parent = nullptr);
+
+    void show(const QString &page);
+    void fail(const QString &message);
+    bool hasFailed() const { return m_failed; }
+    QWidget *currentScreen() const { return m_screen; }
+
+private:
+    void replace(QWidget *widget);
+    QWidget *placeholder(const QString &name);
+    QWidget *loading();
+    QWidget *errorBox();
+
+    const PageRegistry &m_registry;
+    const AuthStore &m_store;
+    std::function<PageContext()> m_context;
+    std::function<void()> m_reload;
+    QStackedLayout *m_stack;
+    QWidget *m_screen = nullptr;
+    bool m_failed = false;
+    int m_generation = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/FrameNavigation.h"
+#include "app/FrameServices.h"
+
+class AppFrame;
+class ClientServices;
+
+// One life of the interface: the frame's navigation state and its widgets.
+// Restarting the interface replaces it with a fresh one.
+class ClientInterface
+{
+public:
+    explicit ClientInterface(ClientServices &services);
+
+    // The frame, to be put in the window (which takes it over).
+    AppFrame *frame() const { return m_frame; }
+
+private:
+    FrameNavigation m_navigation;
+    FrameServices m_frameServices;
+    AppFrame *m_frame;
+};

@@ -1,0 +1,40 @@
+#include "host/ClientServices.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace {
+
+// Qt 6.4 has no colour-scheme query; the desktop's own palette, read before
+// the theme replaces it, tells whether the user runs a dark desktop.
+bool systemPrefersDark()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+} // namespace
+
+ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &transport, QApplication &application,
+                               const Settings &settings, std::function<void()> restart)
+    : m_restartInterface(std::move(restart))
+    , config(settings.baseUrl)
+    , authService(transport, config, localStorage, settings.sessionTimeoutMs)
+    , auth(authService, localStorage)
+    , renewal(authService, auth, [this] { restartInterface(); })
+    , http(transport, renewal, config.getUrl(QString()))
+    , storage(http, config)
+    , notifications(localStorage)
+    , themeStore(localStorage, systemPrefersDark)
+    , theme(themeStore, application)
+    , permissionSync(auth, authService, settings.syncTiming)
+{
+    // Signing out takes the notifications with it.
+    QObject::connect(&auth, &AuthStore::signedOut, &notifications, &NotificationStore::clearAll);
+}
+
+void ClientServices::resetToStart()
+{
+    http.resetForcedSignOut();
+    auth.reloadFromStorage();
+    notifications.reloadFromStorage();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "api/ApiConfig.h"
+#include "api/HttpClient.h"
+#include "api/StorageService.h"
+#include "app/NotificationStore.h"
+#include "app/PageRegistry.h"
+#include "app/Theme.h"
+#include "app/ThemeStore.h"
+#include "session/AuthService.h"
+#include "session/AuthStore.h"
+#include "session/PermissionSync.h"
+#include "session/SessionRenewal.h"
+
+#include <functional>
+
+class HttpTransport;
+class KeyValueStore;
+class QApplication;
+
+// Every service of the interface, made once and handed to the screens: the
+// request pipeline, the session, notifications, theme and the page registry.
+class ClientServices
+{
+public:
+    struct Settings
+    {
+        QString baseUrl;
+        int sessionTimeoutMs = 10000;
+        PermissionSyncTiming syncTiming;
+    };
+
+    // restartInterface brings the interface back to its start state; the
+    // request pipeline calls it after a forced sign-out.
+    ClientServices(KeyValueStore &localStorage, HttpTransport &transport, QApplication &application,
+                   const Settings &settings, std::function<void()> restart);
+
+    // Drops what the interface keeps in memory and reads the stored state
+    // again, as at start; the window then draws the interface anew.
+    void resetToStart();
+    void restartInterface() { m_restartInterface(); }
+
+private:
+    std::function<void()> m_restartInterface;
+
+public:
+    ApiConfig config;
+    AuthService authService;
+    AuthStore auth;
+    SessionRenewal renewal;
+    HttpClient http;
+    StorageService storage;
+    NotificationStore notifications;
+    ThemeStore themeStore;
+    Theme theme;
+    PermissionSync permissionSync;
+    PageRegistry pages;
+};
