@@ -44,6 +44,9 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
          QStringLiteral("Mark session cookies Secure (when served over HTTPS).")},
         {QStringLiteral("threads"), QStringLiteral("Number of request threads."), QStringLiteral("count"),
          QStringLiteral("8")},
+        {QStringLiteral("pix-approval-delay"),
+         QStringLiteral("Seconds until the simulated PIX provider approves a charge; 0 never approves."),
+         QStringLiteral("seconds"), QStringLiteral("10")},
         {QStringLiteral("demo"), QStringLiteral("Seed the demo company DEMO when it is missing.")},
         {QStringLiteral("demo-admin-password"), QStringLiteral("Password of the demo user admin."),
          QStringLiteral("password"), QStringLiteral("admin123")},
@@ -75,6 +78,7 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
     options.config.lifetimes.refreshSeconds = positive(parser, QStringLiteral("refresh-ttl"), 1);
     options.config.secureCookies = parser.isSet(QStringLiteral("secure-cookies"));
     options.config.threads = static_cast<int>(positive(parser, QStringLiteral("threads"), 2));
+    options.config.pixApprovalSeconds = positive(parser, QStringLiteral("pix-approval-delay"), 0);
     options.demo = parser.isSet(QStringLiteral("demo"));
     options.demoPasswords = {parser.value(QStringLiteral("demo-admin-password")),
                              parser.value(QStringLiteral("demo-balcao-password")),

@@ -10,6 +10,7 @@
 #include "resources/ClientesRoutes.h"
 #include "resources/CustomerCreditRoutes.h"
 #include "resources/EmpresaConfigRoutes.h"
+#include "resources/PagamentosRoutes.h"
 #include "resources/PedidoChangesRoutes.h"
 #include "resources/PedidosProdutosRoutes.h"
 #include "resources/PedidosRoutes.h"
@@ -41,7 +42,7 @@ struct SpinWellServer::Parts
         , router(http, sessions, policy)
         , auth(database, hasher, sessions, throttle, config.secureCookies)
         , clientes(database)
-        , credit(database)
+        , credit(database, clock)
         , produtos(database)
         , tabelacoes(database)
         , usuarios(database, hasher, sessions)
@@ -51,6 +52,7 @@ struct SpinWellServer::Parts
         , pedidos(database, clock)
         , pedidoChanges(database, clock, policy)
         , stages(database, clock)
+        , pagamentos(database, clock, config.pixApprovalSeconds)
     {
     }
 
@@ -74,6 +76,7 @@ struct SpinWellServer::Parts
     PedidosRoutes pedidos;
     PedidoChangesRoutes pedidoChanges;
     PedidosProdutosRoutes stages;
+    PagamentosRoutes pagamentos;
 };
 
 SpinWellServer::SpinWellServer(ServerConfig config, const Clock &clock)
@@ -160,6 +163,7 @@ bool SpinWellServer::open(QString *error)
     m_parts->pedidos.registerRoutes(router);
     m_parts->pedidoChanges.registerRoutes(router);
     m_parts->stages.registerRoutes(router);
+    m_parts->pagamentos.registerRoutes(router);
     return true;
 }
 

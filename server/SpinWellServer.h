@@ -23,6 +23,9 @@ struct ServerConfig
     bool secureCookies = false;
     PasswordHasher::Strength passwordStrength = PasswordHasher::Strength::Interactive;
     int threads = 8;
+    // Seconds after which the simulated PIX provider approves a charge;
+    // 0: never (charges stay pending until refunded or replaced).
+    qint64 pixApprovalSeconds = 10;
 };
 
 // The whole server: storage, sessions, and the routes of every resource on

@@ -6,12 +6,13 @@
 #include "http/JsonBody.h"
 #include "http/Router.h"
 #include "platform/Database.h"
+#include "payments/PaymentLedger.h"
+#include "platform/Clock.h"
 #include "platform/Money.h"
 #include "platform/Sql.h"
 #include "resources/ClienteStore.h"
 
 #include <QSet>
-#include <QUuid>
 #include <httplib.h>
 
 namespace {
@@ -23,8 +24,9 @@ const QSet<QString> kBrands{QStringLiteral("VISA"), QStringLiteral("MASTERCARD")
 constexpr qint64 kMaxTopUpCents = 100000000;
 } // namespace
 
-CustomerCreditRoutes::CustomerCreditRoutes(Database &database)
+CustomerCreditRoutes::CustomerCreditRoutes(Database &database, const Clock &clock)
     : m_database(database)
+    , m_clock(clock)
 {
 }
 
@@ -57,18 +59,16 @@ void CustomerCreditRoutes::registerRoutes(Router &router)
             Sql::exec(lease.db(),
                       QStringLiteral("UPDATE clientes SET creditos = creditos + ?, updated_at = ?, "
                                      "updated_by = ? WHERE cod_cliente = ?"),
-                      {*cents, Sql::now(), caller.username, codCliente});
-            const QString transactionId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            const QString now = Sql::now();
-            Sql::exec(
-                lease.db(),
-                QStringLiteral(
-                    "INSERT INTO transacoes_pagamento (id, cod_empresa, cod_cliente, rol, valor, "
-                    "forma_pagamento,"
-                    " bandeira, parcelas, status, dta_transacao, dta_confirmacao, observacao, updated_by)"
-                    " VALUES (?, ?, ?, NULL, ?, ?, ?, 1, 'APROVADO', ?, ?, ?, ?)"),
-                {transactionId, caller.companyId, codCliente, *cents, method, Sql::nullIfEmpty(brand), now,
-                 now, QStringLiteral("Recarga de saldo"), caller.username});
+                      {*cents, m_clock.nowIso(), caller.username, codCliente});
+            PaymentLedger::Payment payment;
+            payment.codCliente = codCliente;
+            payment.valor = *cents;
+            payment.forma = method;
+            payment.bandeira = brand;
+            payment.status = PaymentLedger::kAprovado;
+            payment.observacao = QStringLiteral("Recarga de saldo");
+            payment.user = caller.username;
+            const QString transactionId = PaymentLedger(lease.db(), caller.companyId, m_clock).record(payment);
             QSqlQuery balance =
                 Sql::exec(lease.db(), QStringLiteral("SELECT creditos FROM clientes WHERE cod_cliente = ?"),
                           {codCliente});

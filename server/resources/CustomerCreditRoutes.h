@@ -1,5 +1,6 @@
 #pragma once
 
+class Clock;
 class Database;
 class Router;
 
@@ -9,9 +10,10 @@ class Router;
 class CustomerCreditRoutes
 {
 public:
-    explicit CustomerCreditRoutes(Database &database);
+    CustomerCreditRoutes(Database &database, const Clock &clock);
     void registerRoutes(Router &router);
 
 private:
     Database &m_database;
+    const Clock &m_clock;
 };
