@@ -9,9 +9,11 @@
 #include "resources/CepRoutes.h"
 #include "resources/ClientesRoutes.h"
 #include "resources/CustomerCreditRoutes.h"
+#include "resources/DashboardRoutes.h"
 #include "resources/EmpresaConfigRoutes.h"
 #include "resources/PagamentosRoutes.h"
 #include "resources/PedidoChangesRoutes.h"
+#include "resources/PedidoDraftsRoutes.h"
 #include "resources/PedidosProdutosRoutes.h"
 #include "resources/PedidosRoutes.h"
 #include "resources/PermissoesRoutes.h"
@@ -53,6 +55,8 @@ struct SpinWellServer::Parts
         , pedidoChanges(database, clock, policy)
         , stages(database, clock)
         , pagamentos(database, clock, config.pixApprovalSeconds)
+        , drafts(database, clock)
+        , dashboard(database, clock)
     {
     }
 
@@ -77,6 +81,8 @@ struct SpinWellServer::Parts
     PedidoChangesRoutes pedidoChanges;
     PedidosProdutosRoutes stages;
     PagamentosRoutes pagamentos;
+    PedidoDraftsRoutes drafts;
+    DashboardRoutes dashboard;
 };
 
 SpinWellServer::SpinWellServer(ServerConfig config, const Clock &clock)
@@ -164,6 +170,8 @@ bool SpinWellServer::open(QString *error)
     m_parts->pedidoChanges.registerRoutes(router);
     m_parts->stages.registerRoutes(router);
     m_parts->pagamentos.registerRoutes(router);
+    m_parts->drafts.registerRoutes(router);
+    m_parts->dashboard.registerRoutes(router);
     return true;
 }
 
