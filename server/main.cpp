@@ -1,6 +1,7 @@
 #include "ServerOptions.h"
 #include "SpinWellServer.h"
 #include "demo/CompanyProvisioner.h"
+#include "demo/DemoOrderSeeder.h"
 #include "demo/DemoSeeder.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
@@ -80,6 +81,8 @@ int main(int argc, char *argv[])
             DemoSeeder seeder(lease.db(), server.passwordHasher(), options.demoPasswords);
             if (seeder.seed())
                 qInfo("seeded the demo company %s", qPrintable(DemoSeeder::kCompanyCode));
+            if (DemoOrderSeeder(lease.db(), clock).seed())
+                qInfo("seeded the demo orders and payments");
         }
     } catch (const SqlFailure &failure) {
         qCritical("cannot prepare the database: %s", failure.what());

@@ -8,7 +8,11 @@
 #include "platform/Sql.h"
 
 #include <QTest>
+#include <arpa/inet.h>
 #include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -18,6 +22,30 @@ QByteArray pngBytes(qsizetype size)
     QByteArray bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     bytes.append(size - bytes.size(), '\x01');
     return bytes;
+}
+
+// Sends raw request text and answers the status line, so that the request
+// can leave out headers every HTTP client library would add.
+QByteArray rawStatusLine(int port, const QByteArray &request)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<quint16>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray answer;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+        ::send(fd, request.constData(), static_cast<size_t>(request.size()), 0) == request.size()) {
+        char buffer[512];
+        while (!answer.contains("\r\n")) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            answer.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    return answer.left(answer.indexOf("\r\n"));
 }
 
 int totalOf(ApiClient &client, const QString &path)
@@ -43,6 +71,8 @@ private slots:
     void malformedAndOversizedBodies_data();
     void malformedAndOversizedBodies();
     void unknownPathsAnswerTheEnvelope();
+    void bodilessWritesWithoutLengthAreAccepted_data();
+    void bodilessWritesWithoutLengthAreAccepted();
     void companySettingsStayInTheCompany();
     void uploadKeepsPicturesOnly();
     void postalCodes_data();
@@ -197,6 +227,29 @@ void TstServerPlatform::unknownPathsAnswerTheEnvelope()
     QCOMPARE(result.status, 404);
     QCOMPARE(result.object().value(QStringLiteral("success")).toBool(true), false);
     QCOMPARE(client.get(QStringLiteral("/files/../../etc/passwd")).status, 404);
+}
+
+void TstServerPlatform::bodilessWritesWithoutLengthAreAccepted_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("status");
+    // No Content-Length and no body: HTTP/1.1 says the body is empty.
+    QTest::newRow("logout") << QByteArray("POST") << QByteArray("/api/Auth/v1/logout") << QByteArray("200");
+    QTest::newRow("put reaches the session check")
+        << QByteArray("PUT") << QByteArray("/api/Clientes/v1/1") << QByteArray("401");
+    QTest::newRow("patch reaches the session check")
+        << QByteArray("PATCH") << QByteArray("/api/Pedidos/v1/1/status") << QByteArray("401");
+}
+
+void TstServerPlatform::bodilessWritesWithoutLengthAreAccepted()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, status);
+    const QByteArray line = rawStatusLine(
+        m_server->port(), method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\n\r\n");
+    QCOMPARE(line.split(' ').value(1), status);
 }
 
 void TstServerPlatform::companySettingsStayInTheCompany()
