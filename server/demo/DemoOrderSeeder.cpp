@@ -34,8 +34,9 @@ bool DemoOrderSeeder::seed()
     Sql::Transaction transaction(m_db);
     QSqlQuery company = Sql::exec(
         m_db,
-        QStringLiteral("SELECT e.cod_empresa, (SELECT COUNT(*) FROM pedidos p WHERE p.cod_empresa = e.cod_empresa)"
-                       " FROM empresas e WHERE e.codigo = ?"),
+        QStringLiteral(
+            "SELECT e.cod_empresa, (SELECT COUNT(*) FROM pedidos p WHERE p.cod_empresa = e.cod_empresa)"
+            " FROM empresas e WHERE e.codigo = ?"),
         {DemoSeeder::kCompanyCode});
     if (!company.next() || company.value(1).toLongLong() > 0)
         return false;
@@ -43,10 +44,10 @@ bool DemoOrderSeeder::seed()
     company.finish();
 
     QList<qint64> customers;
-    QSqlQuery active = Sql::exec(
-        m_db,
-        QStringLiteral("SELECT cod_cliente FROM clientes WHERE cod_empresa = ? AND is_active = 'Y' ORDER BY cod_cliente"),
-        {companyId});
+    QSqlQuery active = Sql::exec(m_db,
+                                 QStringLiteral("SELECT cod_cliente FROM clientes WHERE cod_empresa = ? AND "
+                                                "is_active = 'Y' ORDER BY cod_cliente"),
+                                 {companyId});
     while (active.next())
         customers << active.value(0).toLongLong();
     active.finish();
@@ -59,7 +60,8 @@ bool DemoOrderSeeder::seed()
     for (int i = 0; i < 2; ++i) {
         m_time.set(start + i * kDay);
         const qint64 codCliente = customerFor(customers, 4 + 4 * i);
-        Sql::exec(m_db, QStringLiteral("UPDATE clientes SET creditos = creditos + 20000 WHERE cod_cliente = ?"),
+        Sql::exec(m_db,
+                  QStringLiteral("UPDATE clientes SET creditos = creditos + 20000 WHERE cod_cliente = ?"),
                   {codCliente});
         PaymentLedger::Payment topUp;
         topUp.codCliente = codCliente;
@@ -86,7 +88,9 @@ void DemoOrderSeeder::seedOrder(qint64 companyId, int index, qint64 codCliente)
     input.flgFormaEntrega = index % 3 == 2 ? kEntrega : kRetirada;
     if (input.flgFormaEntrega == kEntrega) {
         QSqlQuery address = Sql::exec(
-            m_db, QStringLiteral("SELECT cod_endereco FROM enderecos WHERE cod_cliente = ? ORDER BY cod_endereco LIMIT 1"),
+            m_db,
+            QStringLiteral(
+                "SELECT cod_endereco FROM enderecos WHERE cod_cliente = ? ORDER BY cod_endereco LIMIT 1"),
             {codCliente});
         if (address.next())
             input.codEndereco = address.value(0).toLongLong();
@@ -99,8 +103,9 @@ void DemoOrderSeeder::seedOrder(qint64 companyId, int index, qint64 codCliente)
     for (int piece = 0; piece < 1 + index % 3; ++piece) {
         QSqlQuery product = Sql::exec(
             m_db,
-            QStringLiteral("SELECT cod_produto, COALESCE(preco_padrao, 0) FROM produtos WHERE cod_empresa = ? AND "
-                           "preco_padrao IS NOT NULL ORDER BY cod_produto LIMIT 1 OFFSET ?"),
+            QStringLiteral(
+                "SELECT cod_produto, COALESCE(preco_padrao, 0) FROM produtos WHERE cod_empresa = ? AND "
+                "preco_padrao IS NOT NULL ORDER BY cod_produto LIMIT 1 OFFSET ?"),
             {companyId, (index * 3 + piece * 7) % 25});
         product.next();
         PedidoInput::Line line;
@@ -142,20 +147,21 @@ void DemoOrderSeeder::seedOrder(qint64 companyId, int index, qint64 codCliente)
         if (pendingPix)
             payment.forma = QStringLiteral("PIX");
         if (payment.forma == u"SALDO") {
-            QSqlQuery credit = Sql::exec(m_db, QStringLiteral("SELECT creditos FROM clientes WHERE cod_cliente = ?"),
-                                         {codCliente});
+            QSqlQuery credit = Sql::exec(
+                m_db, QStringLiteral("SELECT creditos FROM clientes WHERE cod_cliente = ?"), {codCliente});
             if (!credit.next() || credit.value(0).toLongLong() < order.valorTotal)
                 payment.forma = QStringLiteral("DINHEIRO");
         }
         payment.valor = paying == 1 ? order.valorTotal / 2 : order.valorTotal;
-        payment.bandeira = payment.forma == u"CREDITO" ? QStringLiteral("VISA")
+        payment.bandeira = payment.forma == u"CREDITO"  ? QStringLiteral("VISA")
                            : payment.forma == u"DEBITO" ? QStringLiteral("MASTERCARD")
                                                         : QString();
         payment.parcelas = payment.forma == u"CREDITO" ? 2 : 1;
         payment.status = pendingPix ? PaymentLedger::kPendente : PaymentLedger::kAprovado;
         payment.user = kUser;
         if (payment.forma == u"SALDO")
-            Sql::exec(m_db, QStringLiteral("UPDATE clientes SET creditos = creditos - ? WHERE cod_cliente = ?"),
+            Sql::exec(m_db,
+                      QStringLiteral("UPDATE clientes SET creditos = creditos - ? WHERE cod_cliente = ?"),
                       {payment.valor, codCliente});
         const QString id = ledger.record(payment);
         if (index == 1) {
@@ -171,10 +177,13 @@ void DemoOrderSeeder::seedOrder(qint64 companyId, int index, qint64 codCliente)
     }
     if (cancelled || index % 5 == 3) {
         const QString status = cancelled ? kCancelado : kSaida;
-        Sql::exec(m_db, QStringLiteral("UPDATE pedidos SET flg_situacao_pedido = ?, dta_conclusao = ? WHERE id_pedido = ?"),
+        Sql::exec(m_db,
+                  QStringLiteral(
+                      "UPDATE pedidos SET flg_situacao_pedido = ?, dta_conclusao = ? WHERE id_pedido = ?"),
                   {status, status == kSaida ? QVariant(m_time.nowIso()) : QVariant(), order.id});
         log.record(order.id, kChangeStatus, kEstoque, status,
-                   cancelled ? QStringLiteral("Cliente desistiu do serviço") : QStringLiteral("Retirado pelo cliente"),
+                   cancelled ? QStringLiteral("Cliente desistiu do serviço")
+                             : QStringLiteral("Retirado pelo cliente"),
                    kUser);
     }
 }
@@ -182,7 +191,8 @@ void DemoOrderSeeder::seedOrder(qint64 companyId, int index, qint64 codCliente)
 void DemoOrderSeeder::moveStages(qint64 idPedido, int index)
 {
     QSqlQuery pieces = Sql::exec(
-        m_db, QStringLiteral("SELECT item, flg_tipo_servico FROM pedido_itens WHERE id_pedido = ? ORDER BY item"),
+        m_db,
+        QStringLiteral("SELECT item, flg_tipo_servico FROM pedido_itens WHERE id_pedido = ? ORDER BY item"),
         {idPedido});
     QList<QPair<int, QString>> items;
     while (pieces.next())
@@ -194,11 +204,14 @@ void DemoOrderSeeder::moveStages(qint64 idPedido, int index)
         const QStringList sequence = stageSequence(service);
         const qsizetype steps = ready ? sequence.size() - 1 : (index + item) % sequence.size();
         for (qsizetype step = 1; step <= steps; ++step) {
-            Sql::exec(m_db, QStringLiteral("UPDATE pedido_itens SET flg_etapa = ? WHERE id_pedido = ? AND item = ?"),
-                      {sequence.at(step), idPedido, item});
+            Sql::exec(
+                m_db,
+                QStringLiteral("UPDATE pedido_itens SET flg_etapa = ? WHERE id_pedido = ? AND item = ?"),
+                {sequence.at(step), idPedido, item});
             Sql::exec(m_db,
-                      QStringLiteral("INSERT INTO pedido_etapas (id_pedido, item, etapa_anterior, etapa_nova, usuario, "
-                                     "alterado_em) VALUES (?, ?, ?, ?, 'oficina', ?)"),
+                      QStringLiteral(
+                          "INSERT INTO pedido_etapas (id_pedido, item, etapa_anterior, etapa_nova, usuario, "
+                          "alterado_em) VALUES (?, ?, ?, ?, 'oficina', ?)"),
                       {idPedido, item, sequence.at(step - 1), sequence.at(step), m_time.nowSeconds()});
         }
     }

@@ -34,7 +34,8 @@ QJsonArray ChangeLog::timeline(qint64 idPedido)
             "= a.tipo_alteracao),"
             " (SELECT GROUP_CONCAT(DISTINCT u.usuario) FROM pedido_alteracoes u WHERE u.id_pedido = "
             "a.id_pedido AND u.tipo_alteracao = a.tipo_alteracao)"
-            " FROM pedido_alteracoes a WHERE a.id_pedido = ? AND a.id_alteracao = (SELECT MAX(l.id_alteracao) "
+            " FROM pedido_alteracoes a WHERE a.id_pedido = ? AND a.id_alteracao = (SELECT "
+            "MAX(l.id_alteracao) "
             "FROM pedido_alteracoes l"
             " WHERE l.id_pedido = a.id_pedido AND l.tipo_alteracao = a.tipo_alteracao)"
             " ORDER BY a.id_alteracao DESC"),
@@ -57,8 +58,9 @@ QJsonArray ChangeLog::timeline(qint64 idPedido)
 
 QJsonArray ChangeLog::history(qint64 idPedido, qint64 rol, const QString &type)
 {
-    QString statement = QStringLiteral("SELECT tipo_alteracao, valor_anterior, valor_novo, observacao, usuario, "
-                                       "alterado_em FROM pedido_alteracoes WHERE id_pedido = ?");
+    QString statement =
+        QStringLiteral("SELECT tipo_alteracao, valor_anterior, valor_novo, observacao, usuario, "
+                       "alterado_em FROM pedido_alteracoes WHERE id_pedido = ?");
     QVariantList binds{idPedido};
     if (!type.isEmpty()) {
         statement += QStringLiteral(" AND tipo_alteracao = ?");

@@ -13,21 +13,24 @@ EntregaStore::EntregaStore(QSqlDatabase &db)
 
 void EntregaStore::requireAddressOf(qint64 codCliente, qint64 codEndereco)
 {
-    QSqlQuery query = Sql::exec(m_db,
-                                QStringLiteral("SELECT 1 FROM enderecos WHERE cod_endereco = ? AND cod_cliente = ? "
-                                               "AND is_active = 'Y'"),
-                                {codEndereco, codCliente});
+    QSqlQuery query =
+        Sql::exec(m_db,
+                  QStringLiteral("SELECT 1 FROM enderecos WHERE cod_endereco = ? AND cod_cliente = ? "
+                                 "AND is_active = 'Y'"),
+                  {codEndereco, codCliente});
     if (!query.next())
-        throw HttpError::badRequest(QStringLiteral("O endereço de entrega deve ser um endereço ativo do cliente."));
+        throw HttpError::badRequest(
+            QStringLiteral("O endereço de entrega deve ser um endereço ativo do cliente."));
 }
 
 void EntregaStore::add(qint64 idPedido, const QString &forma, qint64 codEndereco, const QString &note,
                        const QString &user, const QString &when)
 {
-    Sql::exec(m_db,
-              QStringLiteral("INSERT INTO pedido_entregas (id_pedido, flg_tipo_entrega, cod_endereco, observacao, "
-                             "created_at, created_by) VALUES (?, ?, ?, ?, ?, ?)"),
-              {idPedido, forma, codEndereco > 0 ? QVariant(codEndereco) : QVariant(), note, when, user});
+    Sql::exec(
+        m_db,
+        QStringLiteral("INSERT INTO pedido_entregas (id_pedido, flg_tipo_entrega, cod_endereco, observacao, "
+                       "created_at, created_by) VALUES (?, ?, ?, ?, ?, ?)"),
+        {idPedido, forma, codEndereco > 0 ? QVariant(codEndereco) : QVariant(), note, when, user});
 }
 
 QJsonArray EntregaStore::list(qint64 idPedido)
@@ -68,9 +71,10 @@ QJsonArray EntregaStore::list(qint64 idPedido)
 
 qint64 EntregaStore::currentAddress(qint64 idPedido)
 {
-    QSqlQuery query = Sql::exec(m_db,
-                                QStringLiteral("SELECT cod_endereco FROM pedido_entregas WHERE id_pedido = ? ORDER "
-                                               "BY id_entrega DESC LIMIT 1"),
-                                {idPedido});
+    QSqlQuery query =
+        Sql::exec(m_db,
+                  QStringLiteral("SELECT cod_endereco FROM pedido_entregas WHERE id_pedido = ? ORDER "
+                                 "BY id_entrega DESC LIMIT 1"),
+                  {idPedido});
     return query.next() ? query.value(0).toLongLong() : 0;
 }

@@ -37,10 +37,11 @@ QString deliveryText(const QString &code)
 
 QString serviceText(const QString &code)
 {
-    static const QHash<QString, QString> texts{{QStringLiteral("LS"), QStringLiteral("Lavagem Simples (ou Água)")},
-                                               {QStringLiteral("SE"), QStringLiteral("Lavagem a Seco")},
-                                               {QStringLiteral("AP"), QStringLiteral("Apenas Passadoria")},
-                                               {QStringLiteral("LP"), QStringLiteral("Lavagem + Passadoria")}};
+    static const QHash<QString, QString> texts{
+        {QStringLiteral("LS"), QStringLiteral("Lavagem Simples (ou Água)")},
+        {QStringLiteral("SE"), QStringLiteral("Lavagem a Seco")},
+        {QStringLiteral("AP"), QStringLiteral("Apenas Passadoria")},
+        {QStringLiteral("LP"), QStringLiteral("Lavagem + Passadoria")}};
     return lookup(texts, code);
 }
 
@@ -78,11 +79,11 @@ const QSet<QString> &serviceTypes()
 const QSet<QString> &colours()
 {
     static const QSet<QString> codes{
-        QStringLiteral("BRANCO"),   QStringLiteral("PRETO"),  QStringLiteral("AZUL_MARINHO"),
+        QStringLiteral("BRANCO"),     QStringLiteral("PRETO"),    QStringLiteral("AZUL_MARINHO"),
         QStringLiteral("AZUL_CLARO"), QStringLiteral("VERMELHO"), QStringLiteral("VERDE"),
-        QStringLiteral("AMARELO"),  QStringLiteral("ROSA"),   QStringLiteral("CINZA"),
-        QStringLiteral("MARROM"),   QStringLiteral("BEGE"),   QStringLiteral("LARANJA"),
-        QStringLiteral("ROXO"),     QStringLiteral("OUTRA")};
+        QStringLiteral("AMARELO"),    QStringLiteral("ROSA"),     QStringLiteral("CINZA"),
+        QStringLiteral("MARROM"),     QStringLiteral("BEGE"),     QStringLiteral("LARANJA"),
+        QStringLiteral("ROXO"),       QStringLiteral("OUTRA")};
     return codes;
 }
 
@@ -102,10 +103,12 @@ const QStringList &stages()
 QStringList stageSequence(const QString &serviceType)
 {
     static const QHash<QString, QStringList> sequences{
-        {QStringLiteral("LS"), {QStringLiteral("R"), QStringLiteral("L"), QStringLiteral("S"), QStringLiteral("P")}},
+        {QStringLiteral("LS"),
+         {QStringLiteral("R"), QStringLiteral("L"), QStringLiteral("S"), QStringLiteral("P")}},
         {QStringLiteral("SE"), {QStringLiteral("R"), QStringLiteral("L"), QStringLiteral("P")}},
         {QStringLiteral("AP"), {QStringLiteral("R"), QStringLiteral("A"), QStringLiteral("P")}},
-        {QStringLiteral("LP"), {QStringLiteral("R"), QStringLiteral("L"), QStringLiteral("A"), QStringLiteral("P")}},
+        {QStringLiteral("LP"),
+         {QStringLiteral("R"), QStringLiteral("L"), QStringLiteral("A"), QStringLiteral("P")}},
     };
     return sequences.value(serviceType);
 }

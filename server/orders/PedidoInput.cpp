@@ -52,7 +52,8 @@ PedidoInput::Line piece(const JsonFields &line)
         fail(QStringLiteral("Cada peça é um item: quantidade deve ser 1."));
     out.marca = line.optionalText(QStringLiteral("marca"), 100);
     out.cor = line.code(QStringLiteral("cor"), OrderCodes::colours(), QString());
-    out.descricaoCor = out.cor == u"OUTRA" ? line.optionalText(QStringLiteral("descricaoCor"), 100) : QString();
+    out.descricaoCor =
+        out.cor == u"OUTRA" ? line.optionalText(QStringLiteral("descricaoCor"), 100) : QString();
     out.urlFoto = line.optionalText(QStringLiteral("urlFoto"), 500);
     if (out.urlFoto.isEmpty())
         out.urlFoto = line.optionalText(QStringLiteral("urlImagem"), 500);

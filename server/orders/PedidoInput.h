@@ -14,9 +14,9 @@ struct PedidoInput
     {
         qint64 codProduto = 0; // 0: a weight lot
         QString marca, cor, descricaoCor, urlFoto, flgTipoServico;
-        qint64 preco = 0;       // cents
-        qint64 pesoGramas = 0;  // weight lots only
-        qint64 precoKg = 0;     // cents per kilogram, weight lots only
+        qint64 preco = 0;      // cents
+        qint64 pesoGramas = 0; // weight lots only
+        qint64 precoKg = 0;    // cents per kilogram, weight lots only
     };
 
     qint64 codCliente = 0;

@@ -17,7 +17,8 @@ const QString PedidoStore::kListColumns = QStringLiteral(
     "p.rol, p.cod_cliente, p.nome_cliente, p.cod_tabelacao, p.valor_total, p.dta_emissao, p.dta_prazo,"
     " p.dta_conclusao, p.flg_situacao_pedido, p.flg_situacao_pagamento, p.flg_forma_entrega, p.observacao,"
     " p.is_active, p.created_at, p.updated_at, p.updated_by,"
-    " (SELECT e.cod_endereco FROM pedido_entregas e WHERE e.id_pedido = p.id_pedido ORDER BY e.id_entrega DESC"
+    " (SELECT e.cod_endereco FROM pedido_entregas e WHERE e.id_pedido = p.id_pedido ORDER BY e.id_entrega "
+    "DESC"
     " LIMIT 1)");
 
 namespace {
@@ -39,8 +40,9 @@ PedidoStore::Order PedidoStore::find(qint64 rol)
 {
     QSqlQuery query = Sql::exec(
         m_db,
-        QStringLiteral("SELECT id_pedido, cod_cliente, valor_total, flg_situacao_pedido, flg_situacao_pagamento,"
-                       " flg_forma_entrega FROM pedidos WHERE rol = ? AND cod_empresa = ?"),
+        QStringLiteral(
+            "SELECT id_pedido, cod_cliente, valor_total, flg_situacao_pedido, flg_situacao_pagamento,"
+            " flg_forma_entrega FROM pedidos WHERE rol = ? AND cod_empresa = ?"),
         {rol, m_companyId});
     if (!query.next())
         throw HttpError::notFound(QStringLiteral("Pedido não encontrado."));
@@ -52,8 +54,8 @@ PedidoStore::Order PedidoStore::find(qint64 rol)
 
 qint64 PedidoStore::nextRol()
 {
-    QSqlQuery query = Sql::exec(m_db, QStringLiteral("SELECT ultimo_rol FROM rol_contadores WHERE cod_empresa = ?"),
-                                {m_companyId});
+    QSqlQuery query = Sql::exec(
+        m_db, QStringLiteral("SELECT ultimo_rol FROM rol_contadores WHERE cod_empresa = ?"), {m_companyId});
     return (query.next() ? query.value(0).toLongLong() : 0) + 1;
 }
 
@@ -101,19 +103,20 @@ PedidoStore::Order PedidoStore::create(const PedidoInput &input, const QString &
     const QString now = m_clock.nowIso();
     QSqlQuery insert = Sql::exec(
         m_db,
-        QStringLiteral("INSERT INTO pedidos (cod_empresa, rol, cod_cliente, nome_cliente, cod_tabelacao, "
-                       "valor_total, dta_emissao,"
-                       " dta_prazo, flg_situacao_pedido, flg_situacao_pagamento, flg_forma_entrega, observacao, "
-                       "created_at, updated_at, updated_by)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO pedidos (cod_empresa, rol, cod_cliente, nome_cliente, cod_tabelacao, "
+            "valor_total, dta_emissao,"
+            " dta_prazo, flg_situacao_pedido, flg_situacao_pagamento, flg_forma_entrega, observacao, "
+            "created_at, updated_at, updated_by)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {m_companyId, rol, input.codCliente, nomeCliente,
          input.codTabelacao > 0 ? QVariant(input.codTabelacao) : QVariant(), total,
          input.dtaEmissao.isEmpty() ? now : input.dtaEmissao, Sql::nullIfEmpty(input.dtaPrazo), kEstoque,
          kPendente, input.flgFormaEntrega, input.observacao, now, now, user});
     const qint64 id = Sql::insertedId(insert);
     writeLines(id, *input.lines);
-    entregas.add(id, input.flgFormaEntrega, input.flgFormaEntrega == kEntrega ? input.codEndereco : 0, QString(),
-                 user, now);
+    entregas.add(id, input.flgFormaEntrega, input.flgFormaEntrega == kEntrega ? input.codEndereco : 0,
+                 QString(), user, now);
 
     const QString opened = QStringLiteral("Pedido criado");
     log.record(id, kChangeStatus, QString(), kEstoque, opened, user);
@@ -148,11 +151,12 @@ void PedidoStore::update(const Order &order, const PedidoInput &input, const QSt
         Sql::exec(m_db, QStringLiteral("DELETE FROM pedido_itens WHERE id_pedido = ?"), {order.id});
         writeLines(order.id, *input.lines);
     }
-    Sql::exec(m_db,
-              QStringLiteral("UPDATE pedidos SET cod_tabelacao = ?, dta_prazo = ?, observacao = ?, valor_total = ?,"
-                             " updated_at = ?, updated_by = ? WHERE id_pedido = ?"),
-              {input.codTabelacao > 0 ? QVariant(input.codTabelacao) : QVariant(), Sql::nullIfEmpty(input.dtaPrazo),
-               input.observacao, total, m_clock.nowIso(), user, order.id});
+    Sql::exec(
+        m_db,
+        QStringLiteral("UPDATE pedidos SET cod_tabelacao = ?, dta_prazo = ?, observacao = ?, valor_total = ?,"
+                       " updated_at = ?, updated_by = ? WHERE id_pedido = ?"),
+        {input.codTabelacao > 0 ? QVariant(input.codTabelacao) : QVariant(), Sql::nullIfEmpty(input.dtaPrazo),
+         input.observacao, total, m_clock.nowIso(), user, order.id});
     if (total != order.valorTotal)
         log.record(order.id, kChangeTotal, Money::toText(order.valorTotal), Money::toText(total),
                    QStringLiteral("Itens alterados"), user);
@@ -176,7 +180,8 @@ void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &li
         if (line.codProduto <= 0 || names.contains(line.codProduto))
             continue;
         QSqlQuery product = Sql::exec(
-            m_db, QStringLiteral("SELECT des_produto FROM produtos WHERE cod_produto = ? AND cod_empresa = ?"),
+            m_db,
+            QStringLiteral("SELECT des_produto FROM produtos WHERE cod_produto = ? AND cod_empresa = ?"),
             {line.codProduto, m_companyId});
         if (!product.next())
             throw HttpError::badRequest(QStringLiteral("Produto %1 não encontrado.").arg(line.codProduto));
@@ -190,15 +195,16 @@ void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &li
             isLot ? QStringLiteral("Lavagem por peso (%1 kg)")
                         .arg(QString::number(static_cast<double>(line.pesoGramas) / 1000.0, 'f', 3))
                   : names.value(line.codProduto);
-        Sql::exec(m_db,
-                  QStringLiteral("INSERT INTO pedido_itens (id_pedido, item, cod_produto, des_produto, marca, cor, "
-                                 "descricao_cor, url_foto,"
-                                 " flg_tipo_servico, preco, quantidade, peso_gramas, preco_kg, flg_etapa)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"),
-                  {idPedido, item, isLot ? QVariant() : QVariant(line.codProduto), description, line.marca, line.cor,
-                   line.descricaoCor, line.urlFoto, line.flgTipoServico, line.preco,
-                   isLot ? QVariant(line.pesoGramas) : QVariant(), isLot ? QVariant(line.precoKg) : QVariant(),
-                   kStageReceived});
+        Sql::exec(
+            m_db,
+            QStringLiteral("INSERT INTO pedido_itens (id_pedido, item, cod_produto, des_produto, marca, cor, "
+                           "descricao_cor, url_foto,"
+                           " flg_tipo_servico, preco, quantidade, peso_gramas, preco_kg, flg_etapa)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"),
+            {idPedido, item, isLot ? QVariant() : QVariant(line.codProduto), description, line.marca,
+             line.cor, line.descricaoCor, line.urlFoto, line.flgTipoServico, line.preco,
+             isLot ? QVariant(line.pesoGramas) : QVariant(), isLot ? QVariant(line.precoKg) : QVariant(),
+             kStageReceived});
     }
 }
 
@@ -211,7 +217,7 @@ QJsonObject PedidoStore::listRow(const QSqlQuery &query)
                     {"codCliente", query.value(1).toLongLong()},
                     {"nomeCliente", query.value(2).toString()},
                     {"codTabelacao", query.value(3).isNull() ? QJsonValue(QJsonValue::Null)
-                                                              : QJsonValue(query.value(3).toLongLong())},
+                                                             : QJsonValue(query.value(3).toLongLong())},
                     {"valorTotal", Money::toJson(query.value(4).toLongLong())},
                     {"valor", Money::toJson(query.value(4).toLongLong())},
                     {"dtaEmissao", query.value(5).toString()},
@@ -236,8 +242,8 @@ QJsonObject PedidoStore::listRow(const QSqlQuery &query)
 QJsonObject PedidoStore::read(qint64 rol)
 {
     const Order order = find(rol);
-    QSqlQuery query = Sql::exec(m_db, QStringLiteral("SELECT %1 FROM pedidos p WHERE p.id_pedido = ?").arg(kListColumns),
-                                {order.id});
+    QSqlQuery query = Sql::exec(
+        m_db, QStringLiteral("SELECT %1 FROM pedidos p WHERE p.id_pedido = ?").arg(kListColumns), {order.id});
     query.next();
     QJsonObject pedido = listRow(query);
     query.finish();
@@ -251,9 +257,10 @@ QJsonArray PedidoStore::lines(qint64 idPedido, qint64 rol)
 {
     QSqlQuery query = Sql::exec(
         m_db,
-        QStringLiteral("SELECT item, cod_produto, des_produto, marca, cor, descricao_cor, url_foto, flg_tipo_servico,"
-                       " preco, quantidade, peso_gramas, preco_kg, flg_etapa, is_active FROM pedido_itens"
-                       " WHERE id_pedido = ? ORDER BY item"),
+        QStringLiteral(
+            "SELECT item, cod_produto, des_produto, marca, cor, descricao_cor, url_foto, flg_tipo_servico,"
+            " preco, quantidade, peso_gramas, preco_kg, flg_etapa, is_active FROM pedido_itens"
+            " WHERE id_pedido = ? ORDER BY item"),
         {idPedido});
     QJsonArray items;
     while (query.next()) {

@@ -8,8 +8,8 @@
 namespace {
 const QSet<QString> kMethods{QStringLiteral("CREDITO"), QStringLiteral("DEBITO"), QStringLiteral("PIX"),
                              QStringLiteral("DINHEIRO"), QStringLiteral("SALDO")};
-const QSet<QString> kBrands{QStringLiteral("VISA"),  QStringLiteral("MASTERCARD"), QStringLiteral("ELO"),
-                            QStringLiteral("AMEX"),  QStringLiteral("HIPERCARD"),  QStringLiteral("OUTRO")};
+const QSet<QString> kBrands{QStringLiteral("VISA"), QStringLiteral("MASTERCARD"), QStringLiteral("ELO"),
+                            QStringLiteral("AMEX"), QStringLiteral("HIPERCARD"),  QStringLiteral("OUTRO")};
 // No single order payment comes near this; a larger figure is a typing slip.
 constexpr qint64 kMaxCents = 100000000;
 } // namespace

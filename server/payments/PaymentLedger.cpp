@@ -20,25 +20,27 @@ QString PaymentLedger::record(const Payment &payment)
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString now = m_clock.nowIso();
-    Sql::exec(m_db,
-              QStringLiteral("INSERT INTO transacoes_pagamento (id, cod_empresa, cod_cliente, rol, valor, "
-                             "forma_pagamento, bandeira, parcelas,"
-                             " status, dta_transacao, dta_confirmacao, observacao, updated_by, aprovacao_prevista)"
-                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {id, m_companyId, payment.codCliente > 0 ? QVariant(payment.codCliente) : QVariant(),
-               payment.rol > 0 ? QVariant(payment.rol) : QVariant(), payment.valor, payment.forma,
-               Sql::nullIfEmpty(payment.bandeira), payment.parcelas, payment.status,
-               now, payment.status == kAprovado ? QVariant(now) : QVariant(), Sql::nullIfEmpty(payment.observacao),
-               payment.user, payment.approvesAt > 0 ? QVariant(payment.approvesAt) : QVariant()});
+    Sql::exec(
+        m_db,
+        QStringLiteral("INSERT INTO transacoes_pagamento (id, cod_empresa, cod_cliente, rol, valor, "
+                       "forma_pagamento, bandeira, parcelas,"
+                       " status, dta_transacao, dta_confirmacao, observacao, updated_by, aprovacao_prevista)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, m_companyId, payment.codCliente > 0 ? QVariant(payment.codCliente) : QVariant(),
+         payment.rol > 0 ? QVariant(payment.rol) : QVariant(), payment.valor, payment.forma,
+         Sql::nullIfEmpty(payment.bandeira), payment.parcelas, payment.status, now,
+         payment.status == kAprovado ? QVariant(now) : QVariant(), Sql::nullIfEmpty(payment.observacao),
+         payment.user, payment.approvesAt > 0 ? QVariant(payment.approvesAt) : QVariant()});
     return id;
 }
 
 qint64 PaymentLedger::paid(qint64 rol)
 {
-    QSqlQuery query = Sql::exec(m_db,
-                                QStringLiteral("SELECT COALESCE(SUM(valor), 0) FROM transacoes_pagamento WHERE "
-                                               "cod_empresa = ? AND rol = ? AND status = ?"),
-                                {m_companyId, rol, kAprovado});
+    QSqlQuery query =
+        Sql::exec(m_db,
+                  QStringLiteral("SELECT COALESCE(SUM(valor), 0) FROM transacoes_pagamento WHERE "
+                                 "cod_empresa = ? AND rol = ? AND status = ?"),
+                  {m_companyId, rol, kAprovado});
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
@@ -54,20 +56,23 @@ void PaymentLedger::refresh(const PedidoStore::Order &order, const QString &user
     const QString situation = situationFor(order.valorTotal, paid(order.rol));
     if (situation == order.payment)
         return;
-    Sql::exec(m_db,
-              QStringLiteral("UPDATE pedidos SET flg_situacao_pagamento = ?, updated_at = ?, updated_by = ? WHERE "
-                             "id_pedido = ?"),
-              {situation, m_clock.nowIso(), user, order.id});
-    ChangeLog(m_db, m_clock).record(order.id, OrderCodes::kChangePayment, order.payment, situation, note, user);
+    Sql::exec(
+        m_db,
+        QStringLiteral("UPDATE pedidos SET flg_situacao_pagamento = ?, updated_at = ?, updated_by = ? WHERE "
+                       "id_pedido = ?"),
+        {situation, m_clock.nowIso(), user, order.id});
+    ChangeLog(m_db, m_clock)
+        .record(order.id, OrderCodes::kChangePayment, order.payment, situation, note, user);
 }
 
 void PaymentLedger::settleDue()
 {
-    QSqlQuery due = Sql::exec(m_db,
-                              QStringLiteral("SELECT id, rol, aprovacao_prevista FROM transacoes_pagamento WHERE "
-                                             "cod_empresa = ? AND status = ?"
-                                             " AND aprovacao_prevista IS NOT NULL AND aprovacao_prevista <= ?"),
-                              {m_companyId, kPendente, m_clock.nowSeconds()});
+    QSqlQuery due =
+        Sql::exec(m_db,
+                  QStringLiteral("SELECT id, rol, aprovacao_prevista FROM transacoes_pagamento WHERE "
+                                 "cod_empresa = ? AND status = ?"
+                                 " AND aprovacao_prevista IS NOT NULL AND aprovacao_prevista <= ?"),
+                  {m_companyId, kPendente, m_clock.nowSeconds()});
     QList<std::tuple<QString, qint64, qint64>> approvals;
     while (due.next())
         approvals.append({due.value(0).toString(), due.value(1).toLongLong(), due.value(2).toLongLong()});
@@ -89,28 +94,29 @@ void PaymentLedger::settleDue()
 
 void PaymentLedger::cancelPending(qint64 rol)
 {
-    Sql::exec(m_db,
-              QStringLiteral("UPDATE transacoes_pagamento SET status = ? WHERE cod_empresa = ? AND rol = ? AND "
-                             "status = ?"),
-              {kCancelado, m_companyId, rol, kPendente});
+    Sql::exec(
+        m_db,
+        QStringLiteral("UPDATE transacoes_pagamento SET status = ? WHERE cod_empresa = ? AND rol = ? AND "
+                       "status = ?"),
+        {kCancelado, m_companyId, rol, kPendente});
 }
 
 QJsonObject PaymentLedger::status(const QString &id)
 {
     QSqlQuery query = Sql::exec(
         m_db,
-        QStringLiteral("SELECT status, valor, forma_pagamento, bandeira, nsu_transacao, codigo_autorizacao, "
-                       "dta_transacao,"
-                       " dta_confirmacao, rol, parcelas FROM transacoes_pagamento WHERE id = ? AND cod_empresa = ?"),
+        QStringLiteral(
+            "SELECT status, valor, forma_pagamento, bandeira, nsu_transacao, codigo_autorizacao, "
+            "dta_transacao,"
+            " dta_confirmacao, rol, parcelas FROM transacoes_pagamento WHERE id = ? AND cod_empresa = ?"),
         {id, m_companyId});
     if (!query.next())
         throw HttpError::notFound(QStringLiteral("Transação não encontrada."));
     const QString status = query.value(0).toString();
-    static const QHash<QString, QString> messages{
-        {kPendente, QStringLiteral("Aguardando pagamento.")},
-        {kAprovado, QStringLiteral("Pagamento aprovado.")},
-        {kCancelado, QStringLiteral("Cobrança cancelada.")},
-        {kEstornado, QStringLiteral("Pagamento estornado.")}};
+    static const QHash<QString, QString> messages{{kPendente, QStringLiteral("Aguardando pagamento.")},
+                                                  {kAprovado, QStringLiteral("Pagamento aprovado.")},
+                                                  {kCancelado, QStringLiteral("Cobrança cancelada.")},
+                                                  {kEstornado, QStringLiteral("Pagamento estornado.")}};
     QJsonObject answer{{"transacaoId", id},
                        {"status", status},
                        {"valorPago", Money::toJson(query.value(1).toLongLong())},

@@ -17,8 +17,8 @@ QString PixPayload::plain(const QString &text, qsizetype maxLength)
 
 QString PixPayload::build(const Receiver &receiver, qint64 cents, const QString &reference)
 {
-    const QString account =
-        field(QStringLiteral("00"), QStringLiteral("br.gov.bcb.pix")) + field(QStringLiteral("01"), receiver.key);
+    const QString account = field(QStringLiteral("00"), QStringLiteral("br.gov.bcb.pix")) +
+                            field(QStringLiteral("01"), receiver.key);
     QString txid;
     for (const QChar c : reference) {
         if (c.unicode() < 128 && c.isLetterOrNumber())
@@ -27,15 +27,16 @@ QString PixPayload::build(const Receiver &receiver, qint64 cents, const QString 
     const QString amount = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
     const QString name = plain(receiver.name, 25);
     const QString city = plain(receiver.city, 15);
-    QString payload = field(QStringLiteral("00"), QStringLiteral("01")) +
-                      field(QStringLiteral("01"), QStringLiteral("12")) + // single-use charge
-                      field(QStringLiteral("26"), account) + field(QStringLiteral("52"), QStringLiteral("0000")) +
-                      field(QStringLiteral("53"), QStringLiteral("986")) + field(QStringLiteral("54"), amount) +
-                      field(QStringLiteral("58"), QStringLiteral("BR")) +
-                      field(QStringLiteral("59"), name.isEmpty() ? QStringLiteral("LAVANDERIA") : name) +
-                      field(QStringLiteral("60"), city.isEmpty() ? QStringLiteral("SAO PAULO") : city) +
-                      field(QStringLiteral("62"), field(QStringLiteral("05"), txid.left(25).toUpper())) +
-                      QStringLiteral("6304");
+    QString payload =
+        field(QStringLiteral("00"), QStringLiteral("01")) +
+        field(QStringLiteral("01"), QStringLiteral("12")) + // single-use charge
+        field(QStringLiteral("26"), account) + field(QStringLiteral("52"), QStringLiteral("0000")) +
+        field(QStringLiteral("53"), QStringLiteral("986")) + field(QStringLiteral("54"), amount) +
+        field(QStringLiteral("58"), QStringLiteral("BR")) +
+        field(QStringLiteral("59"), name.isEmpty() ? QStringLiteral("LAVANDERIA") : name) +
+        field(QStringLiteral("60"), city.isEmpty() ? QStringLiteral("SAO PAULO") : city) +
+        field(QStringLiteral("62"), field(QStringLiteral("05"), txid.left(25).toUpper())) +
+        QStringLiteral("6304");
     return payload + QStringLiteral("%1").arg(crc16(payload.toLatin1()), 4, 16, QLatin1Char('0')).toUpper();
 }
 

@@ -173,11 +173,10 @@ void createOrderSchema(QSqlDatabase &db)
             " item INTEGER NOT NULL, etapa_anterior TEXT NOT NULL, etapa_nova TEXT NOT NULL,"
             " observacao TEXT NOT NULL DEFAULT '', usuario TEXT NOT NULL, alterado_em INTEGER NOT NULL)")
             .arg(kAutoKey),
-        QStringLiteral(
-            "CREATE TABLE pedido_drafts (id_draft %1, cod_empresa INTEGER NOT NULL REFERENCES "
-            "empresas(cod_empresa) ON DELETE CASCADE,"
-            " id_usuario INTEGER NOT NULL REFERENCES usuarios(id_usuario) ON DELETE CASCADE,"
-            " conteudo TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT)")
+        QStringLiteral("CREATE TABLE pedido_drafts (id_draft %1, cod_empresa INTEGER NOT NULL REFERENCES "
+                       "empresas(cod_empresa) ON DELETE CASCADE,"
+                       " id_usuario INTEGER NOT NULL REFERENCES usuarios(id_usuario) ON DELETE CASCADE,"
+                       " conteudo TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT)")
             .arg(kAutoKey),
         // When the simulated PIX provider approves a pending charge (clock
         // seconds); NULL: never.

@@ -5,9 +5,9 @@
 #include "http/HttpError.h"
 #include "http/JsonBody.h"
 #include "http/Router.h"
-#include "platform/Database.h"
 #include "payments/PaymentLedger.h"
 #include "platform/Clock.h"
+#include "platform/Database.h"
 #include "platform/Money.h"
 #include "platform/Sql.h"
 #include "resources/ClienteStore.h"
@@ -32,55 +32,55 @@ CustomerCreditRoutes::CustomerCreditRoutes(Database &database, const Clock &cloc
 
 void CustomerCreditRoutes::registerRoutes(Router &router)
 {
-    router.post(
-        R"(/api/Clientes/v1/(\d+)/adicionar-saldo)",
-        Access::write({PageCatalog::kClientes, PageCatalog::kPagamentos}),
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-            const qint64 codCliente = Router::idParam(req);
-            const JsonFields body(JsonBody::object(req));
-            const std::optional<qint64> cents = body.money(QStringLiteral("valor"));
-            if (!cents || *cents <= 0)
-                throw HttpError::badRequest(QStringLiteral("Informe um valor maior que zero."));
-            if (*cents > kMaxTopUpCents)
-                throw HttpError::badRequest(
-                    QStringLiteral("O valor informado excede o limite de uma recarga."));
-            const QString method = body.code(QStringLiteral("formaPagamento"), kMethods, QString());
-            if (method.isEmpty())
-                throw HttpError::badRequest(QStringLiteral("Informe a forma de pagamento."));
-            const QString brand = body.code(QStringLiteral("bandeira"), kBrands, QString());
-            if (!brand.isEmpty() && method != u"CREDITO" && method != u"DEBITO")
-                throw HttpError::badRequest(
-                    QStringLiteral("A bandeira só se aplica a pagamentos com cartão."));
+    router.post(R"(/api/Clientes/v1/(\d+)/adicionar-saldo)",
+                Access::write({PageCatalog::kClientes, PageCatalog::kPagamentos}),
+                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                    const qint64 codCliente = Router::idParam(req);
+                    const JsonFields body(JsonBody::object(req));
+                    const std::optional<qint64> cents = body.money(QStringLiteral("valor"));
+                    if (!cents || *cents <= 0)
+                        throw HttpError::badRequest(QStringLiteral("Informe um valor maior que zero."));
+                    if (*cents > kMaxTopUpCents)
+                        throw HttpError::badRequest(
+                            QStringLiteral("O valor informado excede o limite de uma recarga."));
+                    const QString method = body.code(QStringLiteral("formaPagamento"), kMethods, QString());
+                    if (method.isEmpty())
+                        throw HttpError::badRequest(QStringLiteral("Informe a forma de pagamento."));
+                    const QString brand = body.code(QStringLiteral("bandeira"), kBrands, QString());
+                    if (!brand.isEmpty() && method != u"CREDITO" && method != u"DEBITO")
+                        throw HttpError::badRequest(
+                            QStringLiteral("A bandeira só se aplica a pagamentos com cartão."));
 
-            auto lease = m_database.lease();
-            ClienteStore store(lease.db(), caller.companyId);
-            Sql::Transaction transaction(lease.db());
-            store.requireExists(codCliente);
-            Sql::exec(lease.db(),
-                      QStringLiteral("UPDATE clientes SET creditos = creditos + ?, updated_at = ?, "
-                                     "updated_by = ? WHERE cod_cliente = ?"),
-                      {*cents, m_clock.nowIso(), caller.username, codCliente});
-            PaymentLedger::Payment payment;
-            payment.codCliente = codCliente;
-            payment.valor = *cents;
-            payment.forma = method;
-            payment.bandeira = brand;
-            payment.status = PaymentLedger::kAprovado;
-            payment.observacao = QStringLiteral("Recarga de saldo");
-            payment.user = caller.username;
-            const QString transactionId = PaymentLedger(lease.db(), caller.companyId, m_clock).record(payment);
-            QSqlQuery balance =
-                Sql::exec(lease.db(), QStringLiteral("SELECT creditos FROM clientes WHERE cod_cliente = ?"),
-                          {codCliente});
-            balance.next();
-            const qint64 newBalance = balance.value(0).toLongLong();
-            balance.finish();
-            transaction.commit();
-            ApiReply::ok(res,
-                         QJsonObject{{"codCliente", codCliente},
-                                     {"transacaoId", transactionId},
-                                     {"valorAdicionado", Money::toJson(*cents)},
-                                     {"creditos", Money::toJson(newBalance)}},
-                         QStringLiteral("Saldo adicionado com sucesso!"));
-        });
+                    auto lease = m_database.lease();
+                    ClienteStore store(lease.db(), caller.companyId);
+                    Sql::Transaction transaction(lease.db());
+                    store.requireExists(codCliente);
+                    Sql::exec(lease.db(),
+                              QStringLiteral("UPDATE clientes SET creditos = creditos + ?, updated_at = ?, "
+                                             "updated_by = ? WHERE cod_cliente = ?"),
+                              {*cents, m_clock.nowIso(), caller.username, codCliente});
+                    PaymentLedger::Payment payment;
+                    payment.codCliente = codCliente;
+                    payment.valor = *cents;
+                    payment.forma = method;
+                    payment.bandeira = brand;
+                    payment.status = PaymentLedger::kAprovado;
+                    payment.observacao = QStringLiteral("Recarga de saldo");
+                    payment.user = caller.username;
+                    const QString transactionId =
+                        PaymentLedger(lease.db(), caller.companyId, m_clock).record(payment);
+                    QSqlQuery balance = Sql::exec(
+                        lease.db(), QStringLiteral("SELECT creditos FROM clientes WHERE cod_cliente = ?"),
+                        {codCliente});
+                    balance.next();
+                    const qint64 newBalance = balance.value(0).toLongLong();
+                    balance.finish();
+                    transaction.commit();
+                    ApiReply::ok(res,
+                                 QJsonObject{{"codCliente", codCliente},
+                                             {"transacaoId", transactionId},
+                                             {"valorAdicionado", Money::toJson(*cents)},
+                                             {"creditos", Money::toJson(newBalance)}},
+                                 QStringLiteral("Saldo adicionado com sucesso!"));
+                });
 }

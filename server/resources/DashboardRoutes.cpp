@@ -40,10 +40,12 @@ void DashboardRoutes::registerRoutes(Router &router)
             // Months are the shop's calendar months: the server's local time.
             QString refMes = QString::fromStdString(req.get_param_value("refMes")).trimmed();
             if (refMes.isEmpty())
-                refMes = QDateTime::fromSecsSinceEpoch(m_clock.nowSeconds()).toString(QStringLiteral("yyyy-MM"));
+                refMes =
+                    QDateTime::fromSecsSinceEpoch(m_clock.nowSeconds()).toString(QStringLiteral("yyyy-MM"));
             static const QRegularExpression format(QStringLiteral("^(\\d{4})-(\\d{2})$"));
             const QRegularExpressionMatch match = format.match(refMes);
-            const QDate first = match.hasMatch() ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), 1) : QDate();
+            const QDate first =
+                match.hasMatch() ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), 1) : QDate();
             if (!first.isValid())
                 throw HttpError::badRequest(QStringLiteral("refMes deve ter o formato AAAA-MM."));
             const QString from = QDateTime(first, QTime(0, 0)).toUTC().toString(Qt::ISODateWithMs);
@@ -52,25 +54,29 @@ void DashboardRoutes::registerRoutes(Router &router)
             auto lease = m_database.lease();
             QSqlDatabase &db = lease.db();
             PaymentLedger(db, caller.companyId, m_clock).settleDue();
-            const qint64 inProgress = count(
-                db, QStringLiteral("SELECT COUNT(*) FROM pedidos WHERE cod_empresa = ? AND flg_situacao_pedido = 'E'"),
-                {caller.companyId});
+            const qint64 inProgress =
+                count(db,
+                      QStringLiteral(
+                          "SELECT COUNT(*) FROM pedidos WHERE cod_empresa = ? AND flg_situacao_pedido = 'E'"),
+                      {caller.companyId});
             // Money received in the month: approved payments and top-ups,
             // except payments from stored credit, whose money came in with
             // the top-up and is counted there.
             const qint64 revenue =
                 count(db,
-                      QStringLiteral("SELECT COALESCE(SUM(valor), 0) FROM transacoes_pagamento WHERE cod_empresa = ? "
-                                     "AND status = ? AND forma_pagamento <> 'SALDO'"
-                                     " AND dta_confirmacao >= ? AND dta_confirmacao < ?"),
+                      QStringLiteral(
+                          "SELECT COALESCE(SUM(valor), 0) FROM transacoes_pagamento WHERE cod_empresa = ? "
+                          "AND status = ? AND forma_pagamento <> 'SALDO'"
+                          " AND dta_confirmacao >= ? AND dta_confirmacao < ?"),
                       {caller.companyId, PaymentLedger::kAprovado, from, to});
             const qint64 activeCustomers = count(
                 db, QStringLiteral("SELECT COUNT(*) FROM clientes WHERE cod_empresa = ? AND is_active = 'Y'"),
                 {caller.companyId});
             QSqlQuery recent = Sql::exec(
                 db,
-                QStringLiteral("SELECT %1 FROM pedidos p WHERE p.cod_empresa = ? ORDER BY p.created_at DESC, p.rol DESC "
-                               "LIMIT ?")
+                QStringLiteral(
+                    "SELECT %1 FROM pedidos p WHERE p.cod_empresa = ? ORDER BY p.created_at DESC, p.rol DESC "
+                    "LIMIT ?")
                     .arg(PedidoStore::kListColumns),
                 {caller.companyId, kRecentOrders});
             QJsonArray orders;

@@ -47,24 +47,24 @@ const QHash<QString, QString> kSortable{
 
 QString methodText(const QString &code)
 {
-    static const QHash<QString, QString> texts{{QStringLiteral("CREDITO"), QStringLiteral("Cartão de Crédito")},
-                                               {QStringLiteral("DEBITO"), QStringLiteral("Cartão de Débito")},
-                                               {QStringLiteral("PIX"), QStringLiteral("PIX")},
-                                               {QStringLiteral("DINHEIRO"), QStringLiteral("Dinheiro")},
-                                               {QStringLiteral("SALDO"), QStringLiteral("Saldo/Crédito")}};
+    static const QHash<QString, QString> texts{
+        {QStringLiteral("CREDITO"), QStringLiteral("Cartão de Crédito")},
+        {QStringLiteral("DEBITO"), QStringLiteral("Cartão de Débito")},
+        {QStringLiteral("PIX"), QStringLiteral("PIX")},
+        {QStringLiteral("DINHEIRO"), QStringLiteral("Dinheiro")},
+        {QStringLiteral("SALDO"), QStringLiteral("Saldo/Crédito")}};
     return texts.value(code, code);
 }
 
 QString statusText(const QString &code)
 {
-    static const QHash<QString, QString> texts{
-        {QStringLiteral("PENDENTE"), QStringLiteral("Aguardando")},
-        {QStringLiteral("PROCESSANDO"), QStringLiteral("Processando")},
-        {QStringLiteral("APROVADO"), QStringLiteral("Aprovado")},
-        {QStringLiteral("CANCELADO"), QStringLiteral("Cancelado")},
-        {QStringLiteral("ESTORNADO"), QStringLiteral("Estornado")},
-        {QStringLiteral("TIMEOUT"), QStringLiteral("Tempo Esgotado")},
-        {QStringLiteral("ERRO"), QStringLiteral("Erro")}};
+    static const QHash<QString, QString> texts{{QStringLiteral("PENDENTE"), QStringLiteral("Aguardando")},
+                                               {QStringLiteral("PROCESSANDO"), QStringLiteral("Processando")},
+                                               {QStringLiteral("APROVADO"), QStringLiteral("Aprovado")},
+                                               {QStringLiteral("CANCELADO"), QStringLiteral("Cancelado")},
+                                               {QStringLiteral("ESTORNADO"), QStringLiteral("Estornado")},
+                                               {QStringLiteral("TIMEOUT"), QStringLiteral("Tempo Esgotado")},
+                                               {QStringLiteral("ERRO"), QStringLiteral("Erro")}};
     return texts.value(code, code);
 }
 
@@ -87,8 +87,9 @@ PedidoStore::Order payableOrder(QSqlDatabase &db, const Caller &caller, const Cl
 
 PixPayload::Receiver receiverOf(QSqlDatabase &db, qint64 companyId)
 {
-    QSqlQuery query = Sql::exec(db, QStringLiteral("SELECT codigo, nome, cnpj, email, cidade FROM empresas WHERE "
-                                                   "cod_empresa = ?"),
+    QSqlQuery query = Sql::exec(db,
+                                QStringLiteral("SELECT codigo, nome, cnpj, email, cidade FROM empresas WHERE "
+                                               "cod_empresa = ?"),
                                 {companyId});
     query.next();
     QString key;
@@ -138,7 +139,8 @@ QJsonObject listRow(const QSqlQuery &query)
     const QString forma = query.value(3).toString();
     const QString status = query.value(6).toString();
     QJsonObject row{{"id", query.value(0).toString()},
-                    {"rol", query.value(1).isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(query.value(1).toLongLong())},
+                    {"rol", query.value(1).isNull() ? QJsonValue(QJsonValue::Null)
+                                                    : QJsonValue(query.value(1).toLongLong())},
                     {"valorPago", Money::toJson(query.value(2).toLongLong())},
                     {"formaPagamento", forma},
                     {"desFormaPagamento", methodText(forma)},
@@ -200,7 +202,8 @@ void PagamentosRoutes::registerRoutes(Router &router)
             payment.observacao = QStringLiteral("Cobrança PIX do pedido %1").arg(order.rol);
             payment.approvesAt = m_pixApprovalSeconds > 0 ? m_clock.nowSeconds() + m_pixApprovalSeconds : 0;
             const QString id = ledger.record(payment);
-            const QString text = PixPayload::build(receiverOf(lease.db(), caller.companyId), request.valor, id);
+            const QString text =
+                PixPayload::build(receiverOf(lease.db(), caller.companyId), request.valor, id);
             const QString picture = QrCodeImage::pngDataUrl(text);
             if (picture.isEmpty())
                 throw SqlFailure("the PIX QR code could not be drawn");
@@ -227,7 +230,8 @@ void PagamentosRoutes::registerRoutes(Router &router)
                    ledger.settleDue();
                    const PedidoStore::Order order =
                        PedidoStore(lease.db(), caller.companyId, m_clock).find(Router::idParam(req));
-                   ApiReply::ok(res, ledger.summary(order), QStringLiteral("Pagamentos do pedido carregados."));
+                   ApiReply::ok(res, ledger.summary(order),
+                                QStringLiteral("Pagamentos do pedido carregados."));
                });
 
     router.post(
@@ -240,17 +244,19 @@ void PagamentosRoutes::registerRoutes(Router &router)
             Sql::Transaction transaction(lease.db());
             const PedidoStore::Order order = payableOrder(lease.db(), caller, m_clock, request, ledger);
             if (request.forma == u"SALDO") {
-                QSqlQuery credit = Sql::exec(lease.db(),
-                                             QStringLiteral("SELECT creditos FROM clientes WHERE cod_cliente = ?"),
-                                             {order.codCliente});
+                QSqlQuery credit = Sql::exec(
+                    lease.db(), QStringLiteral("SELECT creditos FROM clientes WHERE cod_cliente = ?"),
+                    {order.codCliente});
                 const qint64 available = credit.next() ? credit.value(0).toLongLong() : 0;
                 credit.finish();
                 if (available < request.valor)
-                    throw HttpError::conflict(QStringLiteral("Saldo insuficiente: o cliente tem %1 de crédito.")
-                                                  .arg(Money::toText(available)));
+                    throw HttpError::conflict(
+                        QStringLiteral("Saldo insuficiente: o cliente tem %1 de crédito.")
+                            .arg(Money::toText(available)));
                 Sql::exec(lease.db(),
-                          QStringLiteral("UPDATE clientes SET creditos = creditos - ?, updated_at = ?, updated_by = ? "
-                                         "WHERE cod_cliente = ?"),
+                          QStringLiteral(
+                              "UPDATE clientes SET creditos = creditos - ?, updated_at = ?, updated_by = ? "
+                              "WHERE cod_cliente = ?"),
                           {request.valor, m_clock.nowIso(), caller.username, order.codCliente});
             }
             PaymentLedger::Payment payment;
@@ -264,7 +270,8 @@ void PagamentosRoutes::registerRoutes(Router &router)
             payment.observacao = request.observacao;
             payment.user = caller.username;
             const QString id = ledger.record(payment);
-            ledger.refresh(order, caller.username, QStringLiteral("Pagamento registrado (%1)").arg(methodText(request.forma)));
+            ledger.refresh(order, caller.username,
+                           QStringLiteral("Pagamento registrado (%1)").arg(methodText(request.forma)));
             transaction.commit();
             ApiReply::ok(res, ledger.status(id), QStringLiteral("Pagamento registrado com sucesso."), 201);
         });
@@ -282,24 +289,29 @@ void PagamentosRoutes::registerRoutes(Router &router)
                 throw HttpError::conflict(QStringLiteral("Só pagamentos aprovados podem ser estornados."));
             const qint64 cents = *Money::centsFromJson(before[QStringLiteral("valorPago")]);
             const qint64 rol = before[QStringLiteral("pedidoRol")].toInteger();
-            QSqlQuery owner = Sql::exec(lease.db(),
-                                        QStringLiteral("SELECT cod_cliente FROM transacoes_pagamento WHERE id = ?"), {id});
+            QSqlQuery owner =
+                Sql::exec(lease.db(),
+                          QStringLiteral("SELECT cod_cliente FROM transacoes_pagamento WHERE id = ?"), {id});
             const QVariant customer = owner.next() ? owner.value(0) : QVariant();
             owner.finish();
             // Credit moves back: a refunded credit payment returns to the
             // customer; a refunded top-up leaves only while it is unspent.
-            if (!customer.isNull() && (rol == 0 || before[QStringLiteral("formaPagamento")].toString() == u"SALDO")) {
+            if (!customer.isNull() &&
+                (rol == 0 || before[QStringLiteral("formaPagamento")].toString() == u"SALDO")) {
                 const qint64 change = rol == 0 ? -cents : cents;
-                QSqlQuery update = Sql::exec(lease.db(),
-                                             QStringLiteral("UPDATE clientes SET creditos = creditos + ?, updated_at = ?, "
-                                                            "updated_by = ? WHERE cod_cliente = ? AND creditos + ? >= 0"),
-                                             {change, m_clock.nowIso(), caller.username, customer, change});
+                QSqlQuery update =
+                    Sql::exec(lease.db(),
+                              QStringLiteral("UPDATE clientes SET creditos = creditos + ?, updated_at = ?, "
+                                             "updated_by = ? WHERE cod_cliente = ? AND creditos + ? >= 0"),
+                              {change, m_clock.nowIso(), caller.username, customer, change});
                 if (update.numRowsAffected() != 1)
                     throw HttpError::conflict(
                         QStringLiteral("O crédito desta recarga já foi usado e não pode ser estornado."));
             }
-            Sql::exec(lease.db(), QStringLiteral("UPDATE transacoes_pagamento SET status = ?, updated_by = ? WHERE id = ?"),
-                      {PaymentLedger::kEstornado, caller.username, id});
+            Sql::exec(
+                lease.db(),
+                QStringLiteral("UPDATE transacoes_pagamento SET status = ?, updated_by = ? WHERE id = ?"),
+                {PaymentLedger::kEstornado, caller.username, id});
             if (rol > 0) {
                 const PedidoStore::Order order = PedidoStore(lease.db(), caller.companyId, m_clock).find(rol);
                 ledger.refresh(order, caller.username, QStringLiteral("Pagamento estornado"));
@@ -308,31 +320,33 @@ void PagamentosRoutes::registerRoutes(Router &router)
             ApiReply::ok(res, ledger.status(id), QStringLiteral("Pagamento estornado com sucesso."));
         });
 
-    router.get("/api/Pagamentos/v1", kList,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-                   const ListQuery list =
-                       ListQuery::parse(req, kSortable, QStringLiteral("dta_transacao DESC"), QStringLiteral("id"));
-                   SqlFilter filter;
-                   filter.addEquals(QStringLiteral("cod_empresa"), caller.companyId);
-                   if (!list.defFilter().isEmpty())
-                       addSearch(filter, list.defFilter());
-                   if (const QString status = list.param(QStringLiteral("status")).toUpper(); !status.isEmpty())
-                       filter.addEquals(QStringLiteral("status"), status);
-                   if (const QString forma = list.param(QStringLiteral("formaPagamento")).toUpper(); !forma.isEmpty())
-                       filter.addEquals(QStringLiteral("forma_pagamento"), forma);
-                   auto lease = m_database.lease();
-                   PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
-                   qint64 total = 0;
-                   QSqlQuery query = list.fetch(
-                       lease.db(),
-                       QStringLiteral("id, rol, valor, forma_pagamento, bandeira, parcelas, status, dta_transacao,"
-                                      " dta_confirmacao, nsu_transacao, codigo_autorizacao, id_transacao_externa,"
-                                      " updated_by, observacao, cod_cliente"),
-                       QStringLiteral("transacoes_pagamento"), filter, &total);
-                   QJsonArray rows;
-                   while (query.next())
-                       rows.append(listRow(query));
-                   ApiReply::page(res, rows, list.pagination(total),
-                                  QStringLiteral("Transações carregadas com sucesso."));
-               });
+    router.get(
+        "/api/Pagamentos/v1", kList,
+        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+            const ListQuery list =
+                ListQuery::parse(req, kSortable, QStringLiteral("dta_transacao DESC"), QStringLiteral("id"));
+            SqlFilter filter;
+            filter.addEquals(QStringLiteral("cod_empresa"), caller.companyId);
+            if (!list.defFilter().isEmpty())
+                addSearch(filter, list.defFilter());
+            if (const QString status = list.param(QStringLiteral("status")).toUpper(); !status.isEmpty())
+                filter.addEquals(QStringLiteral("status"), status);
+            if (const QString forma = list.param(QStringLiteral("formaPagamento")).toUpper();
+                !forma.isEmpty())
+                filter.addEquals(QStringLiteral("forma_pagamento"), forma);
+            auto lease = m_database.lease();
+            PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
+            qint64 total = 0;
+            QSqlQuery query = list.fetch(
+                lease.db(),
+                QStringLiteral("id, rol, valor, forma_pagamento, bandeira, parcelas, status, dta_transacao,"
+                               " dta_confirmacao, nsu_transacao, codigo_autorizacao, id_transacao_externa,"
+                               " updated_by, observacao, cod_cliente"),
+                QStringLiteral("transacoes_pagamento"), filter, &total);
+            QJsonArray rows;
+            while (query.next())
+                rows.append(listRow(query));
+            ApiReply::page(res, rows, list.pagination(total),
+                           QStringLiteral("Transações carregadas com sucesso."));
+        });
 }

@@ -27,8 +27,8 @@ const Access kRead = Access::read({kPedidos, kNovoPedido, kPainelProducao, kConf
 const Access kStatus = Access::write({kPedidos, kConferencia});
 const Access kDelivery = Access::write({kPedidos});
 const Access kPayment = Access::write({kPedidos, kPagamentos});
-const QSet<QString> kManualMethods{QStringLiteral("DINHEIRO"), QStringLiteral("PIX"), QStringLiteral("CREDITO"),
-                                   QStringLiteral("DEBITO")};
+const QSet<QString> kManualMethods{QStringLiteral("DINHEIRO"), QStringLiteral("PIX"),
+                                   QStringLiteral("CREDITO"), QStringLiteral("DEBITO")};
 } // namespace
 
 PedidoChangesRoutes::PedidoChangesRoutes(Database &database, const Clock &clock, AccessPolicy &policy)
@@ -45,7 +45,8 @@ void PedidoChangesRoutes::registerRoutes(Router &router)
         [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
             const qint64 rol = Router::idParam(req);
             const JsonFields body(JsonBody::object(req));
-            const QString target = body.code(QStringLiteral("novoStatus"), {kEstoque, kSaida, kCancelado}, QString());
+            const QString target =
+                body.code(QStringLiteral("novoStatus"), {kEstoque, kSaida, kCancelado}, QString());
             if (target.isEmpty())
                 throw HttpError::badRequest(QStringLiteral("Informe o novo status."));
             const QString note = body.optionalText(QStringLiteral("observacao"), 1000);
@@ -70,11 +71,14 @@ void PedidoChangesRoutes::registerRoutes(Router &router)
                         QStringLiteral("O pedido tem pagamentos aprovados; estorne-os antes de cancelar."));
                 ledger.cancelPending(rol);
             }
-            Sql::exec(lease.db(),
-                      QStringLiteral("UPDATE pedidos SET flg_situacao_pedido = ?, dta_conclusao = ? WHERE id_pedido = ?"),
-                      {target, target == kSaida ? QVariant(m_clock.nowIso()) : QVariant(), order.id});
+            Sql::exec(
+                lease.db(),
+                QStringLiteral(
+                    "UPDATE pedidos SET flg_situacao_pedido = ?, dta_conclusao = ? WHERE id_pedido = ?"),
+                {target, target == kSaida ? QVariant(m_clock.nowIso()) : QVariant(), order.id});
             store.touch(order.id, caller.username);
-            ChangeLog(lease.db(), m_clock).record(order.id, kChangeStatus, order.status, target, note, caller.username);
+            ChangeLog(lease.db(), m_clock)
+                .record(order.id, kChangeStatus, order.status, target, note, caller.username);
             transaction.commit();
             ApiReply::ok(res, QJsonValue::Null, QStringLiteral("Status atualizado com sucesso"));
         });
@@ -103,10 +107,12 @@ void PedidoChangesRoutes::registerRoutes(Router &router)
             if (forma == kEntrega)
                 entregas.requireAddressOf(order.codCliente, address);
             entregas.add(order.id, forma, address, note, caller.username, m_clock.nowIso());
-            Sql::exec(lease.db(), QStringLiteral("UPDATE pedidos SET flg_forma_entrega = ? WHERE id_pedido = ?"),
+            Sql::exec(lease.db(),
+                      QStringLiteral("UPDATE pedidos SET flg_forma_entrega = ? WHERE id_pedido = ?"),
                       {forma, order.id});
             store.touch(order.id, caller.username);
-            ChangeLog(lease.db(), m_clock).record(order.id, kChangeDelivery, order.delivery, forma, note, caller.username);
+            ChangeLog(lease.db(), m_clock)
+                .record(order.id, kChangeDelivery, order.delivery, forma, note, caller.username);
             transaction.commit();
             ApiReply::ok(res, QJsonValue::Null, QStringLiteral("Forma de entrega atualizada com sucesso"));
         });
@@ -144,8 +150,9 @@ void PedidoChangesRoutes::registerRoutes(Router &router)
                 if (order.status == kCancelado)
                     throw HttpError::conflict(QStringLiteral("Pedido cancelado não recebe pagamentos."));
                 if (*amount > pending)
-                    throw HttpError::badRequest(QStringLiteral("O valor pago (%1) excede o valor pendente (%2).")
-                                                    .arg(Money::toText(*amount), Money::toText(pending)));
+                    throw HttpError::badRequest(
+                        QStringLiteral("O valor pago (%1) excede o valor pendente (%2).")
+                            .arg(Money::toText(*amount), Money::toText(pending)));
                 if (target == kConcluido && *amount < pending)
                     throw HttpError::badRequest(
                         QStringLiteral("O valor pago (%1) não quita o pedido (pendente %2): use Incompleto.")
@@ -165,7 +172,8 @@ void PedidoChangesRoutes::registerRoutes(Router &router)
                 ledger.refresh(order, caller.username, reference);
             }
             transaction.commit();
-            ApiReply::ok(res, QJsonValue::Null, QStringLiteral("Situação de pagamento atualizada com sucesso"));
+            ApiReply::ok(res, QJsonValue::Null,
+                         QStringLiteral("Situação de pagamento atualizada com sucesso"));
         });
 
     router.get(R"(/api/Pedidos/v1/obterTimelineResumida/(\d+))", kRead,
@@ -178,16 +186,17 @@ void PedidoChangesRoutes::registerRoutes(Router &router)
                                 QStringLiteral("Timeline carregada com sucesso."));
                });
 
-    router.get(R"(/api/Pedidos/v1/obterHistoricoPedido/(\d+))", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-                   const QString type = QString::fromStdString(req.get_param_value("tipoAlteracao")).trimmed();
-                   if (!type.isEmpty() && !changeTypes().contains(type))
-                       throw HttpError::badRequest(QStringLiteral("Tipo de alteração desconhecido: %1.").arg(type));
-                   auto lease = m_database.lease();
-                   PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
-                   const PedidoStore::Order order =
-                       PedidoStore(lease.db(), caller.companyId, m_clock).find(Router::idParam(req));
-                   ApiReply::ok(res, ChangeLog(lease.db(), m_clock).history(order.id, order.rol, type),
-                                QStringLiteral("Histórico carregado com sucesso."));
-               });
+    router.get(
+        R"(/api/Pedidos/v1/obterHistoricoPedido/(\d+))", kRead,
+        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+            const QString type = QString::fromStdString(req.get_param_value("tipoAlteracao")).trimmed();
+            if (!type.isEmpty() && !changeTypes().contains(type))
+                throw HttpError::badRequest(QStringLiteral("Tipo de alteração desconhecido: %1.").arg(type));
+            auto lease = m_database.lease();
+            PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
+            const PedidoStore::Order order =
+                PedidoStore(lease.db(), caller.companyId, m_clock).find(Router::idParam(req));
+            ApiReply::ok(res, ChangeLog(lease.db(), m_clock).history(order.id, order.rol, type),
+                         QStringLiteral("Histórico carregado com sucesso."));
+        });
 }

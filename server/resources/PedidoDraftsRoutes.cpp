@@ -44,10 +44,11 @@ QJsonObject stored(QSqlQuery &query)
 
 QSqlQuery ownDraft(QSqlDatabase &db, qint64 id, const Caller &caller)
 {
-    QSqlQuery query = Sql::exec(db,
-                                QStringLiteral("SELECT id_draft, conteudo, created_at, COALESCE(updated_at, created_at) "
-                                               "FROM pedido_drafts WHERE id_draft = ? AND id_usuario = ?"),
-                                {id, caller.userId});
+    QSqlQuery query =
+        Sql::exec(db,
+                  QStringLiteral("SELECT id_draft, conteudo, created_at, COALESCE(updated_at, created_at) "
+                                 "FROM pedido_drafts WHERE id_draft = ? AND id_usuario = ?"),
+                  {id, caller.userId});
     if (!query.next())
         throw HttpError::notFound(QStringLiteral("Rascunho não encontrado."));
     return query;
@@ -62,19 +63,20 @@ PedidoDraftsRoutes::PedidoDraftsRoutes(Database &database, const Clock &clock)
 
 void PedidoDraftsRoutes::registerRoutes(Router &router)
 {
-    router.get("/api/PedidoDrafts/v1", kDrafts,
-               [this](const httplib::Request &, httplib::Response &res, const Caller &caller) {
-                   auto lease = m_database.lease();
-                   QSqlQuery query = Sql::exec(
-                       lease.db(),
-                       QStringLiteral("SELECT id_draft, conteudo, created_at, COALESCE(updated_at, created_at) FROM "
-                                      "pedido_drafts WHERE id_usuario = ? ORDER BY id_draft DESC"),
-                       {caller.userId});
-                   QJsonArray drafts;
-                   while (query.next())
-                       drafts.append(stored(query));
-                   ApiReply::ok(res, drafts, QStringLiteral("Rascunhos carregados com sucesso."));
-               });
+    router.get(
+        "/api/PedidoDrafts/v1", kDrafts,
+        [this](const httplib::Request &, httplib::Response &res, const Caller &caller) {
+            auto lease = m_database.lease();
+            QSqlQuery query = Sql::exec(
+                lease.db(),
+                QStringLiteral("SELECT id_draft, conteudo, created_at, COALESCE(updated_at, created_at) FROM "
+                               "pedido_drafts WHERE id_usuario = ? ORDER BY id_draft DESC"),
+                {caller.userId});
+            QJsonArray drafts;
+            while (query.next())
+                drafts.append(stored(query));
+            ApiReply::ok(res, drafts, QStringLiteral("Rascunhos carregados com sucesso."));
+        });
 
     router.get(R"(/api/PedidoDrafts/v1/(\d+))", kDrafts,
                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
@@ -83,26 +85,28 @@ void PedidoDraftsRoutes::registerRoutes(Router &router)
                    ApiReply::ok(res, stored(query), QStringLiteral("Rascunho carregado com sucesso."));
                });
 
-    router.post("/api/PedidoDrafts/v1", kDrafts,
-                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-                    const QByteArray text = draftText(req);
-                    auto lease = m_database.lease();
-                    Sql::Transaction transaction(lease.db());
-                    QSqlQuery insert = Sql::exec(
-                        lease.db(),
-                        QStringLiteral("INSERT INTO pedido_drafts (cod_empresa, id_usuario, conteudo, created_at) VALUES "
-                                       "(?, ?, ?, ?)"),
-                        {caller.companyId, caller.userId, QString::fromUtf8(text), m_clock.nowIso()});
-                    const qint64 id = Sql::insertedId(insert);
-                    Sql::exec(lease.db(),
-                              QStringLiteral("DELETE FROM pedido_drafts WHERE id_usuario = ? AND id_draft NOT IN"
-                                             " (SELECT id_draft FROM pedido_drafts WHERE id_usuario = ? ORDER BY "
-                                             "id_draft DESC LIMIT ?)"),
-                              {caller.userId, caller.userId, kMaxDraftsPerUser});
-                    transaction.commit();
-                    ApiReply::ok(res, QJsonObject{{"draftId", id}, {"id", id}},
-                                 QStringLiteral("Rascunho salvo com sucesso."), 201);
-                });
+    router.post(
+        "/api/PedidoDrafts/v1", kDrafts,
+        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+            const QByteArray text = draftText(req);
+            auto lease = m_database.lease();
+            Sql::Transaction transaction(lease.db());
+            QSqlQuery insert = Sql::exec(
+                lease.db(),
+                QStringLiteral(
+                    "INSERT INTO pedido_drafts (cod_empresa, id_usuario, conteudo, created_at) VALUES "
+                    "(?, ?, ?, ?)"),
+                {caller.companyId, caller.userId, QString::fromUtf8(text), m_clock.nowIso()});
+            const qint64 id = Sql::insertedId(insert);
+            Sql::exec(lease.db(),
+                      QStringLiteral("DELETE FROM pedido_drafts WHERE id_usuario = ? AND id_draft NOT IN"
+                                     " (SELECT id_draft FROM pedido_drafts WHERE id_usuario = ? ORDER BY "
+                                     "id_draft DESC LIMIT ?)"),
+                      {caller.userId, caller.userId, kMaxDraftsPerUser});
+            transaction.commit();
+            ApiReply::ok(res, QJsonObject{{"draftId", id}, {"id", id}},
+                         QStringLiteral("Rascunho salvo com sucesso."), 201);
+        });
 
     router.put(R"(/api/PedidoDrafts/v1/(\d+))", kDrafts,
                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
@@ -111,7 +115,8 @@ void PedidoDraftsRoutes::registerRoutes(Router &router)
                    auto lease = m_database.lease();
                    ownDraft(lease.db(), id, caller).finish();
                    Sql::exec(lease.db(),
-                             QStringLiteral("UPDATE pedido_drafts SET conteudo = ?, updated_at = ? WHERE id_draft = ?"),
+                             QStringLiteral(
+                                 "UPDATE pedido_drafts SET conteudo = ?, updated_at = ? WHERE id_draft = ?"),
                              {QString::fromUtf8(text), m_clock.nowIso(), id});
                    ApiReply::ok(res, QJsonObject{{"draftId", id}, {"id", id}},
                                 QStringLiteral("Rascunho atualizado com sucesso."));
@@ -122,7 +127,8 @@ void PedidoDraftsRoutes::registerRoutes(Router &router)
                    const qint64 id = Router::idParam(req);
                    auto lease = m_database.lease();
                    ownDraft(lease.db(), id, caller).finish();
-                   Sql::exec(lease.db(), QStringLiteral("DELETE FROM pedido_drafts WHERE id_draft = ?"), {id});
+                   Sql::exec(lease.db(), QStringLiteral("DELETE FROM pedido_drafts WHERE id_draft = ?"),
+                             {id});
                    ApiReply::ok(res, QJsonValue::Null, QStringLiteral("Rascunho removido"));
                });
 }

@@ -61,7 +61,8 @@ void addNumberFilter(SqlFilter &filter, const ListQuery &list, const QString &ke
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
     if (!ok || number <= 0)
-        throw HttpError::badRequest(QStringLiteral("O filtro %1 deve ser um número inteiro positivo.").arg(key));
+        throw HttpError::badRequest(
+            QStringLiteral("O filtro %1 deve ser um número inteiro positivo.").arg(key));
     filter.addEquals(column, number);
 }
 
@@ -93,33 +94,35 @@ PedidosRoutes::PedidosRoutes(Database &database, const Clock &clock)
 
 void PedidosRoutes::registerRoutes(Router &router)
 {
-    router.get("/api/Pedidos/v1", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-                   const ListQuery list =
-                       ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"));
-                   SqlFilter filter;
-                   filter.addEquals(QStringLiteral("p.cod_empresa"), caller.companyId);
-                   if (!list.defFilter().isEmpty())
-                       addSearch(filter, list.defFilter());
-                   addCodeFilter(filter, list, QStringLiteral("flgSituacaoPedido"),
-                                 QStringLiteral("p.flg_situacao_pedido"), {"E", "S", "C"});
-                   addCodeFilter(filter, list, QStringLiteral("flgSituacaoPagamento"),
-                                 QStringLiteral("p.flg_situacao_pagamento"), {"P", "C", "I"});
-                   addCodeFilter(filter, list, QStringLiteral("flgFormaEntrega"),
-                                 QStringLiteral("p.flg_forma_entrega"), {"R", "E", "N"});
-                   addNumberFilter(filter, list, QStringLiteral("codCliente"), QStringLiteral("p.cod_cliente"));
-                   addNumberFilter(filter, list, QStringLiteral("rol"), QStringLiteral("p.rol"));
+    router.get(
+        "/api/Pedidos/v1", kRead,
+        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+            const ListQuery list =
+                ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"));
+            SqlFilter filter;
+            filter.addEquals(QStringLiteral("p.cod_empresa"), caller.companyId);
+            if (!list.defFilter().isEmpty())
+                addSearch(filter, list.defFilter());
+            addCodeFilter(filter, list, QStringLiteral("flgSituacaoPedido"),
+                          QStringLiteral("p.flg_situacao_pedido"), {"E", "S", "C"});
+            addCodeFilter(filter, list, QStringLiteral("flgSituacaoPagamento"),
+                          QStringLiteral("p.flg_situacao_pagamento"), {"P", "C", "I"});
+            addCodeFilter(filter, list, QStringLiteral("flgFormaEntrega"),
+                          QStringLiteral("p.flg_forma_entrega"), {"R", "E", "N"});
+            addNumberFilter(filter, list, QStringLiteral("codCliente"), QStringLiteral("p.cod_cliente"));
+            addNumberFilter(filter, list, QStringLiteral("rol"), QStringLiteral("p.rol"));
 
-                   auto lease = m_database.lease();
-                   PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
-                   qint64 total = 0;
-                   QSqlQuery query = list.fetch(lease.db(), PedidoStore::kListColumns, QStringLiteral("pedidos p"),
-                                                filter, &total);
-                   QJsonArray rows;
-                   while (query.next())
-                       rows.append(PedidoStore::listRow(query));
-                   ApiReply::page(res, rows, list.pagination(total), QStringLiteral("Pedidos carregados com sucesso."));
-               });
+            auto lease = m_database.lease();
+            PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
+            qint64 total = 0;
+            QSqlQuery query = list.fetch(lease.db(), PedidoStore::kListColumns, QStringLiteral("pedidos p"),
+                                         filter, &total);
+            QJsonArray rows;
+            while (query.next())
+                rows.append(PedidoStore::listRow(query));
+            ApiReply::page(res, rows, list.pagination(total),
+                           QStringLiteral("Pedidos carregados com sucesso."));
+        });
 
     router.get("/api/Pedidos/v1/proximoRol", kRead,
                [this](const httplib::Request &, httplib::Response &res, const Caller &caller) {
@@ -155,28 +158,30 @@ void PedidosRoutes::registerRoutes(Router &router)
                     Sql::Transaction transaction(lease.db());
                     const PedidoStore::Order order = store.create(input, caller.username, log);
                     transaction.commit();
-                    ApiReply::ok(res, store.read(order.rol), QStringLiteral("Pedido criado com sucesso."), 201);
+                    ApiReply::ok(res, store.read(order.rol), QStringLiteral("Pedido criado com sucesso."),
+                                 201);
                 });
 
-    router.put(R"(/api/Pedidos/v1/(\d+))", kUpdate,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-                   const qint64 rol = Router::idParam(req);
-                   const PedidoInput input = PedidoInput::parse(JsonFields(JsonBody::object(req)), false);
-                   auto lease = m_database.lease();
-                   PedidoStore store(lease.db(), caller.companyId, m_clock);
-                   PaymentLedger ledger(lease.db(), caller.companyId, m_clock);
-                   ChangeLog log(lease.db(), m_clock);
-                   Sql::Transaction transaction(lease.db());
-                   const PedidoStore::Order order = store.find(rol);
-                   store.update(order, input, caller.username, log);
-                   const PedidoStore::Order updated = store.find(rol);
-                   if (ledger.paid(rol) > updated.valorTotal)
-                       throw HttpError::conflict(
-                           QStringLiteral("O novo total fica abaixo do que já foi pago; estorne pagamentos antes."));
-                   ledger.refresh(updated, caller.username, QStringLiteral("Total do pedido alterado"));
-                   transaction.commit();
-                   ApiReply::ok(res, QJsonArray{store.read(rol)}, QStringLiteral("Pedido atualizado com sucesso."));
-               });
+    router.put(
+        R"(/api/Pedidos/v1/(\d+))", kUpdate,
+        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+            const qint64 rol = Router::idParam(req);
+            const PedidoInput input = PedidoInput::parse(JsonFields(JsonBody::object(req)), false);
+            auto lease = m_database.lease();
+            PedidoStore store(lease.db(), caller.companyId, m_clock);
+            PaymentLedger ledger(lease.db(), caller.companyId, m_clock);
+            ChangeLog log(lease.db(), m_clock);
+            Sql::Transaction transaction(lease.db());
+            const PedidoStore::Order order = store.find(rol);
+            store.update(order, input, caller.username, log);
+            const PedidoStore::Order updated = store.find(rol);
+            if (ledger.paid(rol) > updated.valorTotal)
+                throw HttpError::conflict(
+                    QStringLiteral("O novo total fica abaixo do que já foi pago; estorne pagamentos antes."));
+            ledger.refresh(updated, caller.username, QStringLiteral("Total do pedido alterado"));
+            transaction.commit();
+            ApiReply::ok(res, QJsonArray{store.read(rol)}, QStringLiteral("Pedido atualizado com sucesso."));
+        });
 
     router.del(R"(/api/Pedidos/v1/(\d+))", kDelete,
                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {

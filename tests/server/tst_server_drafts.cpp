@@ -22,11 +22,12 @@ private:
 void TstServerDrafts::createReadUpdateDelete()
 {
     auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
-    const QJsonObject draft{{"codCliente", 3},
-                            {"flgSituacaoPedido", "E"},
-                            {"flgFormaEntrega", "R"},
-                            {"flgSituacaoPagamento", "P"},
-                            {"produtos", QJsonArray{QJsonObject{{"codProduto", 0}, {"peso", 1.5}, {"precoKg", 18.9}}}}};
+    const QJsonObject draft{
+        {"codCliente", 3},
+        {"flgSituacaoPedido", "E"},
+        {"flgFormaEntrega", "R"},
+        {"flgSituacaoPagamento", "P"},
+        {"produtos", QJsonArray{QJsonObject{{"codProduto", 0}, {"peso", 1.5}, {"precoKg", 18.9}}}}};
     const ApiResult created = client->post(QStringLiteral("/api/PedidoDrafts/v1"), draft);
     QCOMPARE(created.status, 201);
     const qint64 id = created.data()[QStringLiteral("draftId")].toInteger();

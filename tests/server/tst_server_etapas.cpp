@@ -11,7 +11,8 @@ using namespace OrderFixtures;
 namespace {
 ApiResult moveItem(ApiClient &client, qint64 rol, int item, const QString &stage)
 {
-    return client.send(QStringLiteral("PATCH"), QStringLiteral("/api/PedidosProdutos/v1/%1/item/%2/etapa").arg(rol).arg(item),
+    return client.send(QStringLiteral("PATCH"),
+                       QStringLiteral("/api/PedidosProdutos/v1/%1/item/%2/etapa").arg(rol).arg(item),
                        QJsonDocument(QJsonObject{{"novaEtapa", stage}}).toJson());
 }
 } // namespace
@@ -83,8 +84,9 @@ void TstServerEtapas::onlyOrdersInTheShopMove()
 {
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
     const qint64 rol = create(*admin, {{1, 10.0}});
-    QCOMPARE(admin->send(QStringLiteral("PATCH"), QStringLiteral("/api/Pedidos/v1/%1/status").arg(rol),
-                         QJsonDocument(QJsonObject{{"novoStatus", "S"}}).toJson())
+    QCOMPARE(admin
+                 ->send(QStringLiteral("PATCH"), QStringLiteral("/api/Pedidos/v1/%1/status").arg(rol),
+                        QJsonDocument(QJsonObject{{"novoStatus", "S"}}).toJson())
                  .status,
              200);
     const ApiResult refused = moveItem(*admin, rol, 1, QStringLiteral("L"));
@@ -97,7 +99,8 @@ void TstServerEtapas::orderWideMoveTakesThePiecesThatAreDue()
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
     const qint64 rol = create(*admin, {{1, 10.0, "LS"}, {2, 10.0, "AP"}, {3, 10.0, "SE"}});
     const auto moveOrder = [&](const QString &stage) {
-        return admin->send(QStringLiteral("PATCH"), QStringLiteral("/api/PedidosProdutos/v1/%1/etapa").arg(rol),
+        return admin->send(QStringLiteral("PATCH"),
+                           QStringLiteral("/api/PedidosProdutos/v1/%1/etapa").arg(rol),
                            QJsonDocument(QJsonObject{{"novaEtapa", stage}, {"observacao", "lote"}}).toJson());
     };
     const ApiResult washing = moveOrder(QStringLiteral("L"));
@@ -130,7 +133,8 @@ void TstServerEtapas::stageConfigurationAndRights()
     QCOMPARE(first[QStringLiteral("idioma")].toString(), QStringLiteral("en"));
     QCOMPARE(first[QStringLiteral("etapasPorServico")][QStringLiteral("LP")].toArray(),
              (QJsonArray{"R", "L", "A", "P"}));
-    QCOMPARE(first[QStringLiteral("todasEtapas")][3][QStringLiteral("label")].toString(), QStringLiteral("Ironing"));
+    QCOMPARE(first[QStringLiteral("todasEtapas")][3][QStringLiteral("label")].toString(),
+             QStringLiteral("Ironing"));
     QCOMPARE(balcao->get(QStringLiteral("/api/PedidosProdutos/v1/etapas/config?idioma=xx")).status, 400);
 }
 

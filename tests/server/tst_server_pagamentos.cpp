@@ -73,7 +73,9 @@ private:
     }
     double credit(ApiClient &client)
     {
-        return client.get(QStringLiteral("/api/Clientes/v1/%1").arg(kCustomer)).first()[QStringLiteral("creditos")].toDouble();
+        return client.get(QStringLiteral("/api/Clientes/v1/%1").arg(kCustomer))
+            .first()[QStringLiteral("creditos")]
+            .toDouble();
     }
     std::unique_ptr<TestServer> m_server;
 };
@@ -104,7 +106,8 @@ void TstServerPagamentos::pixChargeIsApprovedBySimulatedProvider()
     QCOMPARE(fields.value(QStringLiteral("59")), QStringLiteral("SPINWELL LAVANDERIA DEMON"));
     QCOMPARE(fields.value(QStringLiteral("60")), QStringLiteral("SAO PAULO"));
     QVERIFY(text.endsWith(fields.value(QStringLiteral("63"))));
-    QCOMPARE(fields.value(QStringLiteral("63")).toUShort(nullptr, 16), crcCcittFalse(text.chopped(4).toLatin1()));
+    QCOMPARE(fields.value(QStringLiteral("63")).toUShort(nullptr, 16),
+             crcCcittFalse(text.chopped(4).toLatin1()));
 
     // The provider approves ten seconds after the charge.
     m_server->clock().advance(9);
@@ -116,10 +119,14 @@ void TstServerPagamentos::pixChargeIsApprovedBySimulatedProvider()
     QVERIFY(!approved[QStringLiteral("dtaConfirmacao")].toString().isEmpty());
     QCOMPARE(approved[QStringLiteral("valorPago")].toDouble(), 50.5);
     QCOMPARE(read(*client, rol)[QStringLiteral("flgSituacaoPagamento")].toString(), QStringLiteral("C"));
-    QCOMPARE(client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol)).data()[QStringLiteral("valorPendente")].toDouble(),
+    QCOMPARE(client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol))
+                 .data()[QStringLiteral("valorPendente")]
+                 .toDouble(),
              0.0);
     // A paid order takes no further charge and keeps its money: no delete.
-    QCOMPARE(client->post(QStringLiteral("/api/Pagamentos/v1/cobrar"), payment(rol, 1, QStringLiteral("PIX"))).status, 409);
+    QCOMPARE(client->post(QStringLiteral("/api/Pagamentos/v1/cobrar"), payment(rol, 1, QStringLiteral("PIX")))
+                 .status,
+             409);
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
     QCOMPARE(admin->del(QStringLiteral("/api/Pedidos/v1/%1").arg(rol)).status, 409);
 }
@@ -128,17 +135,21 @@ void TstServerPagamentos::newPixChargeReplacesTheOpenOne()
 {
     auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
     const qint64 rol = create(*client, {{1, 40.0}});
-    const QString first = client->post(QStringLiteral("/api/Pagamentos/v1/cobrar"), payment(rol, 40, QStringLiteral("PIX")))
-                              .data()[QStringLiteral("transacaoId")]
-                              .toString();
-    const QString second = client->post(QStringLiteral("/api/Pagamentos/v1/cobrar"), payment(rol, 40, QStringLiteral("PIX")))
-                               .data()[QStringLiteral("transacaoId")]
-                               .toString();
+    const QString first =
+        client->post(QStringLiteral("/api/Pagamentos/v1/cobrar"), payment(rol, 40, QStringLiteral("PIX")))
+            .data()[QStringLiteral("transacaoId")]
+            .toString();
+    const QString second =
+        client->post(QStringLiteral("/api/Pagamentos/v1/cobrar"), payment(rol, 40, QStringLiteral("PIX")))
+            .data()[QStringLiteral("transacaoId")]
+            .toString();
     QCOMPARE(status(*client, first).data()[QStringLiteral("status")].toString(), QStringLiteral("CANCELADO"));
     m_server->clock().advance(60);
     QCOMPARE(status(*client, first).data()[QStringLiteral("status")].toString(), QStringLiteral("CANCELADO"));
     QCOMPARE(status(*client, second).data()[QStringLiteral("status")].toString(), QStringLiteral("APROVADO"));
-    QCOMPARE(client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol)).data()[QStringLiteral("valorPago")].toDouble(),
+    QCOMPARE(client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol))
+                 .data()[QStringLiteral("valorPago")]
+                 .toDouble(),
              40.0);
 }
 
@@ -168,7 +179,9 @@ void TstServerPagamentos::creditPayments()
     QCOMPARE(result.status, secondStatus);
     QCOMPARE(credit(*client), creditLeft);
     const double paid = kOpeningCredit - creditLeft;
-    QCOMPARE(client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol)).data()[QStringLiteral("valorPago")].toDouble(),
+    QCOMPARE(client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol))
+                 .data()[QStringLiteral("valorPago")]
+                 .toDouble(),
              paid);
 }
 
@@ -177,21 +190,26 @@ void TstServerPagamentos::situationFollowsPaymentsAndRefunds()
     auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
     const qint64 rol = create(*client, {{1, 100.0}});
     const QString manual = QStringLiteral("/api/Pagamentos/v1/registrar-manual");
-    const auto situation = [&] { return read(*client, rol)[QStringLiteral("flgSituacaoPagamento")].toString(); };
+    const auto situation = [&] {
+        return read(*client, rol)[QStringLiteral("flgSituacaoPagamento")].toString();
+    };
 
-    const QString cash = client->post(manual, payment(rol, 40, QStringLiteral("DINHEIRO"), {{"observacao", "troco ok"}}))
-                             .data()[QStringLiteral("transacaoId")]
-                             .toString();
+    const QString cash =
+        client->post(manual, payment(rol, 40, QStringLiteral("DINHEIRO"), {{"observacao", "troco ok"}}))
+            .data()[QStringLiteral("transacaoId")]
+            .toString();
     QCOMPARE(situation(), QStringLiteral("I"));
     const ApiResult card = client->post(
         manual, payment(rol, 60, QStringLiteral("CREDITO"), {{"parcelas", 3}, {"bandeira", "VISA"}}));
     QCOMPARE(card.status, 201);
     QCOMPARE(situation(), QStringLiteral("C"));
-    const QJsonObject totals = client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol)).data().toObject();
+    const QJsonObject totals =
+        client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol)).data().toObject();
     QCOMPARE(totals[QStringLiteral("valorTotal")].toDouble(), 100.0);
     QCOMPARE(totals[QStringLiteral("valorPago")].toDouble(), 100.0);
 
-    const QString refund = QStringLiteral("/api/Pagamentos/v1/estornar/") + card.data()[QStringLiteral("transacaoId")].toString();
+    const QString refund = QStringLiteral("/api/Pagamentos/v1/estornar/") +
+                           card.data()[QStringLiteral("transacaoId")].toString();
     const ApiResult refunded = client->post(refund, QJsonObject{});
     QCOMPARE(refunded.status, 200);
     QCOMPARE(refunded.data()[QStringLiteral("status")].toString(), QStringLiteral("ESTORNADO"));
@@ -199,13 +217,16 @@ void TstServerPagamentos::situationFollowsPaymentsAndRefunds()
     QCOMPARE(client->post(refund, QJsonObject{}).status, 409);
     QCOMPARE(client->post(QStringLiteral("/api/Pagamentos/v1/estornar/") + cash, QJsonObject{}).status, 200);
     QCOMPARE(situation(), QStringLiteral("P"));
-    const QJsonObject after = client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol)).data().toObject();
+    const QJsonObject after =
+        client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol)).data().toObject();
     QCOMPARE(after[QStringLiteral("valorPago")].toDouble(), 0.0);
     QCOMPARE(after[QStringLiteral("valorPendente")].toDouble(), 100.0);
 
     QStringList changes;
     for (const QJsonValue &change :
-         client->get(QStringLiteral("/api/Pedidos/v1/obterHistoricoPedido/%1?tipoAlteracao=STATUS_PAGAMENTO").arg(rol))
+         client
+             ->get(QStringLiteral("/api/Pedidos/v1/obterHistoricoPedido/%1?tipoAlteracao=STATUS_PAGAMENTO")
+                       .arg(rol))
              .data()
              .toArray())
         changes.prepend(change[QStringLiteral("valorNovo")].toString());
@@ -255,10 +276,11 @@ void TstServerPagamentos::refundsMoveCreditBack()
                               .toString();
     QCOMPARE(credit(*client), 80.0);
     const qint64 rol = create(*client, {{1, 70.0}});
-    const QString spent =
-        client->post(QStringLiteral("/api/Pagamentos/v1/registrar-manual"), payment(rol, 70, QStringLiteral("SALDO")))
-            .data()[QStringLiteral("transacaoId")]
-            .toString();
+    const QString spent = client
+                              ->post(QStringLiteral("/api/Pagamentos/v1/registrar-manual"),
+                                     payment(rol, 70, QStringLiteral("SALDO")))
+                              .data()[QStringLiteral("transacaoId")]
+                              .toString();
     QCOMPARE(credit(*client), 10.0);
     // The top-up's credit is spent: it cannot leave.
     QCOMPARE(client->post(QStringLiteral("/api/Pagamentos/v1/estornar/") + topUp, QJsonObject{}).status, 409);
@@ -287,8 +309,9 @@ void TstServerPagamentos::transactionListFiltersSearchesAndSorts()
     QFETCH(QueryParams, params);
     QFETCH(QList<double>, amounts);
     auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
-    QCOMPARE(client->post(QStringLiteral("/api/Clientes/v1/%1/adicionar-saldo").arg(kCustomer),
-                          QJsonObject{{"valor", 30}, {"formaPagamento", "PIX"}})
+    QCOMPARE(client
+                 ->post(QStringLiteral("/api/Clientes/v1/%1/adicionar-saldo").arg(kCustomer),
+                        QJsonObject{{"valor", 30}, {"formaPagamento", "PIX"}})
                  .status,
              200);
     const qint64 rol = create(*client, {{1, 100.0}});
@@ -296,10 +319,12 @@ void TstServerPagamentos::transactionListFiltersSearchesAndSorts()
     m_server->clock().advance(1);
     QCOMPARE(client->post(manual, payment(rol, 20, QStringLiteral("DINHEIRO"))).status, 201);
     m_server->clock().advance(1);
-    const QString refunded = client->post(manual, payment(rol, 12.5, QStringLiteral("DEBITO"), {{"observacao", "errado"}}))
-                                 .data()[QStringLiteral("transacaoId")]
-                                 .toString();
-    QCOMPARE(client->post(QStringLiteral("/api/Pagamentos/v1/estornar/") + refunded, QJsonObject{}).status, 200);
+    const QString refunded =
+        client->post(manual, payment(rol, 12.5, QStringLiteral("DEBITO"), {{"observacao", "errado"}}))
+            .data()[QStringLiteral("transacaoId")]
+            .toString();
+    QCOMPARE(client->post(QStringLiteral("/api/Pagamentos/v1/estornar/") + refunded, QJsonObject{}).status,
+             200);
     m_server->clock().advance(1);
     QCOMPARE(client->post(manual, payment(rol, 7.5, QStringLiteral("SALDO"))).status, 201);
 

@@ -47,7 +47,8 @@ void TstServerPedidos::parallelCreatesGetConsecutiveRols()
     std::vector<std::unique_ptr<ApiClient>> clients;
     for (int i = 0; i < kThreads; ++i)
         clients.push_back(m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao")));
-    const qint64 first = clients.front()->get(QStringLiteral("/api/Pedidos/v1/proximoRol")).data().toInteger();
+    const qint64 first =
+        clients.front()->get(QStringLiteral("/api/Pedidos/v1/proximoRol")).data().toInteger();
     QCOMPARE(first, 1);
 
     std::vector<QList<qint64>> rols(kThreads);
@@ -80,7 +81,8 @@ void TstServerPedidos::createStoresPiecesLotsAndDelivery()
     auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
     QJsonObject order = body({{1, 14.9, "LS"}, {9, 34.9, "SE"}});
     order.insert(QStringLiteral("pesagens"),
-                 QJsonArray{QJsonObject{{"peso", 2.5}, {"precoKg", 18.9}, {"preco", 47.25}, {"flgTipoServico", "LP"}}});
+                 QJsonArray{QJsonObject{
+                     {"peso", 2.5}, {"precoKg", 18.9}, {"preco", 47.25}, {"flgTipoServico", "LP"}}});
     order.insert(QStringLiteral("valorTotal"), 97.05);
     order.insert(QStringLiteral("flgFormaEntrega"), QStringLiteral("E"));
     order.insert(QStringLiteral("codEndereco"), kCustomerAddress);
@@ -113,7 +115,8 @@ void TstServerPedidos::createStoresPiecesLotsAndDelivery()
         client->get(QStringLiteral("/api/Pedidos/v1/%1/entregas").arg(rol)).data().toArray();
     QCOMPARE(deliveries.size(), 1);
     QCOMPARE(deliveries[0][QStringLiteral("flgTipoEntrega")].toString(), QStringLiteral("E"));
-    QCOMPARE(deliveries[0][QStringLiteral("endereco")][QStringLiteral("cep")].toString(), QStringLiteral("01310100"));
+    QCOMPARE(deliveries[0][QStringLiteral("endereco")][QStringLiteral("cep")].toString(),
+             QStringLiteral("01310100"));
 }
 
 void TstServerPedidos::invalidOrdersAreRefused_data()
@@ -126,20 +129,23 @@ void TstServerPedidos::invalidOrdersAreRefused_data()
     QTest::newRow("delivery without address") << QJsonObject{{"flgFormaEntrega", "E"}} << 400;
     QTest::newRow("address of another customer")
         << QJsonObject{{"flgFormaEntrega", "E"}, {"codEndereco", 2}} << 400;
-    QTest::newRow("unknown product") << QJsonObject{{"produtos", QJsonArray{QJsonObject{{"codProduto", 999}, {"preco", 1}}}},
+    QTest::newRow("unknown product") << QJsonObject{{"produtos", QJsonArray{QJsonObject{{"codProduto", 999},
+                                                                                        {"preco", 1}}}},
                                                     {"valorTotal", 1}}
                                      << 400;
     QTest::newRow("no lines") << QJsonObject{{"produtos", QJsonArray{}}, {"valorTotal", 0}} << 400;
-    QTest::newRow("negative price")
-        << QJsonObject{{"produtos", QJsonArray{QJsonObject{{"codProduto", 1}, {"preco", -1}}}}, {"valorTotal", -1}}
-        << 400;
+    QTest::newRow("negative price") << QJsonObject{{"produtos", QJsonArray{QJsonObject{{"codProduto", 1},
+                                                                                       {"preco", -1}}}},
+                                                   {"valorTotal", -1}}
+                                    << 400;
     QTest::newRow("born handed out") << QJsonObject{{"flgSituacaoPedido", "S"}} << 400;
     QTest::newRow("unknown customer") << QJsonObject{{"codCliente", 9999}} << 400;
     QTest::newRow("inactive customer") << QJsonObject{{"codCliente", 24}} << 400;
-    QTest::newRow("unknown colour")
-        << QJsonObject{{"produtos", QJsonArray{QJsonObject{{"codProduto", 1}, {"preco", 1}, {"cor", "XADREZ"}}}},
-                       {"valorTotal", 1}}
-        << 400;
+    QTest::newRow("unknown colour") << QJsonObject{{"produtos",
+                                                    QJsonArray{QJsonObject{
+                                                        {"codProduto", 1}, {"preco", 1}, {"cor", "XADREZ"}}}},
+                                                   {"valorTotal", 1}}
+                                    << 400;
 }
 
 void TstServerPedidos::invalidOrdersAreRefused()
@@ -187,10 +193,12 @@ void TstServerPedidos::statusTransitions()
     const qint64 rol = create(*client, {{1, 14.9}});
     const QString path = QStringLiteral("/api/Pedidos/v1/%1/status").arg(rol);
     if (!first.isEmpty()) {
-        QCOMPARE(client->send(QStringLiteral("PATCH"), path,
-                              QJsonDocument(QJsonObject{{"novoStatus", first}, {"observacao", "antes"}}).toJson())
-                     .status,
-                 200);
+        QCOMPARE(
+            client
+                ->send(QStringLiteral("PATCH"), path,
+                       QJsonDocument(QJsonObject{{"novoStatus", first}, {"observacao", "antes"}}).toJson())
+                .status,
+            200);
     }
     const ApiResult result = client->send(QStringLiteral("PATCH"), path, QJsonDocument(change).toJson());
     QCOMPARE(result.status, status);
@@ -210,9 +218,10 @@ void TstServerPedidos::conferenceHandsOutButCannotCancel()
                         QJsonDocument(QJsonObject{{"novoStatus", "C"}, {"observacao", "x"}}).toJson())
                  .status,
              403);
-    QCOMPARE(oficina->send(QStringLiteral("PATCH"), path, QJsonDocument(QJsonObject{{"novoStatus", "S"}}).toJson())
-                 .status,
-             200);
+    QCOMPARE(
+        oficina->send(QStringLiteral("PATCH"), path, QJsonDocument(QJsonObject{{"novoStatus", "S"}}).toJson())
+            .status,
+        200);
 }
 
 void TstServerPedidos::deliveryChangeNeedsAnAddressOfTheCustomer()
@@ -228,7 +237,8 @@ void TstServerPedidos::deliveryChangeNeedsAnAddressOfTheCustomer()
     QCOMPARE(patch({{"novaForma", "N"}}), 400);
     QCOMPARE(patch({{"novaForma", "E"}, {"codEndereco", kCustomerAddress}, {"observacao", "Portaria"}}), 200);
 
-    const QJsonArray deliveries = client->get(path.section(u'/', 0, -2) + QStringLiteral("/entregas")).data().toArray();
+    const QJsonArray deliveries =
+        client->get(path.section(u'/', 0, -2) + QStringLiteral("/entregas")).data().toArray();
     QCOMPARE(deliveries.size(), 2);
     QCOMPARE(deliveries[0][QStringLiteral("flgTipoEntrega")].toString(), QStringLiteral("E"));
     QCOMPARE(deliveries[0][QStringLiteral("observacao")].toString(), QStringLiteral("Portaria"));
@@ -253,7 +263,8 @@ void TstServerPedidos::paymentChangeRecordsAPayment()
     QCOMPARE(patch({{"novoStatus", "P"}}), 409);
     QCOMPARE(patch({{"novoStatus", "C"}, {"valorPago", 70.0}, {"comprovantePagamento", "PIX 14:30"}}), 200);
     QCOMPARE(read(*client, rol)[QStringLiteral("flgSituacaoPagamento")].toString(), QStringLiteral("C"));
-    const QJsonObject totals = client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol)).data().toObject();
+    const QJsonObject totals =
+        client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol)).data().toObject();
     QCOMPARE(totals[QStringLiteral("valorPago")].toDouble(), 100.0);
     QCOMPARE(totals[QStringLiteral("valorPendente")].toDouble(), 0.0);
 }
@@ -263,45 +274,57 @@ void TstServerPedidos::timelineAndHistoryFollowTheChanges()
     auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
     const qint64 rol = create(*client, {{1, 50.0}});
     const QString base = QStringLiteral("/api/Pedidos/v1/%1").arg(rol);
-    QCOMPARE(client->send(QStringLiteral("PATCH"), base + QStringLiteral("/delivery"),
-                          QJsonDocument(QJsonObject{{"novaForma", "E"}, {"codEndereco", kCustomerAddress}}).toJson())
+    QCOMPARE(
+        client
+            ->send(QStringLiteral("PATCH"), base + QStringLiteral("/delivery"),
+                   QJsonDocument(QJsonObject{{"novaForma", "E"}, {"codEndereco", kCustomerAddress}}).toJson())
+            .status,
+        200);
+    QCOMPARE(client
+                 ->send(QStringLiteral("PATCH"), base + QStringLiteral("/delivery"),
+                        QJsonDocument(QJsonObject{{"novaForma", "R"}, {"observacao", "Vem buscar"}}).toJson())
                  .status,
              200);
-    QCOMPARE(client->send(QStringLiteral("PATCH"), base + QStringLiteral("/delivery"),
-                          QJsonDocument(QJsonObject{{"novaForma", "R"}, {"observacao", "Vem buscar"}}).toJson())
+    QCOMPARE(client
+                 ->send(QStringLiteral("PATCH"), base + QStringLiteral("/payment"),
+                        QJsonDocument(QJsonObject{{"novoStatus", "I"}, {"valorPago", 20.0}}).toJson())
                  .status,
              200);
-    QCOMPARE(client->send(QStringLiteral("PATCH"), base + QStringLiteral("/payment"),
-                          QJsonDocument(QJsonObject{{"novoStatus", "I"}, {"valorPago", 20.0}}).toJson())
-                 .status,
-             200);
-    QCOMPARE(client->send(QStringLiteral("PATCH"), base + QStringLiteral("/status"),
-                          QJsonDocument(QJsonObject{{"novoStatus", "S"}, {"observacao", "Entregue"}}).toJson())
+    QCOMPARE(client
+                 ->send(QStringLiteral("PATCH"), base + QStringLiteral("/status"),
+                        QJsonDocument(QJsonObject{{"novoStatus", "S"}, {"observacao", "Entregue"}}).toJson())
                  .status,
              200);
     m_server->clock().advance(2 * 3600);
     client = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin")); // the session has expired
 
-    const ApiResult timelineAnswer = client->get(QStringLiteral("/api/Pedidos/v1/obterTimelineResumida/%1").arg(rol));
+    const ApiResult timelineAnswer =
+        client->get(QStringLiteral("/api/Pedidos/v1/obterTimelineResumida/%1").arg(rol));
     QCOMPARE(timelineAnswer.status, 200);
     const QJsonArray timeline = timelineAnswer.data().toArray();
     QCOMPARE(timeline.size(), 4);
     QHash<QString, QJsonObject> byType;
     for (const QJsonValue &line : timeline)
         byType.insert(line[QStringLiteral("tipoAlteracao")].toString(), line.toObject());
-    QCOMPARE(byType[QStringLiteral("STATUS_PEDIDO")][QStringLiteral("valorAtual")].toString(), QStringLiteral("S"));
+    QCOMPARE(byType[QStringLiteral("STATUS_PEDIDO")][QStringLiteral("valorAtual")].toString(),
+             QStringLiteral("S"));
     QCOMPARE(byType[QStringLiteral("STATUS_PEDIDO")][QStringLiteral("totalAlteracoes")].toInt(), 2);
     QCOMPARE(byType[QStringLiteral("STATUS_FORMA_ENTREGA")][QStringLiteral("totalAlteracoes")].toInt(), 3);
-    QCOMPARE(byType[QStringLiteral("STATUS_FORMA_ENTREGA")][QStringLiteral("valorAtual")].toString(), QStringLiteral("R"));
-    QCOMPARE(byType[QStringLiteral("STATUS_PAGAMENTO")][QStringLiteral("valorAtual")].toString(), QStringLiteral("I"));
-    QCOMPARE(byType[QStringLiteral("VALOR_TOTAL")][QStringLiteral("valorAtual")].toString(), QStringLiteral("50.00"));
+    QCOMPARE(byType[QStringLiteral("STATUS_FORMA_ENTREGA")][QStringLiteral("valorAtual")].toString(),
+             QStringLiteral("R"));
+    QCOMPARE(byType[QStringLiteral("STATUS_PAGAMENTO")][QStringLiteral("valorAtual")].toString(),
+             QStringLiteral("I"));
+    QCOMPARE(byType[QStringLiteral("VALOR_TOTAL")][QStringLiteral("valorAtual")].toString(),
+             QStringLiteral("50.00"));
     QCOMPARE(byType[QStringLiteral("STATUS_PEDIDO")][QStringLiteral("descricaoTipo")].toString(),
              QStringLiteral("Status do Pedido"));
     QCOMPARE(byType[QStringLiteral("STATUS_PEDIDO")][QStringLiteral("usuariosEnvolvidos")].toArray(),
              QJsonArray{QStringLiteral("admin")});
 
     const QJsonArray history =
-        client->get(QStringLiteral("/api/Pedidos/v1/obterHistoricoPedido/%1?tipoAlteracao=STATUS_FORMA_ENTREGA").arg(rol))
+        client
+            ->get(QStringLiteral("/api/Pedidos/v1/obterHistoricoPedido/%1?tipoAlteracao=STATUS_FORMA_ENTREGA")
+                      .arg(rol))
             .data()
             .toArray();
     QCOMPARE(history.size(), 3);
@@ -317,7 +340,8 @@ void TstServerPedidos::timelineAndHistoryFollowTheChanges()
 
     const ApiResult all = client->get(QStringLiteral("/api/Pedidos/v1/obterHistoricoPedido/%1").arg(rol));
     QCOMPARE(all.data().toArray().size(), 2 + 3 + 2 + 1);
-    QCOMPARE(client->get(QStringLiteral("/api/Pedidos/v1/obterHistoricoPedido/%1?tipoAlteracao=X").arg(rol)).status,
+    QCOMPARE(client->get(QStringLiteral("/api/Pedidos/v1/obterHistoricoPedido/%1?tipoAlteracao=X").arg(rol))
+                 .status,
              400);
 }
 
@@ -333,9 +357,10 @@ void TstServerPedidos::listFiltersSearchesAndSorts_data()
     QTest::newRow("search customer name") << QueryParams{{"defFilter", "carvalho"}} << QList<qint64>{4};
     QTest::newRow("search status text") << QueryParams{{"defFilter", "cancel"}} << QList<qint64>{1};
     QTest::newRow("sort by value") << QueryParams{{"newOrderBy", "valor desc"}} << QList<qint64>{4, 3, 2, 1};
-    QTest::newRow("sort by value asc") << QueryParams{{"newOrderBy", "valor asc"}} << QList<qint64>{1, 2, 3, 4};
-    QTest::newRow("sort by customer") << QueryParams{{"newOrderBy", "nomeCliente asc"}, {"itemsPerPage", "1"}}
-                                      << QList<qint64>{1};
+    QTest::newRow("sort by value asc")
+        << QueryParams{{"newOrderBy", "valor asc"}} << QList<qint64>{1, 2, 3, 4};
+    QTest::newRow("sort by customer")
+        << QueryParams{{"newOrderBy", "nomeCliente asc"}, {"itemsPerPage", "1"}} << QList<qint64>{1};
 }
 
 void TstServerPedidos::listFiltersSearchesAndSorts()
@@ -349,7 +374,8 @@ void TstServerPedidos::listFiltersSearchesAndSorts()
     create(*client, {{1, 40.0}}, 2);
     const auto patch = [&](qint64 rol, const QString &what, const QJsonObject &change) {
         QCOMPARE(client
-                     ->send(QStringLiteral("PATCH"), QStringLiteral("/api/Pedidos/v1/%1/%2").arg(rol).arg(what),
+                     ->send(QStringLiteral("PATCH"),
+                            QStringLiteral("/api/Pedidos/v1/%1/%2").arg(rol).arg(what),
                             QJsonDocument(change).toJson())
                      .status,
                  200);
@@ -395,13 +421,14 @@ void TstServerPedidos::otherCompaniesOrdersAreNotFound()
     auto other = m_server->signedIn(TestServer::kOther, QStringLiteral("admin"));
     const qint64 rol = create(*demo, {{1, 10.0}});
     QCOMPARE(other->get(QStringLiteral("/api/Pedidos/v1/%1").arg(rol)).status, 404);
-    QCOMPARE(other->send(QStringLiteral("PATCH"), QStringLiteral("/api/Pedidos/v1/%1/status").arg(rol),
-                         QJsonDocument(QJsonObject{{"novoStatus", "S"}}).toJson())
+    QCOMPARE(other
+                 ->send(QStringLiteral("PATCH"), QStringLiteral("/api/Pedidos/v1/%1/status").arg(rol),
+                        QJsonDocument(QJsonObject{{"novoStatus", "S"}}).toJson())
                  .status,
              404);
-    QCOMPARE(other->get(QStringLiteral("/api/Pedidos/v1")).object()[QStringLiteral("pagination")]
-                 [QStringLiteral("totalRecords")]
-                     .toInt(),
+    QCOMPARE(other->get(QStringLiteral("/api/Pedidos/v1"))
+                 .object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")]
+                 .toInt(),
              0);
     QCOMPARE(other->get(QStringLiteral("/api/Pedidos/v1/proximoRol")).data().toInteger(), 1);
     // The other company's customers cannot be used either.
