@@ -29,12 +29,12 @@ AppFrame::AppFrame(FrameServices &services, QWidget *parent)
         if (focused && window()->windowHandle() == focused)
             m_services.permissionSync.windowFocused();
     });
-    refresh();
     // A session restored at start is shown at once and not checked; otherwise
     // the gate checks whether a stored profile still has a valid session.
-    if (!services.auth.isAuthenticated() && !services.auth.isLoading())
-        services.auth.checkAuth();
     m_wasIdleSignedOut = !services.auth.isAuthenticated() && !services.auth.isLoading();
+    refresh();
+    if (m_wasIdleSignedOut)
+        services.auth.checkAuth();
 }
 
 bool AppFrame::handleFailure(QObject *where, const QString &message)
@@ -65,10 +65,13 @@ void AppFrame::refresh()
     if (m_failure)
         return;
     const AuthStore &auth = m_services.auth;
+    // Whenever nobody is signed in and nothing runs any more (after a failed
+    // sign-in or a sign-out), check again for a stored session.
     const bool idleSignedOut = !auth.isAuthenticated() && !auth.isLoading();
-    if (idleSignedOut && !m_wasIdleSignedOut)
-        m_services.auth.checkAuth();
+    const bool becameIdle = idleSignedOut && !m_wasIdleSignedOut;
     m_wasIdleSignedOut = idleSignedOut;
+    if (becameIdle)
+        m_services.auth.checkAuth();
 
     if (!auth.isAuthenticated()) {
         if (!m_login)

@@ -1,0 +1,219 @@
+#include "FrameFixture.h"
+#include "ReferenceServer.h"
+#include "app/FrameNavigation.h"
+#include "app/PageHost.h"
+#include "app/ThemeStore.h"
+#include "session/AuthStore.h"
+#include "session/LoginScreen.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+// The real frame, offscreen, against the reference server.
+class TestAppFrame : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void loginFormChecksBeforeSending();
+    void failedSignInShowsTheMessageUntilTyping();
+    void signInShowsTheFrameAndShortcutsSwitchPages();
+    void questionMarkTypesInTextFieldsAndOpensTheGuideElsewhere();
+    void signOutAndInAgainKeepsThePage();
+    void restartWhileSignedInShowsTheFrameAtOnce();
+    void themeButtonSwitchesAndRemembers();
+    void failingScreenTripsThePageCatcherUntilReload();
+
+private:
+    QString currentPage(FrameFixture &fixture) { return fixture.services().auth.isAuthenticated()
+            ? fixture.find<QLabel>(QStringLiteral("pageTitle"))->text() : QString(); }
+
+    std::unique_ptr<ReferenceServer> m_server;
+};
+
+void TestAppFrame::initTestCase()
+{
+    m_server = std::make_unique<ReferenceServer>();
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
+}
+
+void TestAppFrame::loginFormChecksBeforeSending()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.find<QLineEdit>(QStringLiteral("codigoEmpresa")));
+
+    fixture.typeCredentials(QString(), QStringLiteral("   "), QString());
+    QStringList shown;
+    for (QLabel *label : fixture.window().findChildren<QLabel *>(QStringLiteral("fieldError"))) {
+        if (label->isVisible())
+            shown << label->text();
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("Código da empresa é obrigatório"),
+                                 QStringLiteral("Nome de usuário é obrigatório"), QStringLiteral("Senha é obrigatória")}));
+    QVERIFY(!fixture.services().auth.isLoading());
+    QVERIFY(fixture.find<QLineEdit>(QStringLiteral("username"))->property("invalid").toBool());
+
+    fixture.typeCredentials(QStringLiteral("demo"), QStringLiteral("admin"), QStringLiteral("ab"));
+    QVERIFY(fixture.window().findChild<QLabel *>(QStringLiteral("fieldError"))->isHidden());
+    QCOMPARE(fixture.find<QLineEdit>(QStringLiteral("codigoEmpresa"))->text(), QStringLiteral("DEMO"));
+    bool passwordMessage = false;
+    for (QLabel *label : fixture.window().findChildren<QLabel *>(QStringLiteral("fieldError")))
+        passwordMessage |= label->isVisible() && label->text() == QLatin1String("Senha deve ter pelo menos 3 caracteres");
+    QVERIFY(passwordMessage);
+    QVERIFY(!fixture.services().auth.isLoading());
+
+    // Company code typed in lower case with spaces around: sent trimmed, in upper case.
+    QVERIFY(fixture.signIn(QStringLiteral("  demo "), QStringLiteral(" admin"), ReferenceServer::adminPassword));
+}
+
+void TestAppFrame::failedSignInShowsTheMessageUntilTyping()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    fixture.typeCredentials(QStringLiteral("DEMO"), QStringLiteral("admin"), QStringLiteral("senha-errada"));
+    auto *error = fixture.find<QLabel>(QStringLiteral("loginError"));
+    QTRY_VERIFY_WITH_TIMEOUT(error->isVisible() && !error->text().isEmpty(), 10000);
+    QVERIFY(!fixture.services().auth.isAuthenticated());
+
+    QTest::keyClicks(fixture.find<QLineEdit>(QStringLiteral("password")), QStringLiteral("x"));
+    QVERIFY(!error->isVisible());
+}
+
+void TestAppFrame::signInShowsTheFrameAndShortcutsSwitchPages()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    QCOMPARE(currentPage(fixture), QStringLiteral("Dashboard"));
+
+    QList<QToolButton *> entries = fixture.window().findChildren<QToolButton *>(QStringLiteral("menuEntry"));
+    QCOMPARE(entries.size(), 10);
+    QCOMPARE(entries.constFirst()->property("page").toString(), QStringLiteral("Dashboard"));
+    QVERIFY(entries.constFirst()->property("current").toBool());
+
+    QWidget *target = fixture.shell();
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_3, Qt::ControlModifier);
+    QCOMPARE(currentPage(fixture), QStringLiteral("Clientes"));
+    QTRY_VERIFY(fixture.shell()->pageHost().currentScreen()->findChild<QLabel *>(QStringLiteral("placeholderText")));
+    QVERIFY(fixture.shell()->pageHost().currentScreen()->findChild<QLabel *>(QStringLiteral("placeholderText"))
+                ->text().contains(QLatin1String("<b>Clientes</b>")));
+
+    QTest::keyClick(target, Qt::Key_0, Qt::ControlModifier); // no page has the number 0
+    QCOMPARE(currentPage(fixture), QStringLiteral("Clientes"));
+    QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(currentPage(fixture), QStringLiteral("Usuários"));
+    QTest::keyClick(target, Qt::Key_9, Qt::ControlModifier);
+    QCOMPARE(currentPage(fixture), QStringLiteral("Conferência"));
+    QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(currentPage(fixture), QStringLiteral("Dashboard"));
+    QTest::keyClick(target, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(currentPage(fixture), QStringLiteral("Configurações"));
+}
+
+void TestAppFrame::questionMarkTypesInTextFieldsAndOpensTheGuideElsewhere()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    fixture.services().pages.setScreen(QStringLiteral("Clientes"), [](const PageContext &) {
+        auto *page = new QWidget;
+        auto *search = new QLineEdit(page);
+        search->setObjectName(QStringLiteral("search"));
+        return page;
+    });
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    fixture.shell()->setFocus();
+    QTest::keyClick(fixture.shell(), Qt::Key_3, Qt::ControlModifier);
+    QTRY_VERIFY(fixture.find<QLineEdit>(QStringLiteral("search")));
+    auto *search = fixture.find<QLineEdit>(QStringLiteral("search"));
+    search->setFocus();
+    QTRY_VERIFY(search->hasFocus());
+
+    QTest::keyClicks(search, QStringLiteral("?"));
+    QVERIFY(search->text().contains(QLatin1Char('?')));
+    QVERIFY(!fixture.shell()->isHelpOpen());
+    // Page shortcuts are off while typing too.
+    QTest::keyClick(search, Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(currentPage(fixture), QStringLiteral("Clientes"));
+
+    fixture.shell()->setFocus();
+    QTest::keyClicks(fixture.shell(), QStringLiteral("?"));
+    QVERIFY(fixture.shell()->isHelpOpen());
+    QTRY_VERIFY(fixture.shell()->findChild<QWidget *>(QStringLiteral("shortcutsDialog")));
+}
+
+void TestAppFrame::signOutAndInAgainKeepsThePage()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    fixture.shell()->setFocus();
+    QTest::keyClick(fixture.shell(), Qt::Key_5, Qt::ControlModifier);
+    QCOMPARE(currentPage(fixture), QStringLiteral("Pedidos"));
+
+    QTest::mouseClick(fixture.find<QToolButton>(QStringLiteral("userButton")), Qt::LeftButton);
+    QTRY_VERIFY(fixture.find<QPushButton>(QStringLiteral("signOut")));
+    fixture.find<QPushButton>(QStringLiteral("signOut"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.frame()->loginScreen() && fixture.frame()->loginScreen()->isVisible(), 10000);
+    QVERIFY(!fixture.storage().value(AuthStore::storageKey)->contains(QLatin1String("\"isAuthenticated\":true")));
+
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("oficina"), ReferenceServer::oficinaPassword));
+    QCOMPARE(currentPage(fixture), QStringLiteral("Pedidos"));
+}
+
+void TestAppFrame::restartWhileSignedInShowsTheFrameAtOnce()
+{
+    MemoryKeyValueStore storage;
+    {
+        FrameFixture first(m_server->baseUrl(), &storage);
+        QVERIFY(first.signIn(ReferenceServer::company, QStringLiteral("balcao"), ReferenceServer::balcaoPassword));
+    }
+    FrameFixture second(m_server->baseUrl(), &storage);
+    // No call was needed: the stored session shows the frame straight away.
+    QVERIFY(second.shell());
+    QVERIFY(!second.services().auth.isLoading());
+    QVERIFY(second.services().auth.isAuthenticated());
+}
+
+void TestAppFrame::themeButtonSwitchesAndRemembers()
+{
+    MemoryKeyValueStore storage;
+    storage.setValue(ThemeStore::storageKey, QStringLiteral("light"));
+    {
+        FrameFixture fixture(m_server->baseUrl(), &storage);
+        auto *button = fixture.find<QToolButton>(QStringLiteral("themeButton"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Mudar para modo escuro"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->toolTip(), QStringLiteral("Mudar para modo claro"));
+        QCOMPARE(storage.value(ThemeStore::storageKey), QStringLiteral("dark"));
+    }
+    FrameFixture restarted(m_server->baseUrl(), &storage);
+    QVERIFY(restarted.services().themeStore.isDark());
+    QCOMPARE(restarted.find<QToolButton>(QStringLiteral("themeButton"))->toolTip(), QStringLiteral("Mudar para modo claro"));
+}
+
+void TestAppFrame::failingScreenTripsThePageCatcherUntilReload()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    fixture.services().pages.setScreen(QStringLiteral("Produtos"), [](const PageContext &) -> QWidget * {
+        throw std::runtime_error("tabela quebrada");
+    });
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    fixture.shell()->setFocus();
+    QTest::keyClick(fixture.shell(), Qt::Key_6, Qt::ControlModifier);
+    QCOMPARE(currentPage(fixture), QStringLiteral("Produtos"));
+    QTRY_VERIFY(fixture.find<QPushButton>(QStringLiteral("reloadButton")));
+
+    // It stays whatever page is chosen.
+    QTest::keyClick(fixture.shell(), Qt::Key_3, Qt::ControlModifier);
+    QTest::qWait(10);
+    QVERIFY(fixture.shell()->pageHost().hasFailed());
+    QVERIFY(fixture.find<QPushButton>(QStringLiteral("reloadButton")));
+
+    QPointer<AppFrame> before = fixture.frame();
+    fixture.find<QPushButton>(QStringLiteral("reloadButton"))->click();
+    QTRY_VERIFY(before.isNull());
+    QVERIFY(fixture.shell());
+    QVERIFY(!fixture.shell()->pageHost().hasFailed());
+}
+
+QTEST_MAIN(TestAppFrame)
+#include "tst_appframe.moc"
