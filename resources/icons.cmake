@@ -1,4 +1,11 @@
 # The Lucide icons the interface draws, by name. Only these are embedded.
 set(SPINWELL_ICONS
+  # sign-in
   building-2 user lock eye eye-off
+  # pages and menu
+  house shield users circle-plus list package tag layers clipboard-list settings file-text chart-bar
+  user-check calendar credit-card truck archive bell circle-help
+  # frame
+  sun moon log-out chevron-up chevron-left chevron-right menu x check keyboard
+  circle-check circle-alert triangle-alert info
 )

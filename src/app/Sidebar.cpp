@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,6 +78,7 @@ QWidget *Sidebar::createTopBar(bool collapsed)
 QWidget *Sidebar::createMenu(bool collapsed)
 {
     auto *scroll = new QScrollArea(m_content);
+    scroll->setObjectName(QStringLiteral("menuScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -97,21 +99,21 @@ QWidget *Sidebar::createMenu(bool collapsed)
         }
         for (const MenuEntry &entry : group.entries) {
             const bool current = entry.label == navigation.currentPage();
-            auto *button = new QToolButton(menu);
+            auto *button = new QPushButton(menu);
             button->setObjectName(QStringLiteral("menuEntry"));
             button->setProperty("current", current);
             button->setProperty("page", entry.label);
-            button->setToolButtonStyle(collapsed ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+            button->setFlat(true);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             button->setIcon(SvgIcons::icon(PageIcons::iconFor(entry.label),
                                            theme.color(current ? QStringLiteral("primary-foreground")
                                                                : QStringLiteral("foreground"))));
-            button->setText(entry.label);
+            button->setText(collapsed ? QString() : entry.label);
             const qsizetype position = visible.indexOf(entry.label);
             const QString hint = position >= 0 && position < 9 ? tr("Ctrl %1").arg(position + 1) : QString();
             button->setToolTip(collapsed ? (hint.isEmpty() ? entry.label : entry.label + QStringLiteral(" — ") + hint)
                                          : hint);
-            connect(button, &QToolButton::clicked, this, [this, page = entry.label] {
+            connect(button, &QPushButton::clicked, this, [this, page = entry.label] {
                 m_services.navigation.navigate(page);
                 Q_EMIT pageChosen();
             });

@@ -85,7 +85,7 @@ void TestAppFrame::signInShowsTheFrameAndShortcutsSwitchPages()
     QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
     QCOMPARE(currentPage(fixture), QStringLiteral("Dashboard"));
 
-    QList<QToolButton *> entries = fixture.window().findChildren<QToolButton *>(QStringLiteral("menuEntry"));
+    QList<QPushButton *> entries = fixture.window().findChildren<QPushButton *>(QStringLiteral("menuEntry"));
     QCOMPARE(entries.size(), 10);
     QCOMPARE(entries.constFirst()->property("page").toString(), QStringLiteral("Dashboard"));
     QVERIFY(entries.constFirst()->property("current").toBool());
