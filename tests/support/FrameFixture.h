@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/HttpTransport.h"
 #include "app/AppFrame.h"
 #include "app/Shell.h"
 #include "host/ClientInterface.h"
