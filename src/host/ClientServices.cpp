@@ -1,6 +1,8 @@
 #include "host/ClientServices.h"
 
 #include <QApplication>
+#include <QNetworkInformation>
+#include <QWindow>
 #include <QPalette>
 
 namespace {
@@ -28,13 +30,27 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , theme(themeStore, application)
     , permissionSync(auth, authService, settings.syncTiming)
 {
-    // Signing out takes the notifications with it.
+    // Signing out takes the notifications and every cached answer with it.
     QObject::connect(&auth, &AuthStore::signedOut, &notifications, &NotificationStore::clearAll);
+    QObject::connect(&auth, &AuthStore::signedOut, &cache, &RequestCache::clear);
+    // Back at the window, or back online: what screens show is refreshed.
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &cache, [this](QWindow *window) {
+        if (window)
+            cache.refetchStaleOnScreen();
+    });
+    if (QNetworkInformation::load(QNetworkInformation::Feature::Reachability)) {
+        QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &cache,
+                         [this](QNetworkInformation::Reachability reachability) {
+                             if (reachability == QNetworkInformation::Reachability::Online)
+                                 cache.refetchStaleOnScreen();
+                         });
+    }
 }
 
 void ClientServices::resetToStart()
 {
     http.resetForcedSignOut();
+    cache.clear();
     auth.reloadFromStorage();
     notifications.reloadFromStorage();
 }

@@ -7,6 +7,7 @@
 #include "app/PageRegistry.h"
 #include "app/Theme.h"
 #include "app/ThemeStore.h"
+#include "components/RequestCache.h"
 #include "session/AuthService.h"
 #include "session/AuthStore.h"
 #include "session/PermissionSync.h"
@@ -50,6 +51,7 @@ public:
     SessionRenewal renewal;
     HttpClient http;
     StorageService storage;
+    RequestCache cache;
     NotificationStore notifications;
     ThemeStore themeStore;
     Theme theme;

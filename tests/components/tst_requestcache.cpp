@@ -1,0 +1,213 @@
+#include "TaskOutcome.h"
+#include "components/RequestCache.h"
+
+#include <QCoroTimer>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A server read that the test scripts: each call counts, waits a moment like
+// a real request, then answers the next scripted outcome (the call number when
+// nothing is scripted).
+struct ScriptedRead
+{
+    int calls = 0;
+    QList<std::optional<ApiError>> failures;
+
+    RequestCache::Fetcher fetcher()
+    {
+        return [this]() -> QCoro::Task<QJsonValue> {
+            const int call = ++calls;
+            co_await QCoro::sleepFor(5ms);
+            if (!failures.isEmpty()) {
+                const std::optional<ApiError> failure = failures.takeFirst();
+                if (failure)
+                    throw *failure;
+            }
+            co_return QJsonValue(call);
+        };
+    }
+};
+
+struct CacheFixture
+{
+    qint64 now = 0;
+    QList<std::chrono::milliseconds> pauses;
+    RequestCache cache{{}, [this] { return now; }, [this](std::chrono::milliseconds pause) -> QCoro::Task<> {
+                           pauses.append(pause);
+                           co_return;
+                       }};
+
+    TaskOutcome<QJsonValue> read(const QJsonArray &key, ScriptedRead &source)
+    {
+        return TaskOutcomes::await(cache.fetch(key, source.fetcher()));
+    }
+};
+
+const QJsonArray kList{QStringLiteral("clientes"), QStringLiteral("list"), QJsonObject{{QStringLiteral("pageNum"), 1}}};
+const QJsonArray kPage2{QStringLiteral("clientes"), QStringLiteral("list"), QJsonObject{{QStringLiteral("pageNum"), 2}}};
+const QJsonArray kDetail{QStringLiteral("clientes"), QStringLiteral("detail"), 7};
+
+} // namespace
+
+class TestRequestCache : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void freshAnswersComeFromMemory();
+    void oneFetchPerKeyIsShared();
+    void failedReadsAreTriedTwiceMore();
+    void expiredSessionIsNotRetried();
+    void invalidationRefetchesWhatIsOnScreen();
+    void unwatchedAnswersAreDroppedLater();
+    void newParametersKeepThePreviousPage();
+    void focusRefetchesStaleReadsOnScreen();
+};
+
+void TestRequestCache::freshAnswersComeFromMemory()
+{
+    CacheFixture fixture;
+    ScriptedRead source;
+    QCOMPARE(fixture.read(kList, source).value, QJsonValue(1));
+    fixture.now += 119'000;
+    QCOMPARE(fixture.read(kList, source).value, QJsonValue(1));
+    QCOMPARE(source.calls, 1);
+    fixture.now += 2'000;
+    QCOMPARE(fixture.read(kList, source).value, QJsonValue(2));
+    QCOMPARE(fixture.read(kPage2, source).value, QJsonValue(3));
+}
+
+void TestRequestCache::oneFetchPerKeyIsShared()
+{
+    CacheFixture fixture;
+    ScriptedRead source;
+    auto first = TaskOutcomes::capture(fixture.cache.fetch(kDetail, source.fetcher()));
+    auto second = TaskOutcomes::capture(fixture.cache.fetch(kDetail, source.fetcher()));
+    QCOMPARE(QCoro::waitFor(first).value, QJsonValue(1));
+    QCOMPARE(QCoro::waitFor(second).value, QJsonValue(1));
+    QCOMPARE(source.calls, 1);
+}
+
+void TestRequestCache::failedReadsAreTriedTwiceMore()
+{
+    CacheFixture fixture;
+    ScriptedRead source;
+    const ApiError down(ApiError::Kind::Transport, QStringLiteral("sem rede"));
+    source.failures = {down, down, std::nullopt};
+    QCOMPARE(fixture.read(kList, source).value, QJsonValue(3));
+    QCOMPARE(fixture.pauses, (QList<std::chrono::milliseconds>{1000ms, 2000ms}));
+
+    fixture.pauses.clear();
+    source.failures = {down, down, ApiError::server(QStringLiteral("Falha ao carregar clientes"))};
+    const auto outcome = fixture.read(kDetail, source);
+    QCOMPARE(outcome.message(), QStringLiteral("Falha ao carregar clientes"));
+    QCOMPARE(source.calls, 6);
+    QCOMPARE(fixture.pauses.size(), 2);
+}
+
+void TestRequestCache::expiredSessionIsNotRetried()
+{
+    CacheFixture fixture;
+    ScriptedRead source;
+    source.failures = {ApiError(ApiError::Kind::Unauthorized, QStringLiteral("UNAUTHORIZED"))};
+    QCOMPARE(fixture.read(kList, source).message(), QStringLiteral("UNAUTHORIZED"));
+    QCOMPARE(source.calls, 1);
+}
+
+void TestRequestCache::invalidationRefetchesWhatIsOnScreen()
+{
+    CacheFixture fixture;
+    ScriptedRead list;
+    ScriptedRead detail;
+    CacheQuery onScreen(fixture.cache);
+    onScreen.setKey(kList, list.fetcher());
+    QVERIFY(onScreen.isLoading());
+    QTRY_COMPARE(onScreen.data(), QJsonValue(1));
+    QCOMPARE(fixture.read(kDetail, detail).value, QJsonValue(1));
+
+    // A write to the entity: the list on screen is fetched again at once, the
+    // record nobody watches only on its next read.
+    fixture.cache.invalidate({QStringLiteral("clientes")});
+    QVERIFY(onScreen.isFetching());
+    QCOMPARE(onScreen.data(), QJsonValue(1));
+    QTRY_COMPARE(onScreen.data(), QJsonValue(2));
+    QCOMPARE(detail.calls, 1);
+    QCOMPARE(fixture.read(kDetail, detail).value, QJsonValue(2));
+
+    fixture.cache.invalidate({QStringLiteral("pedidos")});
+    QVERIFY(!onScreen.isFetching());
+}
+
+void TestRequestCache::unwatchedAnswersAreDroppedLater()
+{
+    CacheFixture fixture;
+    ScriptedRead source;
+    auto watched = std::make_unique<CacheQuery>(fixture.cache);
+    watched->setKey(kList, source.fetcher());
+    QTRY_VERIFY(watched->hasData());
+    fixture.read(kDetail, source);
+
+    fixture.now += 300'000;
+    fixture.cache.collectGarbage();
+    QVERIFY(fixture.cache.contains(kList));
+    QVERIFY(!fixture.cache.contains(kDetail));
+
+    watched.reset();
+    fixture.now += 299'000;
+    fixture.cache.collectGarbage();
+    QVERIFY(fixture.cache.contains(kList));
+    fixture.now += 1'000;
+    fixture.cache.collectGarbage();
+    QVERIFY(!fixture.cache.contains(kList));
+}
+
+void TestRequestCache::newParametersKeepThePreviousPage()
+{
+    CacheFixture fixture;
+    ScriptedRead source;
+    CacheQuery query(fixture.cache);
+    QSignalSpy changes(&query, &CacheQuery::changed);
+    query.setKey(kList, source.fetcher());
+    QTRY_COMPARE(query.data(), QJsonValue(1));
+
+    query.setKey(kPage2, source.fetcher());
+    QVERIFY(query.isPlaceholder());
+    QVERIFY(!query.isLoading());
+    QCOMPARE(query.data(), QJsonValue(1));
+    QTRY_COMPARE(query.data(), QJsonValue(2));
+    QVERIFY(!query.isPlaceholder());
+
+    // Back to the first page within its fresh time: no request.
+    query.setKey(kList, source.fetcher());
+    QCOMPARE(query.data(), QJsonValue(1));
+    QCOMPARE(source.calls, 2);
+    QVERIFY(changes.size() >= 3);
+}
+
+void TestRequestCache::focusRefetchesStaleReadsOnScreen()
+{
+    CacheFixture fixture;
+    ScriptedRead source;
+    CacheQuery query(fixture.cache);
+    query.setKey(kList, source.fetcher());
+    QTRY_VERIFY(query.hasData());
+
+    fixture.cache.refetchStaleOnScreen();
+    QVERIFY(!query.isFetching());
+    fixture.now += 121'000;
+    fixture.cache.refetchStaleOnScreen();
+    QVERIFY(query.isFetching());
+    QTRY_COMPARE(query.data(), QJsonValue(2));
+    QCOMPARE(source.calls, 2);
+
+    fixture.cache.clear();
+    QVERIFY(!fixture.cache.contains(kList));
+}
+
+QTEST_GUILESS_MAIN(TestRequestCache)
+#include "tst_requestcache.moc"
