@@ -38,7 +38,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
         if (window)
             cache.refetchStaleOnScreen();
     });
-    if (QNetworkInformation::load(QNetworkInformation::Feature::Reachability)) {
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &cache,
                          [this](QNetworkInformation::Reachability reachability) {
                              if (reachability == QNetworkInformation::Reachability::Online)
