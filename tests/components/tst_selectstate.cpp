@@ -1,0 +1,85 @@
+#include "components/SelectState.h"
+
+#include <QTest>
+
+class TestSelectState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void arrows_data();
+    void arrows();
+    void placement_data();
+    void placement();
+};
+
+namespace {
+SelectOptions abc()
+{
+    return {{QStringLiteral("a"), QStringLiteral("A")}, {QStringLiteral("b"), QStringLiteral("B")},
+            {QStringLiteral("c"), QStringLiteral("C")}};
+}
+} // namespace
+
+void TestSelectState::arrows_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no value, down") << QString() << true << QStringLiteral("a");
+    QTest::newRow("no value, up") << QString() << false << QStringLiteral("a");
+    QTest::newRow("unknown value, down") << QStringLiteral("zz") << true << QStringLiteral("a");
+    QTest::newRow("down") << QStringLiteral("a") << true << QStringLiteral("b");
+    QTest::newRow("down at the end") << QStringLiteral("c") << true << QStringLiteral("c");
+    QTest::newRow("up") << QStringLiteral("c") << false << QStringLiteral("b");
+    QTest::newRow("up on the first") << QStringLiteral("a") << false << QStringLiteral("a");
+}
+
+void TestSelectState::arrows()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, down);
+    QFETCH(QString, expected);
+    QCOMPARE(SelectState::step(abc(), value, down), std::optional<QString>(expected));
+    QVERIFY(!SelectState::step({}, value, down));
+}
+
+void TestSelectState::placement_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("button");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QRect>("boundary"); // null: the window
+    QTest::addColumn<QRect>("expected");
+    QTest::addColumn<bool>("above");
+    const QRect window(0, 0, 1024, 700);
+    QTest::newRow("room below") << window << QRect(100, 100, 200, 44) << 3 << QRect() << QRect(100, 148, 200, 120) << false;
+    QTest::newRow("ten options reserve 240, not 400")
+        << window << QRect(100, 100, 200, 44) << 10 << QRect() << QRect(100, 148, 200, 240) << false;
+    QTest::newRow("near the bottom opens above")
+        << window << QRect(100, 600, 200, 44) << 10 << QRect() << QRect(100, 356, 200, 240) << true;
+    // 232 pixels below, 216 above: short both ways, below has more room.
+    QTest::newRow("short both ways, below is larger")
+        << QRect(0, 100, 1024, 500) << QRect(100, 320, 200, 44) << 20 << QRect() << QRect(100, 368, 200, 240) << false;
+    QTest::newRow("kept inside the window with 8 to spare")
+        << window << QRect(900, 100, 200, 44) << 2 << QRect() << QRect(816, 148, 200, 80) << false;
+    QTest::newRow("kept inside the boundary, no wider")
+        << window << QRect(50, 100, 300, 44) << 2 << QRect(100, 0, 200, 700) << QRect(100, 148, 200, 80) << false;
+}
+
+void TestSelectState::placement()
+{
+    QFETCH(QRect, window);
+    QFETCH(QRect, button);
+    QFETCH(int, options);
+    QFETCH(QRect, boundary);
+    QFETCH(QRect, expected);
+    QFETCH(bool, above);
+    const auto placed = SelectState::place(button, options, window,
+                                           boundary.isNull() ? std::nullopt : std::optional<QRect>(boundary));
+    QCOMPARE(placed.geometry, expected);
+    QCOMPARE(placed.above, above);
+}
+
+QTEST_APPLESS_MAIN(TestSelectState)
+#include "tst_selectstate.moc"
