@@ -8,4 +8,6 @@ set(SPINWELL_ICONS
   # frame
   sun moon log-out chevron-up chevron-left chevron-right menu x check keyboard
   circle-check circle-alert triangle-alert info
+  # lists and controls
+  circle-x clock store coins chevron-down chevrons-left chevrons-right refresh-cw trash-2 pencil wallet
 )

@@ -1,0 +1,474 @@
+#include "components/DataGrid.h"
+
+#include "app/Spinner.h"
+#include "app/Theme.h"
+#include "components/DataGridDelegate.h"
+#include "components/DataGridModel.h"
+#include "components/ItemsPerPageSelect.h"
+#include "platform/SvgIcons.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QTransform>
+#include <QVBoxLayout>
+
+DataGrid::DataGrid(Theme &theme, QWidget *parent)
+    : QWidget(parent)
+    , m_theme(theme)
+    , m_model(new DataGridModel(this))
+    , m_delegate(new DataGridDelegate(*this))
+    , m_emptyMessage(tr("Nenhum item encontrado"))
+    , m_loadingMessage(tr("Carregando..."))
+{
+    setObjectName(QStringLiteral("dataGrid"));
+    setAttribute(Qt::WA_StyledBackground);
+    setMaximumWidth(1024);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(8);
+
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("gridTitle"));
+    m_title->hide();
+    layout->addWidget(m_title);
+    m_description = new QLabel(this);
+    m_description->setObjectName(QStringLiteral("gridDescription"));
+    m_description->setWordWrap(true);
+    m_description->hide();
+    layout->addWidget(m_description);
+
+    // The status line keeps its height, so the table does not jump.
+    m_status = new QWidget(this);
+    m_status->setObjectName(QStringLiteral("gridStatus"));
+    m_status->setFixedHeight(24);
+    auto *statusLayout = new QHBoxLayout(m_status);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new Spinner(14, m_status);
+    m_spinner->hide();
+    statusLayout->addWidget(m_spinner);
+    m_statusText = new QLabel(m_status);
+    m_statusText->setObjectName(QStringLiteral("gridStatusText"));
+    m_statusText->setAccessibleDescription(tr("Situação da lista"));
+    statusLayout->addWidget(m_statusText, 1);
+    layout->addWidget(m_status);
+
+    m_toolbar = new QWidget(this);
+    auto *toolbarLayout = new QHBoxLayout(m_toolbar);
+    toolbarLayout->setContentsMargins(0, 0, 0, 0);
+    toolbarLayout->addStretch();
+    m_refresh = new QToolButton(m_toolbar);
+    m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    m_refresh->setToolTip(tr("Atualizar lista"));
+    m_refresh->setAccessibleName(tr("Atualizar lista"));
+    m_refresh->setFixedSize(36, 36);
+    m_refresh->setIconSize(QSize(16, 16));
+    connect(m_refresh, &QToolButton::clicked, this, [this] {
+        if (m_onRefresh)
+            m_onRefresh();
+    });
+    toolbarLayout->addWidget(m_refresh);
+    m_toolbar->hide();
+    layout->addWidget(m_toolbar);
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(33);
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] {
+        m_refreshAngle = (m_refreshAngle + 20) % 360;
+        const QPixmap icon = SvgIcons::pixmap(QStringLiteral("refresh-cw"), m_theme.color(QStringLiteral("foreground")), 16);
+        m_refresh->setIcon(QIcon(icon.transformed(QTransform().rotate(m_refreshAngle), Qt::SmoothTransformation)));
+    });
+
+    m_filtersArea = new QVBoxLayout;
+    m_filtersArea->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_filtersArea);
+
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("gridTable"));
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(m_delegate);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Keys belong to the list shortcuts of the screen, not to the table.
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setShowGrid(false);
+    m_table->setMouseTracking(true);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(DataGridDelegate::rowHeight);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->horizontalHeader()->setSectionsClickable(true);
+    m_table->horizontalHeader()->setMinimumSectionSize(48);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+    m_table->viewport()->installEventFilter(this);
+    m_table->setMinimumHeight(DataGridDelegate::rowHeight * 3);
+    layout->addWidget(m_table, 1);
+
+    m_empty = new QLabel(m_table->viewport());
+    m_empty->setObjectName(QStringLiteral("emptyRow"));
+    m_empty->setAlignment(Qt::AlignCenter);
+
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("gridFooter"));
+    auto *footerLayout = new QHBoxLayout(m_footer);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    m_total = new QLabel(m_footer);
+    m_total->setObjectName(QStringLiteral("totalRecords"));
+    footerLayout->addWidget(m_total);
+    m_itemsPerPage = new ItemsPerPageSelect(theme, m_footer);
+    m_itemsPerPage->hide();
+    connect(m_itemsPerPage, &ItemsPerPageSelect::pageSizeChosen, this, [this](int size) {
+        if (m_onItemsPerPageChange)
+            m_onItemsPerPageChange(size);
+    });
+    footerLayout->addWidget(m_itemsPerPage);
+    footerLayout->addStretch();
+    const auto pageButton = [this, footerLayout](const char *name, const QString &tip) {
+        auto *button = new QToolButton(m_footer);
+        button->setObjectName(QLatin1String(name));
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        button->setFixedSize(32, 32);
+        footerLayout->addWidget(button);
+        return button;
+    };
+    m_first = pageButton("firstPage", tr("Primeira página"));
+    m_previous = pageButton("previousPage", tr("Página anterior"));
+    m_page = new QLabel(m_footer);
+    m_page->setObjectName(QStringLiteral("pageLabel"));
+    footerLayout->addWidget(m_page);
+    m_next = pageButton("nextPage", tr("Próxima página"));
+    m_last = pageButton("lastPage", tr("Última página"));
+    const auto go = [this](auto target) {
+        return [this, target] {
+            if (m_onPageChange && m_pagination)
+                m_onPageChange(target(*m_pagination));
+        };
+    };
+    connect(m_first, &QToolButton::clicked, this, go([](const Pagination &) { return 1; }));
+    connect(m_previous, &QToolButton::clicked, this, go([](const Pagination &p) { return p.pageNum - 1; }));
+    connect(m_next, &QToolButton::clicked, this, go([](const Pagination &p) { return p.pageNum + 1; }));
+    connect(m_last, &QToolButton::clicked, this, go([](const Pagination &p) { return p.totalPages; }));
+    m_footer->hide();
+    layout->addWidget(m_footer);
+
+    connect(&theme, &Theme::changed, this, &DataGrid::refreshColors);
+    refreshColors();
+    refreshStatus();
+    refreshEmpty();
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setColumns(const QList<DataGridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    refreshColumns();
+}
+
+void DataGrid::setActions(const QList<DataGridAction> &actions)
+{
+    m_actions = actions;
+    m_model->setActionColumn(!actions.isEmpty());
+    refreshColumns();
+}
+
+void DataGrid::setData(const QList<QJsonObject> &records)
+{
+    m_model->setRecords(records);
+    setHoveredRow(-1);
+    refreshEmpty();
+    if (m_focusedIndex >= 0 && m_focusedIndex < m_model->rowCount())
+        m_table->scrollTo(m_model->index(m_focusedIndex, 0));
+}
+
+void DataGrid::setPagination(const std::optional<Pagination> &pagination)
+{
+    m_pagination = pagination;
+    refreshFooter();
+}
+
+void DataGrid::setFilters(const QMap<QString, QString> &filters)
+{
+    m_filters = filters;
+    refreshFooter();
+}
+
+void DataGrid::setLoading(bool loading)
+{
+    m_loading = loading;
+    refreshStatus();
+}
+
+void DataGrid::setError(const QString &error)
+{
+    m_error = error;
+    refreshStatus();
+}
+
+void DataGrid::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    m_title->setVisible(!title.isEmpty());
+}
+
+void DataGrid::setDescription(const QString &description)
+{
+    m_description->setText(description);
+    m_description->setVisible(!description.isEmpty());
+}
+
+void DataGrid::setEmptyMessage(const QString &message)
+{
+    m_emptyMessage = message;
+    refreshEmpty();
+}
+
+void DataGrid::setLoadingMessage(const QString &message)
+{
+    m_loadingMessage = message;
+    refreshStatus();
+}
+
+void DataGrid::setToolbarFilters(QWidget *filters)
+{
+    while (QLayoutItem *item = m_filtersArea->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (filters)
+        m_filtersArea->addWidget(filters);
+}
+
+void DataGrid::setUseLocalSort(bool local)
+{
+    m_model->setUseLocalSort(local);
+}
+
+void DataGrid::setRefreshing(bool refreshing)
+{
+    m_refreshing = refreshing;
+    refreshStatus();
+}
+
+void DataGrid::setFocusedIndex(int index)
+{
+    if (index == m_focusedIndex)
+        return;
+    m_focusedIndex = index;
+    if (index >= 0 && index < m_model->rowCount())
+        m_table->scrollTo(m_model->index(index, 0), QAbstractItemView::EnsureVisible);
+    m_table->viewport()->update();
+}
+
+void DataGrid::setOnPageChange(std::function<void(int)> callback)
+{
+    m_onPageChange = std::move(callback);
+    refreshFooter();
+}
+
+void DataGrid::setOnItemsPerPageChange(std::function<void(int)> callback)
+{
+    m_onItemsPerPageChange = std::move(callback);
+    refreshFooter();
+}
+
+void DataGrid::setOnSortChange(std::function<void(const QString &, Qt::SortOrder)> callback)
+{
+    m_onSortChange = std::move(callback);
+}
+
+void DataGrid::setOnRefresh(std::function<void()> callback)
+{
+    m_onRefresh = std::move(callback);
+    m_toolbar->setVisible(bool(m_onRefresh));
+    refreshStatus();
+}
+
+QRect DataGrid::actionRect(int row, int action) const
+{
+    if (m_actions.isEmpty() || action < 0 || action >= m_actions.size() || !actionsShown(row))
+        return {};
+    const QRect cell = m_table->visualRect(m_model->index(row, m_model->columnCount() - 1));
+    return cell.isValid() ? DataGridDelegate::actionRect(cell, static_cast<int>(m_actions.size()), action) : QRect();
+}
+
+QColor DataGrid::actionColor(const DataGridAction &action) const
+{
+    const QColor color = m_theme.color(action.color);
+    return color.isValid() ? color : m_theme.color(QStringLiteral("muted-foreground"));
+}
+
+void DataGrid::headerClicked(int section)
+{
+    const QList<DataGridColumn> &columns = m_model->columns();
+    if (section < 0 || section >= columns.size() || !columns.at(section).sortable)
+        return;
+    const Qt::SortOrder order = m_model->toggleSort(columns.at(section).id);
+    if (m_onSortChange)
+        m_onSortChange(columns.at(section).id, order);
+}
+
+void DataGrid::setHoveredRow(int row)
+{
+    if (row == m_hoveredRow)
+        return;
+    m_hoveredRow = row;
+    m_table->viewport()->update();
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_table->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        setHoveredRow(m_table->rowAt(static_cast<QMouseEvent *>(event)->position().toPoint().y()));
+        break;
+    case QEvent::Leave:
+        setHoveredRow(-1);
+        break;
+    case QEvent::Resize:
+        refreshEmpty();
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            break;
+        const QPoint at = mouse->position().toPoint();
+        const int row = m_table->rowAt(at.y());
+        if (row < 0)
+            break;
+        setHoveredRow(row);
+        for (int i = 0; i < m_actions.size(); ++i) {
+            if (actionRect(row, i).contains(at)) {
+                const DataGridAction &action = m_actions.at(i);
+                const QJsonObject record = m_model->record(row);
+                if (action.onClick && !(action.disabled && action.disabled(record)))
+                    action.onClick(record);
+                return true;
+            }
+        }
+        Q_EMIT rowClicked(row);
+        break;
+    }
+    case QEvent::MouseButtonDblClick: {
+        const int row = m_table->rowAt(static_cast<QMouseEvent *>(event)->position().toPoint().y());
+        if (row >= 0)
+            Q_EMIT rowDoubleClicked(row);
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void DataGrid::refreshColors()
+{
+    const auto c = [this](const char *name) { return m_theme.color(QLatin1String(name)); };
+    DataGridDelegate::Colors colors;
+    colors.card = c("card");
+    colors.stripe = c("muted");
+    colors.stripe.setAlphaF(0.5f);
+    colors.hover = c("accent");
+    colors.hover.setAlphaF(0.6f);
+    colors.focus = c("primary");
+    colors.focus.setAlphaF(0.1f);
+    colors.bar = c("primary");
+    colors.text = c("card-foreground");
+    colors.muted = c("muted-foreground");
+    colors.icon = c("muted-foreground");
+    colors.dark = m_theme.isDark();
+    m_delegate->setColors(colors);
+    const QColor icon = c("foreground");
+    m_first->setIcon(SvgIcons::icon(QStringLiteral("chevrons-left"), icon, 16));
+    m_previous->setIcon(SvgIcons::icon(QStringLiteral("chevron-left"), icon, 16));
+    m_next->setIcon(SvgIcons::icon(QStringLiteral("chevron-right"), icon, 16));
+    m_last->setIcon(SvgIcons::icon(QStringLiteral("chevrons-right"), icon, 16));
+    m_refresh->setIcon(SvgIcons::icon(QStringLiteral("refresh-cw"), icon, 16));
+    m_table->viewport()->update();
+}
+
+void DataGrid::refreshStatus()
+{
+    if (m_loading) {
+        m_spinner->show();
+        m_statusText->setText(m_loadingMessage);
+        m_statusText->setProperty("error", false);
+    } else {
+        m_spinner->hide();
+        m_statusText->setText(m_error.isEmpty() ? QString() : tr("Erro: %1").arg(m_error));
+        m_statusText->setProperty("error", !m_error.isEmpty());
+    }
+    m_statusText->style()->unpolish(m_statusText);
+    m_statusText->style()->polish(m_statusText);
+    m_refresh->setEnabled(!m_refreshing && !m_loading);
+    if (m_refreshing && !m_refreshTimer->isActive()) {
+        m_refreshTimer->start();
+    } else if (!m_refreshing && m_refreshTimer->isActive()) {
+        m_refreshTimer->stop();
+        m_refresh->setIcon(SvgIcons::icon(QStringLiteral("refresh-cw"), m_theme.color(QStringLiteral("foreground")), 16));
+    }
+}
+
+void DataGrid::refreshFooter()
+{
+    m_footer->setVisible(m_pagination.has_value());
+    if (!m_pagination)
+        return;
+    const Pagination &page = *m_pagination;
+    QString total = tr("%1 itens no total").arg(page.totalRecords);
+    const QString search = m_filters.value(QStringLiteral("search"));
+    if (!search.isEmpty())
+        total += tr(" - Busca: \"%1\"").arg(search);
+    m_total->setText(total);
+    m_itemsPerPage->setVisible(bool(m_onItemsPerPageChange));
+    m_itemsPerPage->setValue(page.itemsPerPage);
+    const bool paging = bool(m_onPageChange);
+    for (QWidget *widget : {static_cast<QWidget *>(m_first), static_cast<QWidget *>(m_previous),
+                            static_cast<QWidget *>(m_page), static_cast<QWidget *>(m_next),
+                            static_cast<QWidget *>(m_last)})
+        widget->setVisible(paging);
+    m_page->setText(tr("Página %1 de %2").arg(page.pageNum).arg(page.totalPages));
+    m_first->setEnabled(page.pageNum > 1);
+    m_previous->setEnabled(page.pageNum > 1);
+    m_next->setEnabled(page.pageNum < page.totalPages);
+    m_last->setEnabled(page.pageNum < page.totalPages);
+}
+
+void DataGrid::refreshColumns()
+{
+    QHeaderView *header = m_table->horizontalHeader();
+    const QList<DataGridColumn> &columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).width > 0) {
+            header->setSectionResizeMode(i, QHeaderView::Fixed);
+            header->resizeSection(i, columns.at(i).width);
+        } else {
+            header->setSectionResizeMode(i, QHeaderView::Stretch);
+        }
+    }
+    if (!m_actions.isEmpty()) {
+        const int count = static_cast<int>(m_actions.size());
+        const int index = static_cast<int>(columns.size());
+        header->setSectionResizeMode(index, QHeaderView::Fixed);
+        header->resizeSection(index, std::max(80, count * (DataGridDelegate::actionSize + DataGridDelegate::actionGap)
+                                                      + 2 * DataGridDelegate::cellPadding));
+    }
+}
+
+void DataGrid::refreshEmpty()
+{
+    m_empty->setText(m_emptyMessage);
+    const bool empty = m_model->rowCount() == 0;
+    m_empty->setVisible(empty);
+    if (empty)
+        m_empty->setGeometry(0, 0, m_table->viewport()->width(), DataGridDelegate::rowHeight);
+}

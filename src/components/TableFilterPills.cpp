@@ -1,0 +1,78 @@
+#include "components/TableFilterPills.h"
+
+#include "app/Theme.h"
+#include "components/CustomSelect.h"
+#include "components/SelectState.h"
+#include "platform/SvgIcons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TableFilterPills::TableFilterPills(Theme &theme, const QString &label, const SelectOptions &options,
+                                   bool showAllOption, const QString &allLabel, QWidget *parent)
+    : QWidget(parent)
+    , m_theme(theme)
+    , m_options(options)
+    , m_select(new CustomSelect(theme, this))
+    , m_hintIcon(new QLabel(this))
+    , m_hint(new QLabel(this))
+{
+    setObjectName(QStringLiteral("tableFilterPills"));
+    setMinimumWidth(220);
+    const QString all = allLabel.isEmpty() ? tr("Todos") : allLabel;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *caption = new QLabel(label.toUpper(), this);
+    caption->setObjectName(QStringLiteral("filterLabel"));
+    layout->addWidget(caption);
+    SelectOptions choices;
+    if (showAllOption)
+        choices.append({QString(), all});
+    choices.append(options);
+    m_select->setOptions(choices);
+    m_select->setPlaceholder(all);
+    layout->addWidget(m_select);
+    auto *hintRow = new QHBoxLayout;
+    hintRow->setSpacing(4);
+    hintRow->addWidget(m_hintIcon);
+    m_hint->setObjectName(QStringLiteral("filterHint"));
+    hintRow->addWidget(m_hint, 1);
+    layout->addLayout(hintRow);
+    connect(m_select, &CustomSelect::valueChosen, this, [this](const QString &value) {
+        refreshHint();
+        Q_EMIT valueChosen(value);
+    });
+    connect(&theme, &Theme::changed, this, &TableFilterPills::refreshHint);
+    refreshHint();
+}
+
+void TableFilterPills::setValue(const QString &value)
+{
+    m_select->setValue(value);
+    refreshHint();
+}
+
+QString TableFilterPills::value() const
+{
+    return m_select->value();
+}
+
+QString TableFilterPills::hint() const
+{
+    return m_hint->text();
+}
+
+void TableFilterPills::refreshHint()
+{
+    const std::optional<int> index =
+        m_select->value().isEmpty() ? std::nullopt : SelectState::indexOf(m_options, m_select->value());
+    const SelectOption *option = index ? &m_options.at(*index) : nullptr;
+    const bool withIcon = option && !option->icon.isEmpty() && !option->description.isEmpty();
+    m_hintIcon->setPixmap(withIcon ? SvgIcons::pixmap(option->icon, m_theme.color(QStringLiteral("muted-foreground")), 14)
+                                   : QPixmap());
+    m_hintIcon->setVisible(withIcon);
+    m_hint->setText(option ? option->description : QString());
+    m_hint->setVisible(option && !option->description.isEmpty());
+}
