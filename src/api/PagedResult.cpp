@@ -28,4 +28,29 @@ PagedResult<QJsonObject> fromAnswer(const QJsonValue &answer)
     return page;
 }
 
+QJsonValue toJson(const PagedResult<QJsonObject> &page)
+{
+    QJsonArray items;
+    for (const QJsonObject &item : page.items)
+        items.append(item);
+    return QJsonObject{{QStringLiteral("items"), items},
+                       {QStringLiteral("totalRecords"), page.totalRecords},
+                       {QStringLiteral("pageNum"), page.pageNum},
+                       {QStringLiteral("itemsPerPage"), page.itemsPerPage},
+                       {QStringLiteral("totalPages"), page.totalPages}};
+}
+
+PagedResult<QJsonObject> fromJson(const QJsonValue &json)
+{
+    const QJsonObject object = json.toObject();
+    PagedResult<QJsonObject> page;
+    for (const QJsonValue &item : object.value(QStringLiteral("items")).toArray())
+        page.items.append(item.toObject());
+    page.totalRecords = object.value(QStringLiteral("totalRecords")).toInt();
+    page.pageNum = object.value(QStringLiteral("pageNum")).toInt();
+    page.itemsPerPage = object.value(QStringLiteral("itemsPerPage")).toInt();
+    page.totalPages = object.value(QStringLiteral("totalPages")).toInt();
+    return page;
+}
+
 } // namespace PagedResults

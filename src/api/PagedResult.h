@@ -24,6 +24,10 @@ namespace PagedResults {
 // from the items and the page size.
 PagedResult<QJsonObject> fromAnswer(const QJsonValue &answer);
 
+// A page as a JSON value, to keep it in the request cache, and back.
+QJsonValue toJson(const PagedResult<QJsonObject> &page);
+PagedResult<QJsonObject> fromJson(const QJsonValue &json);
+
 template<typename T>
 PagedResult<T> map(const PagedResult<QJsonObject> &page, const std::function<T(const QJsonObject &)> &decode)
 {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "api/ListQuery.h"
+#include "api/PagedResult.h"
+#include "components/RequestCache.h"
+#include "services/Cliente.h"
+#include "services/ItemFiltro.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+
+class ApiConfig;
+class HttpClient;
+
+// The customers on the server (/api/Clientes), with the cached reads and
+// writes the screens use.
+class ClienteService
+{
+public:
+    ClienteService(HttpClient &http, const ApiConfig &config, RequestCache &cache);
+
+    QCoro::Task<PagedResult<Cliente>> getAllClientes(ListQuery query);
+    QCoro::Task<Cliente> getClienteById(int codCliente);
+    // Yields the stored customer.
+    QCoro::Task<Cliente> createCliente(QJsonObject cliente);
+    // Yields the server's message.
+    QCoro::Task<QString> updateCliente(int codCliente, QJsonObject data);
+    QCoro::Task<QString> deleteCliente(int codCliente);
+    QCoro::Task<QList<Cliente>> searchClientes(QString nome);
+    QCoro::Task<QList<Cliente>> getClientesByType(QString flgTipoCliente);
+    QCoro::Task<QJsonValue> getFiltrosTela();
+    QCoro::Task<QJsonValue> getFiltroSelecionado(QString id);
+    QCoro::Task<QList<ItemFiltro>> queryForFilter(QString search = {}, int pageNum = 1, int itemsPerPage = 20,
+                                                  QString sort = {});
+    QCoro::Task<QList<ItemFiltro>> queryForFilterAll(QString sort = QStringLiteral("description asc"),
+                                                     int pageSize = 200, int cap = 5000);
+
+    // The bodies as the server takes them: documents and postal codes as
+    // digits, phones as typed.
+    static QJsonObject createBody(const QJsonObject &cliente);
+    static QJsonObject updateBody(int codCliente, const QJsonObject &data);
+    // The list screen's filters ("type", "status") under the server's names.
+    static QueryParams serverFilters(const QueryParams &screenFilters);
+
+    // Cache keys.
+    static QJsonArray root() { return {QStringLiteral("clientes")}; }
+    static QJsonArray listKey(const ListQuery &query);
+    static QJsonArray detailKey(int codCliente);
+    static QJsonArray filterOptionsKey() { return {QStringLiteral("clientes"), QStringLiteral("filterOptions")}; }
+
+    // Cached reads: a page (as PagedResults::toJson) and one customer (nothing
+    // is asked for without a key).
+    RequestCache::Fetcher listFetcher(const ListQuery &query);
+    QCoro::Task<std::optional<Cliente>> cachedCliente(int codCliente);
+    // Cached writes: the same operations, then the affected keys are invalidated.
+    QCoro::Task<Cliente> create(QJsonObject cliente);
+    QCoro::Task<QString> update(int codCliente, QJsonObject data);
+    QCoro::Task<QString> remove(int codCliente);
+
+private:
+    QString url(const QString &suffix) const;
+    QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query);
+    QString optionsPageUrl(int page, int pageSize, const QString &sort) const;
+    void invalidateLists();
+
+    HttpClient &m_http;
+    const ApiConfig &m_config;
+    RequestCache &m_cache;
+};

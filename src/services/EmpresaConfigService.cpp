@@ -1,0 +1,42 @@
+#include "services/EmpresaConfigService.h"
+
+#include "api/ApiConfig.h"
+#include "api/HttpClient.h"
+#include "services/ServiceCall.h"
+
+EmpresaConfigService::EmpresaConfigService(HttpClient &http, const ApiConfig &config)
+    : m_http(http)
+    , m_config(config)
+{
+}
+
+QString EmpresaConfigService::url() const
+{
+    return m_config.getUrl(QStringLiteral("/api/Config/v1/empresa"));
+}
+
+QCoro::Task<EmpresaConfig> EmpresaConfigService::get()
+{
+    if (m_cached)
+        co_return EmpresaConfig(*m_cached);
+    try {
+        const QJsonValue answer = co_await m_http.get(url());
+        const QJsonValue data = answer.toObject().value(QStringLiteral("data"));
+        m_cached = data.isObject() ? EmpresaConfig::fromJson(data.toObject()) : EmpresaConfig();
+        co_return EmpresaConfig(*m_cached);
+    } catch (const ApiError &error) {
+        qCWarning(lcServices) << "Erro ao buscar configurações da empresa:" << error.message();
+    }
+    co_return EmpresaConfig();
+}
+
+QCoro::Task<QString> EmpresaConfigService::update(EmpresaConfig record)
+{
+    const QJsonValue answer = co_await ServiceCall::guarded(
+        ServiceCall::checkedAnswer(m_http.put(url(), record.toJson()), QStringLiteral("Erro ao atualizar configurações")),
+        "Erro ao atualizar configurações da empresa:", QStringLiteral("Falha ao atualizar configurações da empresa"),
+        ServiceCall::Message::Own);
+    m_cached.reset();
+    const QString message = ServiceCall::processMessage(answer);
+    co_return message.isEmpty() ? QStringLiteral("Configurações atualizadas com sucesso") : message;
+}

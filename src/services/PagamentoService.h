@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class ApiConfig;
+class HttpClient;
+
+// A top-up of a customer's stored credit.
+struct AdicionarSaldoRequest
+{
+    double valor = 0; // reais, above zero
+    QString formaPagamento; // DINHEIRO, PIX, CREDITO or DEBITO
+    std::optional<QString> bandeira; // card brand, only for a card when one was chosen
+};
+
+// Payments on the server (/api/Pagamentos) and the credit top-up.
+class PagamentoService
+{
+public:
+    PagamentoService(HttpClient &http, const ApiConfig &config);
+
+    // The server's error reaches the caller unchanged.
+    QCoro::Task<> adicionarSaldo(int codCliente, AdicionarSaldoRequest request);
+
+private:
+    HttpClient &m_http;
+    const ApiConfig &m_config;
+};

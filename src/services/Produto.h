@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// A product or service the shop sells.
+struct Produto
+{
+    int codProduto = 0;
+    QString desProduto;
+    std::optional<double> precoPadrao; // reais
+    QString urlImagem;
+    QString isActive = QStringLiteral("Y");
+
+    static Produto fromJson(const QJsonObject &json);
+    // The fields a create or update sends; no price key when there is no price.
+    QJsonObject toBody() const;
+};

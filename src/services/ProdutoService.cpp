@@ -1,0 +1,124 @@
+#include "services/ProdutoService.h"
+
+#include "api/ApiConfig.h"
+#include "api/ApiEndpoints.h"
+#include "api/HttpClient.h"
+#include "services/ListReads.h"
+#include "services/ServiceCall.h"
+
+using ServiceCall::guarded;
+using ServiceCall::Message;
+
+using ServiceCall::checkedAnswer;
+using ServiceCall::firstRecordOf;
+
+ProdutoService::ProdutoService(HttpClient &http, const ApiConfig &config, RequestCache &cache)
+    : m_http(http)
+    , m_config(config)
+    , m_cache(cache)
+{
+}
+
+QString ProdutoService::url(const QString &suffix) const
+{
+    return m_config.getProdutosUrl(suffix);
+}
+
+QCoro::Task<PagedResult<QJsonObject>> ProdutoService::fetchListPage(ListQuery query, const char *logLine, QString message)
+{
+    return guarded(ListReads::fetchPage(m_http, m_config, url(ApiEndpoints::PRODUTOS::LIST), query), logLine,
+                   std::move(message));
+}
+
+QCoro::Task<PagedResult<Produto>> ProdutoService::getAllProdutos(ListQuery query)
+{
+    co_return PagedResults::map<Produto>(
+        co_await fetchListPage(std::move(query), "Erro ao buscar produtos:", QStringLiteral("Falha ao carregar produtos")),
+        &Produto::fromJson);
+}
+
+QCoro::Task<Produto> ProdutoService::getProdutoById(int codProduto)
+{
+    const QJsonValue record = co_await guarded(firstRecordOf(m_http.get(url(ApiEndpoints::PRODUTOS::BY_ID(QString::number(codProduto))))),
+                                               "Erro ao buscar produto:", QStringLiteral("Falha ao buscar produto"));
+    co_return Produto::fromJson(record.toObject());
+}
+
+QCoro::Task<Produto> ProdutoService::createProduto(Produto produto)
+{
+    const QJsonValue record = co_await guarded(
+        firstRecordOf(checkedAnswer(m_http.post(url(ApiEndpoints::PRODUTOS::CREATE), produto.toBody()),
+                                   QStringLiteral("Erro ao criar produto"))),
+        "Erro ao criar produto:", QStringLiteral("Falha ao criar produto"), Message::Own);
+    co_return Produto::fromJson(record.toObject());
+}
+
+QCoro::Task<QString> ProdutoService::updateProduto(int codProduto, Produto produto)
+{
+    const QJsonValue answer = co_await guarded(
+        checkedAnswer(m_http.put(url(ApiEndpoints::PRODUTOS::UPDATE(QString::number(codProduto))), produto.toBody()),
+                     QStringLiteral("Erro ao atualizar produto")),
+        "Erro ao atualizar produto:", QStringLiteral("Falha ao atualizar produto"), Message::Own);
+    co_return ServiceCall::processMessage(answer);
+}
+
+QCoro::Task<QString> ProdutoService::deleteProduto(int codProduto)
+{
+    const QJsonValue answer = co_await guarded(
+        checkedAnswer(m_http.del(url(ApiEndpoints::PRODUTOS::DELETE(QString::number(codProduto)))),
+                     QStringLiteral("Erro ao excluir produto")),
+        "Erro ao excluir produto:", QStringLiteral("Falha ao excluir produto"), Message::Own);
+    co_return ServiceCall::processMessage(answer);
+}
+
+QCoro::Task<QList<Produto>> ProdutoService::searchProdutos(QString text)
+{
+    ListQuery query;
+    query.pageNum = 1;
+    query.itemsPerPage = 50;
+    query.filters = {{QStringLiteral("desProduto"), text}};
+    co_return PagedResults::map<Produto>(
+        co_await fetchListPage(query, "Erro ao buscar produtos:", QStringLiteral("Falha ao buscar produtos")),
+        &Produto::fromJson)
+        .items;
+}
+
+QJsonArray ProdutoService::listKey(const ListQuery &query)
+{
+    return {QStringLiteral("produtos"), QStringLiteral("list"), ListReads::keyParameters(query)};
+}
+
+QJsonArray ProdutoService::detailKey(int codProduto)
+{
+    return {QStringLiteral("produtos"), QStringLiteral("detail"), codProduto};
+}
+
+RequestCache::Fetcher ProdutoService::listFetcher(const ListQuery &query)
+{
+    return [this, query]() -> QCoro::Task<QJsonValue> {
+        co_return PagedResults::toJson(
+            co_await fetchListPage(query, "Erro ao buscar produtos:", QStringLiteral("Falha ao carregar produtos")));
+    };
+}
+
+QCoro::Task<Produto> ProdutoService::create(Produto produto)
+{
+    const Produto created = co_await createProduto(std::move(produto));
+    m_cache.invalidate({QStringLiteral("produtos"), QStringLiteral("list")});
+    co_return created;
+}
+
+QCoro::Task<QString> ProdutoService::update(int codProduto, Produto produto)
+{
+    const QString message = co_await updateProduto(codProduto, std::move(produto));
+    m_cache.invalidate({QStringLiteral("produtos"), QStringLiteral("list")});
+    m_cache.invalidate(detailKey(codProduto));
+    co_return message;
+}
+
+QCoro::Task<QString> ProdutoService::remove(int codProduto)
+{
+    const QString message = co_await deleteProduto(codProduto);
+    m_cache.invalidate({QStringLiteral("produtos"), QStringLiteral("list")});
+    co_return message;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "api/ListQuery.h"
+#include "api/PagedResult.h"
+#include "components/RequestCache.h"
+#include "services/Produto.h"
+
+#include <QCoroTask>
+
+class ApiConfig;
+class HttpClient;
+
+// The products and services on the server (/api/Produtos).
+class ProdutoService
+{
+public:
+    ProdutoService(HttpClient &http, const ApiConfig &config, RequestCache &cache);
+
+    QCoro::Task<PagedResult<Produto>> getAllProdutos(ListQuery query);
+    QCoro::Task<Produto> getProdutoById(int codProduto);
+    QCoro::Task<Produto> createProduto(Produto produto);
+    QCoro::Task<QString> updateProduto(int codProduto, Produto produto);
+    QCoro::Task<QString> deleteProduto(int codProduto);
+    QCoro::Task<QList<Produto>> searchProdutos(QString text);
+
+    static QJsonArray listKey(const ListQuery &query);
+    static QJsonArray detailKey(int codProduto);
+    RequestCache::Fetcher listFetcher(const ListQuery &query);
+    QCoro::Task<Produto> create(Produto produto);
+    QCoro::Task<QString> update(int codProduto, Produto produto);
+    QCoro::Task<QString> remove(int codProduto);
+
+private:
+    QString url(const QString &suffix) const;
+    QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query, const char *logLine, QString message);
+
+    HttpClient &m_http;
+    const ApiConfig &m_config;
+    RequestCache &m_cache;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One product row of a price table.
+struct TabelacaoProduto
+{
+    int codProduto = 0;
+    QString desProduto;
+    std::optional<double> precoTabelacao; // the table's price; absent or null falls back
+    std::optional<double> precoPadrao;     // the product's own price
+
+    static TabelacaoProduto fromJson(const QJsonObject &json);
+    // As the client writes it: codProduto, codTabelacao and precoTabelacao.
+    QJsonObject toWriteJson(int codTabelacao) const;
+};
+
+// A price table: its own prices for products and a price per kilogram.
+struct Tabelacao
+{
+    int codTabelacao = 0;
+    QString desTabelacao;
+    std::optional<double> precoTotalKg;
+    QString flgTipo = QStringLiteral("A"); // "A" Avulso, "C" Crédito
+    QString observacao;
+    QString isActive = QStringLiteral("Y");
+    QList<TabelacaoProduto> lstProdutos;
+
+    static Tabelacao fromJson(const QJsonObject &json);
+    // The five fields a create or update sends.
+    QJsonObject toBody() const;
+    // The table's price for a product, else the product's own, else 0.
+    double resolvePreco(int codProduto, std::optional<double> precoPadrao) const;
+};
