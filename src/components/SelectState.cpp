@@ -15,7 +15,8 @@ std::optional<QString> SelectState::step(const SelectOptions &options, const QSt
 {
     if (options.isEmpty())
         return std::nullopt;
-    const std::optional<int> current = value.isEmpty() ? std::nullopt : indexOf(options, value);
+    // "No value" is a value no option holds; an option may hold the empty one.
+    const std::optional<int> current = indexOf(options, value);
     if (!current)
         return options.constFirst().value;
     const int next = std::clamp(*current + (down ? 1 : -1), 0, static_cast<int>(options.size()) - 1);

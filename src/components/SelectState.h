@@ -18,7 +18,7 @@ public:
 
     // The index of the option with the value; none when no option has it.
     static std::optional<int> indexOf(const SelectOptions &options, const QString &value);
-    // The value after an arrow key: from no value both arrows choose the first
+    // The value after an arrow key: from no value (one no option holds) both arrows choose the first
     // option; otherwise down the next and up the previous, stopping at the ends.
     static std::optional<QString> step(const SelectOptions &options, const QString &value, bool down);
     // The list's expected height: 40 pixels per option, at most 240.

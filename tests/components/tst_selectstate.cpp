@@ -33,6 +33,7 @@ void TestSelectState::arrows_data()
     QTest::newRow("down at the end") << QStringLiteral("c") << true << QStringLiteral("c");
     QTest::newRow("up") << QStringLiteral("c") << false << QStringLiteral("b");
     QTest::newRow("up on the first") << QStringLiteral("a") << false << QStringLiteral("a");
+    QTest::newRow("empty value held by an option, down") << QStringLiteral("") << true << QStringLiteral("b");
 }
 
 void TestSelectState::arrows()
@@ -40,7 +41,10 @@ void TestSelectState::arrows()
     QFETCH(QString, value);
     QFETCH(bool, down);
     QFETCH(QString, expected);
-    QCOMPARE(SelectState::step(abc(), value, down), std::optional<QString>(expected));
+    SelectOptions options = abc();
+    if (QLatin1String(QTest::currentDataTag()).startsWith(QLatin1String("empty value held")))
+        options.first().value = QString(); // "Todos" of a filter
+    QCOMPARE(SelectState::step(options, value, down), std::optional<QString>(expected));
     QVERIFY(!SelectState::step({}, value, down));
 }
 

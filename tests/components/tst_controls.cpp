@@ -1,0 +1,381 @@
+#include "TaskOutcome.h"
+#include "ThemeFixture.h"
+#include "api/ApiError.h"
+#include "app/NotificationStore.h"
+#include "components/CustomSelect.h"
+#include "components/DeleteWithConfirmation.h"
+#include "components/ListShortcuts.h"
+#include "components/SelectPopup.h"
+#include "components/StatusFilter.h"
+#include "components/TableFilterPills.h"
+#include "components/Toast.h"
+#include "components/ToastHost.h"
+#include "components/Toaster.h"
+
+#include <QCoroSignal>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// Opens a gate when told; a delete waits on it, so the test sees it running.
+class Gate : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void selectArrowsChangeTheValueWithoutOpening();
+    void selectChoosesWithTheMouseAndClosesOutside();
+    void selectNearTheBottomOpensAbove();
+    void statusFilterHints_data();
+    void statusFilterHints();
+    void filterPillsShowTheChosenDescription();
+    void listShortcutsStayOutOfTextFieldsAndDialogs();
+    void toastClosesAfterItsDurationAndStaysAsNotification();
+    void deleteRunsAndReports_data();
+    void deleteRunsAndReports();
+    void cancelClosesWithoutDeleting();
+
+private:
+    CustomSelect *makeSelect(const QPoint &at, int options);
+
+    std::unique_ptr<ThemeFixture> m_theme;
+    std::unique_ptr<QWidget> m_window;
+};
+
+void TestControls::init()
+{
+    m_theme = std::make_unique<ThemeFixture>();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(1024, 700);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestControls::cleanup()
+{
+    m_window.reset();
+    m_theme.reset();
+}
+
+CustomSelect *TestControls::makeSelect(const QPoint &at, int options)
+{
+    auto *select = new CustomSelect(m_theme->theme, m_window.get());
+    SelectOptions list;
+    for (int i = 0; i < options; ++i)
+        list.append({QString::number(i), QStringLiteral("Opção %1").arg(i)});
+    select->setOptions(list);
+    select->setGeometry(QRect(at, QSize(200, 44)));
+    select->show();
+    return select;
+}
+
+void TestControls::selectArrowsChangeTheValueWithoutOpening()
+{
+    CustomSelect *select = makeSelect({100, 100}, 3);
+    QCOMPARE(select->text(), QStringLiteral("Selecione uma opção"));
+    QVERIFY(select->property("placeholder").toBool());
+    QSignalSpy chosen(select, &CustomSelect::valueChosen);
+    select->setFocus();
+    QTest::keyClick(select, Qt::Key_Down);
+    QCOMPARE(select->value(), QStringLiteral("0"));
+    QCOMPARE(select->text(), QStringLiteral("Opção 0"));
+    QTest::keyClick(select, Qt::Key_Up); // first option: nothing changes
+    QTest::keyClick(select, Qt::Key_Down);
+    QTest::keyClick(select, Qt::Key_Down);
+    QTest::keyClick(select, Qt::Key_Down); // last option: stays
+    QCOMPARE(select->value(), QStringLiteral("2"));
+    QVERIFY(!select->isOpen());
+    QCOMPARE(chosen.size(), 3);
+
+    QTest::keyClick(select, Qt::Key_Space);
+    QVERIFY(select->isOpen());
+    QTest::keyClick(select->popup(), Qt::Key_Escape);
+    QVERIFY(!select->isOpen());
+    QVERIFY(select->hasFocus());
+
+    select->setEnabled(false);
+    QTest::mouseClick(select, Qt::LeftButton);
+    QVERIFY(!select->isOpen());
+}
+
+void TestControls::selectChoosesWithTheMouseAndClosesOutside()
+{
+    CustomSelect *select = makeSelect({100, 100}, 4);
+    QSignalSpy chosen(select, &CustomSelect::valueChosen);
+    QTest::mouseClick(select, Qt::LeftButton);
+    QVERIFY(select->isOpen());
+    SelectPopup *popup = select->popup();
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->geometry(), QRect(100, 148, 200, 160));
+    const QRect third = popup->visualItemRect(popup->item(2));
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, third.center());
+    QCOMPARE(select->value(), QStringLiteral("2"));
+    QCOMPARE(chosen.size(), 1);
+    QVERIFY(!select->isOpen());
+    QVERIFY(select->hasFocus());
+
+    QTest::mouseClick(select, Qt::LeftButton);
+    QVERIFY(select->isOpen());
+    QCOMPARE(select->popup()->currentItem()->text(), QStringLiteral("Opção 2"));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(800, 600)); // outside both
+    QVERIFY(!select->isOpen());
+    QCOMPARE(chosen.size(), 1);
+}
+
+void TestControls::selectNearTheBottomOpensAbove()
+{
+    CustomSelect *select = makeSelect({100, 600}, 10);
+    QTest::mouseClick(select, Qt::LeftButton);
+    QVERIFY(select->isOpen());
+    QVERIFY(select->popup()->property("above").toBool());
+    // Ten options reserve 240 pixels, not 400, and the list scrolls.
+    QCOMPARE(select->popup()->geometry(), QRect(100, 600 - 4 - 240, 200, 240));
+
+    // The window grows: the list goes back below the button.
+    m_window->resize(1024, 1000);
+    QTRY_VERIFY(!select->popup()->property("above").toBool());
+    QCOMPARE(select->popup()->geometry().top(), 648);
+}
+
+void TestControls::statusFilterHints_data()
+{
+    QTest::addColumn<int>("downPresses");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("Todos") << 0 << QString() << QStringLiteral("Exibe registros ativos e inativos");
+    QTest::newRow("Ativos") << 1 << QStringLiteral("Y") << QStringLiteral("Mostra somente registros ativos");
+    QTest::newRow("Inativos") << 2 << QStringLiteral("N") << QStringLiteral("Mostra somente registros inativos");
+}
+
+void TestControls::statusFilterHints()
+{
+    QFETCH(int, downPresses);
+    QFETCH(QString, value);
+    QFETCH(QString, hint);
+    auto *filter = new StatusFilter(m_theme->theme, {}, {}, {}, m_window.get());
+    filter->show();
+    QCOMPARE(filter->select()->text(), QStringLiteral("Todos"));
+    QSignalSpy chosen(filter, &StatusFilter::valueChosen);
+    filter->select()->setFocus();
+    for (int i = 0; i < downPresses; ++i)
+        QTest::keyClick(filter->select(), Qt::Key_Down);
+    QCOMPARE(filter->value(), value);
+    QCOMPARE(filter->hint(), hint);
+    if (!value.isEmpty())
+        QCOMPARE(chosen.constLast().constFirst().toString(), value);
+}
+
+void TestControls::filterPillsShowTheChosenDescription()
+{
+    auto *pills = new TableFilterPills(m_theme->theme, QStringLiteral("Tipo"),
+                                       {{QStringLiteral("F"), QStringLiteral("Pessoa Física"), QStringLiteral("user"),
+                                         QStringLiteral("Clientes pessoa física")},
+                                        {QStringLiteral("J"), QStringLiteral("Pessoa Jurídica")}},
+                                       true, QString(), m_window.get());
+    pills->show();
+    QVERIFY(pills->minimumWidth() >= 220);
+    QCOMPARE(pills->findChild<QLabel *>(QStringLiteral("filterLabel"))->text(), QStringLiteral("TIPO"));
+    QCOMPARE(pills->select()->options().size(), 3);
+    QSignalSpy chosen(pills, &TableFilterPills::valueChosen);
+    pills->select()->setFocus();
+    QCOMPARE(pills->select()->text(), QStringLiteral("Todos"));
+    QTest::keyClick(pills->select(), Qt::Key_Down); // from "Todos" to the next
+    QCOMPARE(pills->value(), QStringLiteral("F"));
+    QCOMPARE(pills->hint(), QStringLiteral("Clientes pessoa física"));
+    QTest::keyClick(pills->select(), Qt::Key_Down);
+    QCOMPARE(pills->hint(), QString());
+    QCOMPARE(chosen.constLast().constFirst().toString(), QStringLiteral("J"));
+}
+
+void TestControls::listShortcutsStayOutOfTextFieldsAndDialogs()
+{
+    auto *layout = new QVBoxLayout(m_window.get());
+    auto *search = new QLineEdit(m_window.get());
+    layout->addWidget(search);
+    auto *list = new QWidget(m_window.get());
+    list->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(list);
+    search->show();
+    list->show();
+    int focused = 0;
+    QStringList calls;
+    ListShortcuts shortcuts(list, {[&focused](int i) { focused = i; }, [&calls](int i) { calls << QStringLiteral("enter %1").arg(i); },
+                                   [&calls] { calls << QStringLiteral("new"); }, {}, {}, {}});
+    shortcuts.setItemCount(3);
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down); // last row: stays
+    QCOMPARE(focused, 2);
+    QCOMPARE(shortcuts.focusedIndex(), 2);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(calls, (QStringList{QStringLiteral("enter 2"), QStringLiteral("new")}));
+
+    // Typing: Alt+N types its character and opens nothing; arrows stay the field's.
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_N, Qt::AltModifier);
+    QTest::keyClicks(search, QStringLiteral("n"));
+    QTest::keyClick(search, Qt::Key_Up);
+    QCOMPARE(search->text(), QStringLiteral("nn"));
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(focused, 2);
+
+    // A dialog is open: the screen switches the shortcuts off.
+    shortcuts.setActive(false);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(focused, 2);
+    QCOMPARE(calls.size(), 2);
+    shortcuts.setActive(true);
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(focused, 1);
+
+    // An open select list is a drop-down: its arrows are its own.
+    CustomSelect *select = makeSelect({300, 100}, 3);
+    select->setFocus();
+    QTest::keyClick(select, Qt::Key_Down);
+    QCOMPARE(select->value(), QStringLiteral("0"));
+    QCOMPARE(focused, 1);
+}
+
+void TestControls::toastClosesAfterItsDurationAndStaysAsNotification()
+{
+    MemoryKeyValueStore storage;
+    NotificationStore notifications(storage);
+    // The toaster's timers run when the test says so.
+    QList<std::pair<int, std::function<void()>>> timers;
+    Toaster toaster(notifications, [&timers](int delay, QObject *, std::function<void()> callback) {
+        timers.append({delay, std::move(callback)});
+    });
+    ToastHost host(toaster, m_theme->theme, m_window.get());
+
+    toaster.error(QStringLiteral("Falha ao carregar clientes"));
+    toaster.success(QStringLiteral("Cliente salvo"));
+    QCOMPARE(host.toasts().size(), 2);
+    Toast *newest = host.toasts().constLast();
+    QVERIFY(newest->isVisible());
+    QCOMPARE(newest->message(), QStringLiteral("Cliente salvo"));
+    QCOMPARE(newest->property("type").toString(), QStringLiteral("success"));
+    // Top right, 16 pixels in, newest over the older one at the same place.
+    QCOMPARE(newest->geometry().topRight(), QPoint(m_window->width() - 1 - 16, 16));
+    QCOMPARE(host.toasts().constFirst()->pos(), newest->pos());
+    QCOMPARE(m_window->childAt(newest->geometry().center())->window(), m_window.get());
+    QVERIFY(newest->isAncestorOf(m_window->childAt(newest->geometry().center()))
+            || m_window->childAt(newest->geometry().center()) == newest);
+
+    QCOMPARE(timers.constFirst().first, 3000);
+    timers.takeFirst().second(); // three seconds later
+    QCOMPARE(host.toasts().size(), 1);
+    QCOMPARE(host.toasts().constFirst()->message(), QStringLiteral("Cliente salvo"));
+
+    // The close button closes at once.
+    QTest::mouseClick(host.toasts().constFirst()->findChild<QToolButton *>(QStringLiteral("toastClose")), Qt::LeftButton);
+    QVERIFY(toaster.toasts().isEmpty());
+    QVERIFY(host.toasts().isEmpty());
+    timers.takeFirst().second(); // its timer finds nothing left
+    QCOMPARE(notifications.notifications().size(), 2);
+    QCOMPARE(notifications.notifications().at(1).message, QStringLiteral("Falha ao carregar clientes"));
+    QCOMPARE(notifications.notifications().at(1).type, QStringLiteral("error"));
+}
+
+void TestControls::deleteRunsAndReports_data()
+{
+    QTest::addColumn<QString>("failure"); // "" for success, "<none>" for a failure without message
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("success") << QString() << QString();
+    QTest::newRow("failure with message") << QStringLiteral("Cliente possui pedidos")
+                                          << QStringLiteral("Cliente possui pedidos");
+    QTest::newRow("failure without message") << QStringLiteral("<none>") << QStringLiteral("Erro desconhecido");
+}
+
+void TestControls::deleteRunsAndReports()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, reported);
+    Gate gate;
+    QList<QJsonObject> deleted;
+    const QJsonObject item{{QStringLiteral("codCliente"), 7}, {QStringLiteral("nome"), QStringLiteral("Maria")}};
+    auto onDelete = [&gate, &deleted, failure](const QJsonObject &record) -> QCoro::Task<> {
+        co_await qCoro(&gate, &Gate::opened);
+        deleted.append(record);
+        if (failure == QLatin1String("<none>"))
+            throw ApiError::server(QString());
+        if (!failure.isEmpty())
+            throw ApiError::server(failure);
+    };
+    auto *button = new DeleteWithConfirmation(
+        item, onDelete, [](const QJsonObject &record) { return record[QStringLiteral("nome")].toString(); },
+        {QStringLiteral("Excluir Cliente"), QStringLiteral("Você está prestes a excluir permanentemente este cliente:"),
+         QStringLiteral("Excluir cliente")},
+        m_theme->theme, m_window.get());
+    button->show();
+    QCOMPARE(button->toolTip(), QStringLiteral("Excluir cliente"));
+    QSignalSpy succeeded(button, &DeleteWithConfirmation::succeeded);
+    QSignalSpy failed(button, &DeleteWithConfirmation::failed);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QPointer<DeleteConfirmationDialog> dialog = button->dialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("deleteTitle"))->text(), QStringLiteral("Excluir Cliente"));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("deleteItemName"))->text(), QStringLiteral("\"Maria\""));
+
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QVERIFY(dialog->isDeleting());
+    QVERIFY(!dialog->confirmButton()->isEnabled());
+    QVERIFY(!dialog->cancelButton()->isEnabled());
+    QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Excluindo..."));
+    QTest::keyClick(dialog, Qt::Key_Escape); // nothing closes it halfway
+    QVERIFY(dialog->isVisible());
+
+    Q_EMIT gate.opened();
+    QTRY_VERIFY(!dialog || !dialog->isVisible());
+    QCOMPARE(deleted, QList<QJsonObject>{item});
+    QCOMPARE(succeeded.size(), reported.isEmpty() ? 1 : 0);
+    QCOMPARE(failed.size(), reported.isEmpty() ? 0 : 1);
+    if (!reported.isEmpty())
+        QCOMPARE(failed.constFirst().constFirst().toString(), reported);
+}
+
+void TestControls::cancelClosesWithoutDeleting()
+{
+    int deletes = 0;
+    auto *button = new DeleteWithConfirmation(
+        {}, [&deletes](const QJsonObject &) -> QCoro::Task<> {
+            ++deletes;
+            co_return;
+        },
+        {}, {}, m_theme->theme, m_window.get());
+    button->show();
+    QCOMPARE(button->toolTip(), QStringLiteral("Excluir"));
+    for (int way = 0; way < 2; ++way) {
+        QPointer<DeleteConfirmationDialog> dialog = button->openConfirmation();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Excluir Item"));
+        QVERIFY(!dialog->findChild<QLabel *>(QStringLiteral("deleteItemName")));
+        if (way == 0)
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog);
+    }
+    QCOMPARE(deletes, 0);
+}
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"
