@@ -9,6 +9,8 @@ struct ApiEnvironment
     QString name;
     QString BASE_URL;
     int TIMEOUT = 0;
+    // Host of the postal-code lookup (GET /ws/{cep}/json/).
+    QString CEP_URL;
 
     // The environment of this build; it cannot change while the program runs.
     static ApiEnvironment active();

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 // One address of a customer.
@@ -63,3 +64,5 @@ struct Cliente
 
 // The label of a customer type code: "Pessoa Física" or "Pessoa Jurídica".
 QString clienteTypeLabel(const QString &code);
+
+Q_DECLARE_METATYPE(Cliente)
