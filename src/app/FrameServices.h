@@ -4,10 +4,12 @@
 
 class AuthStore;
 class FrameNavigation;
+class ListState;
 class NotificationStore;
 class PageRegistry;
 class PermissionSync;
 class Theme;
+struct PageServices;
 
 // What the frame's widgets share; all of it outlives the frame.
 struct FrameServices
@@ -20,4 +22,6 @@ struct FrameServices
     PermissionSync &permissionSync;
     // Brings the whole interface back to its start state.
     std::function<void()> reloadInterface;
+    PageServices &pageServices;
+    std::function<ListState &(const QString &screen)> listState;
 };

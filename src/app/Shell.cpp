@@ -38,7 +38,15 @@ Shell::Shell(FrameServices &services, QWidget *parent)
     FrameNavigation &navigation = services.navigation;
     m_pageHost = new PageHost(
         services.pages, services.auth,
-        [&navigation] { return PageContext{[&navigation](const QString &page) { navigation.navigate(page); }}; },
+        [&services] {
+            FrameNavigation &frameNavigation = services.navigation;
+            return PageContext{[&frameNavigation](const QString &page) { frameNavigation.navigate(page); },
+                               services.auth,
+                               services.notifications,
+                               services.theme,
+                               services.pageServices,
+                               services.listState};
+        },
         services.reloadInterface, this);
     m_pageHost->setMaximumWidth(maxColumnWidth);
     auto *column = new QHBoxLayout;

@@ -301,7 +301,8 @@ QRect DataGrid::actionRect(int row, int action) const
 
 QColor DataGrid::actionColor(const DataGridAction &action) const
 {
-    const QColor color = m_theme.color(action.color);
+    // A theme colour by name, or a fixed one such as "#16a34a".
+    const QColor color = action.color.startsWith(QLatin1Char('#')) ? QColor(action.color) : m_theme.color(action.color);
     return color.isValid() ? color : m_theme.color(QStringLiteral("muted-foreground"));
 }
 

@@ -26,7 +26,8 @@ int run(int argc, char **argv)
 
     MainWindow window;
     InterfaceHost host(context->localStorage(), context->transport(), application,
-                       {context->environment().BASE_URL, context->environment().TIMEOUT, {}}, window);
+                       {context->environment().BASE_URL, context->environment().TIMEOUT,
+                        context->environment().CEP_URL, {}}, window);
     application.setFailureHandler(
         [&host](QObject *where, const QString &message) { return host.handleFailure(where, message); });
     window.show();

@@ -5,8 +5,23 @@
 
 ClientInterface::ClientInterface(ClientServices &services)
     : m_navigation(services.auth)
-    , m_frameServices{services.auth,  services.notifications, services.theme, m_navigation,
-                      services.pages, services.permissionSync, [&services] { services.restartInterface(); }}
+    , m_frameServices{services.auth,
+                      services.notifications,
+                      services.theme,
+                      m_navigation,
+                      services.pages,
+                      services.permissionSync,
+                      [&services] { services.restartInterface(); },
+                      services.pageServices,
+                      [this](const QString &screen) -> ListState & { return listState(screen); }}
     , m_frame(new AppFrame(m_frameServices))
 {
+}
+
+ListState &ClientInterface::listState(const QString &screen)
+{
+    std::unique_ptr<ListState> &state = m_listStates[screen];
+    if (!state)
+        state = std::make_unique<ListState>();
+    return *state;
 }

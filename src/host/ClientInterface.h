@@ -2,6 +2,12 @@
 
 #include "app/FrameNavigation.h"
 #include "app/FrameServices.h"
+#include "components/ListState.h"
+
+#include <QHash>
+
+#include <memory>
+#include <unordered_map>
 
 class AppFrame;
 class ClientServices;
@@ -16,7 +22,10 @@ public:
     // The frame, to be put in the window (which takes it over).
     AppFrame *frame() const { return m_frame; }
 
+    ListState &listState(const QString &screen);
+
 private:
+    std::unordered_map<QString, std::unique_ptr<ListState>> m_listStates;
     FrameNavigation m_navigation;
     FrameServices m_frameServices;
     AppFrame *m_frame;

@@ -1,6 +1,9 @@
 #include "host/ClientServices.h"
 
+#include "host/Screens.h"
+
 #include <QApplication>
+#include <QNetworkCookieJar>
 #include <QNetworkInformation>
 #include <QWindow>
 #include <QPalette>
@@ -29,7 +32,16 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , themeStore(localStorage, systemPrefersDark)
     , theme(themeStore, application)
     , permissionSync(auth, authService, settings.syncTiming)
+    , clientes(http, config, cache)
+    , produtos(http, config, cache)
+    , tabelasPreco(http, config, cache)
+    , empresaConfig(http, config)
+    , pagamentos(http, config)
+    , cepTransport(new QNetworkCookieJar, settings.sessionTimeoutMs)
+    , cep(cepTransport, settings.cepUrl.isEmpty() ? settings.baseUrl : settings.cepUrl)
+    , pageServices{clientes, produtos, tabelasPreco, empresaConfig, pagamentos, cep, cache}
 {
+    registerScreens(pages);
     // Signing out takes the notifications and every cached answer with it.
     QObject::connect(&auth, &AuthStore::signedOut, &notifications, &NotificationStore::clearAll);
     QObject::connect(&auth, &AuthStore::signedOut, &cache, &RequestCache::clear);
@@ -51,6 +63,7 @@ void ClientServices::resetToStart()
 {
     http.resetForcedSignOut();
     cache.clear();
+    empresaConfig.clearCache();
     auth.reloadFromStorage();
     notifications.reloadFromStorage();
 }

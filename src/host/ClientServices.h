@@ -8,10 +8,19 @@
 #include "app/Theme.h"
 #include "app/ThemeStore.h"
 #include "components/RequestCache.h"
+#include "pages/PageServices.h"
+#include "pages/clientes/CepService.h"
+#include "services/ClienteService.h"
+#include "services/EmpresaConfigService.h"
+#include "services/PagamentoService.h"
+#include "services/ProdutoService.h"
+#include "services/TabelaPrecoService.h"
 #include "session/AuthService.h"
 #include "session/AuthStore.h"
 #include "session/PermissionSync.h"
 #include "session/SessionRenewal.h"
+
+#include "api/HttpTransport.h"
 
 #include <functional>
 
@@ -28,6 +37,7 @@ public:
     {
         QString baseUrl;
         int sessionTimeoutMs = 10000;
+        QString cepUrl;
         PermissionSyncTiming syncTiming;
     };
 
@@ -57,4 +67,14 @@ public:
     Theme theme;
     PermissionSync permissionSync;
     PageRegistry pages;
+
+    ClienteService clientes;
+    ProdutoService produtos;
+    TabelaPrecoService tabelasPreco;
+    EmpresaConfigService empresaConfig;
+    PagamentoService pagamentos;
+    // The postal-code service is outside: it never gets the session's cookies.
+    HttpTransport cepTransport;
+    CepService cep;
+    PageServices pageServices;
 };

@@ -94,14 +94,15 @@ void TestAppFrame::signInShowsTheFrameAndShortcutsSwitchPages()
     target->setFocus();
     QTest::keyClick(target, Qt::Key_3, Qt::ControlModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Clientes"));
-    QTRY_VERIFY(fixture.shell()->pageHost().currentScreen()->findChild<QLabel *>(QStringLiteral("placeholderText")));
-    QVERIFY(fixture.shell()->pageHost().currentScreen()->findChild<QLabel *>(QStringLiteral("placeholderText"))
-                ->text().contains(QLatin1String("<b>Clientes</b>")));
 
     QTest::keyClick(target, Qt::Key_0, Qt::ControlModifier); // no page has the number 0
     QCOMPARE(currentPage(fixture), QStringLiteral("Clientes"));
     QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Usuários"));
+    // A page whose screen is not built yet shows its placeholder.
+    QTRY_VERIFY(fixture.shell()->pageHost().currentScreen()->findChild<QLabel *>(QStringLiteral("placeholderText")));
+    QVERIFY(fixture.shell()->pageHost().currentScreen()->findChild<QLabel *>(QStringLiteral("placeholderText"))
+                ->text().contains(QStringLiteral("<b>Usuários</b>")));
     QTest::keyClick(target, Qt::Key_9, Qt::ControlModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Conferência"));
     QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);

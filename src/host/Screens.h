@@ -1,0 +1,6 @@
+#pragma once
+
+class PageRegistry;
+
+// Puts every built screen in the page registry.
+void registerScreens(PageRegistry &pages);

@@ -1,0 +1,269 @@
+#include "pages/clientes/ClientesPage.h"
+
+#include "app/Theme.h"
+#include "components/DataGrid.h"
+#include "components/DeleteConfirmationDialog.h"
+#include "components/FormatCurrency.h"
+#include "components/ListShortcuts.h"
+#include "components/ListState.h"
+#include "components/RequestCache.h"
+#include "components/StatusFilter.h"
+#include "components/StatusTags.h"
+#include "components/TableFilterPills.h"
+#include "components/ToastHost.h"
+#include "components/Toaster.h"
+#include "components/WithRowIds.h"
+#include "pages/PageServices.h"
+#include "pages/clientes/ClienteEditorDialog.h"
+#include "pages/clientes/SaldoDialog.h"
+#include "services/ClienteService.h"
+#include "session/PagePermissions.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kScreen = QStringLiteral("Clientes");
+} // namespace
+
+ClientesPage::ClientesPage(const PageContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_state(context.listState(kScreen))
+    , m_permissions(new PagePermissions(context.auth, QStringLiteral("Wash"), kScreen, this))
+    , m_query(new CacheQuery(context.services.cache, this))
+    , m_toaster(new Toaster(context.notifications, {}, {}, this))
+{
+    setObjectName(QStringLiteral("clientesPage"));
+    connect(m_permissions, &PagePermissions::accessChanged, this, [this] { showPage(); });
+    showPage();
+}
+
+ClientesPage::~ClientesPage() = default;
+
+void ClientesPage::showPage()
+{
+    // Built once per permission state: without the view right only the notice shows.
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    delete layout();
+    m_grid = nullptr;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!m_permissions->access().canView) {
+        auto *notice = new QLabel(tr("Você não tem permissão para visualizar esta página."), this);
+        notice->setObjectName(QStringLiteral("noPermission"));
+        notice->setAlignment(Qt::AlignCenter);
+        layout->addWidget(notice);
+        return;
+    }
+    buildGrid();
+    layout->addWidget(m_grid);
+    if (window())
+        new ToastHost(*m_toaster, m_context.theme, window());
+    connect(m_query, &CacheQuery::changed, this, [this] {
+        const PagedResult<QJsonObject> page = PagedResults::fromJson(m_query->data());
+        m_rows = withRowIds(page.items, QStringLiteral("codCliente"));
+        m_grid->setData(m_rows);
+        m_grid->setPagination(Pagination{m_query->hasData() ? page.totalRecords : 0, m_state.pageNum(),
+                                         m_state.itemsPerPage(), m_query->hasData() ? page.totalPages : 0});
+        m_grid->setLoading(m_query->isFetching());
+        m_grid->setRefreshing(m_query->isFetching() && m_query->hasData());
+        m_grid->setError(m_query->error() ? m_query->error()->message() : QString());
+        m_shortcuts->setItemCount(static_cast<int>(m_rows.size()));
+    });
+    connect(&m_state, &ListState::changed, this, &ClientesPage::reload);
+    reload();
+}
+
+void ClientesPage::buildGrid()
+{
+    Theme &theme = m_context.theme;
+    m_grid = new DataGrid(theme, this);
+    m_grid->setTitle(tr("Lista de Clientes"));
+    m_grid->setDescription(tr("Gerencie os clientes do sistema."));
+    m_grid->setLoadingMessage(tr("Carregando clientes..."));
+    m_grid->setEmptyMessage(tr("Nenhum cliente encontrado"));
+    m_grid->setToolbarFilters(buildToolbar());
+    m_grid->setColumns({
+        {.id = QStringLiteral("nome"), .header = tr("Nome"), .accessorKey = QStringLiteral("nome"), .sortable = true},
+        {.id = QStringLiteral("email"), .header = tr("E-mail"), .accessorKey = QStringLiteral("email"), .sortable = true},
+        {.id = QStringLiteral("celular"), .header = tr("Celular"), .accessorKey = QStringLiteral("celular"), .sortable = true},
+        {.id = QStringLiteral("flgTipoCliente"),
+         .header = tr("Tipo"),
+         .accessorKey = QStringLiteral("flgTipoCliente"),
+         .cell = [](const QJsonValue &value, const QJsonObject &) {
+             return QVariant::fromValue(StatusTags::clientType(value.toString()));
+         },
+         .sortable = true},
+        {.id = QStringLiteral("isActive"),
+         .header = tr("Status"),
+         .accessorKey = QStringLiteral("isActive"),
+         .cell = [](const QJsonValue &value, const QJsonObject &) {
+             return QVariant::fromValue(StatusTags::activeStatus(value));
+         },
+         .sortable = true},
+    });
+    const PageAccess access = m_permissions->access();
+    QList<DataGridAction> actions;
+    if (access.canEdit)
+        actions.append({.id = QStringLiteral("edit"), .icon = QStringLiteral("pencil"), .tooltip = tr("Editar cliente"),
+                        .onClick = [this](const QJsonObject &record) { openEditor(record); }});
+    if (access.canDelete)
+        actions.append({.id = QStringLiteral("delete"),
+                        .icon = QStringLiteral("trash-2"),
+                        .tooltip = tr("Excluir cliente"),
+                        .onClick =
+                            [this](const QJsonObject &record) {
+                                auto *dialog = new DeleteConfirmationDialog(
+                                    record, [this](const QJsonObject &item) { return deleteCliente(item); },
+                                    {tr("Excluir Cliente"), tr("Você está prestes a excluir permanentemente este cliente:"),
+                                     record.value(QStringLiteral("nome")).toString()},
+                                    m_context.theme, this);
+                                dialog->setObjectName(QStringLiteral("deleteClienteDialog"));
+                                dialogOpened(dialog);
+                                dialog->open();
+                            },
+                        .color = QStringLiteral("destructive")});
+    actions.append({.id = QStringLiteral("saldo"), .icon = QStringLiteral("wallet"), .tooltip = tr("Adicionar Saldo"),
+                    .onClick = [this](const QJsonObject &record) { openSaldo(record); }, .color = QStringLiteral("#16a34a")});
+    m_grid->setActions(actions);
+    m_grid->setOnPageChange([this](int page) { m_state.setPageNum(page); });
+    m_grid->setOnItemsPerPageChange([this](int size) { m_state.setItemsPerPage(size); });
+    m_grid->setOnSortChange([this](const QString &column, Qt::SortOrder order) { m_state.handleSort(column, order); });
+    m_grid->setOnRefresh([this] { m_query->refetch(); });
+    connect(m_grid, &DataGrid::rowClicked, this, [this](int row) {
+        m_grid->setFocusedIndex(row);
+        m_shortcuts->setFocusedIndex(row);
+    });
+
+    ListShortcutKeys::Handlers handlers;
+    handlers.setFocusedIndex = [this](int index) { m_grid->setFocusedIndex(index); };
+    if (access.canEdit) {
+        handlers.onEnter = [this](int index) { openEditor(m_rows.value(index)); };
+        handlers.onEdit = handlers.onEnter;
+    }
+    if (access.canAdd)
+        handlers.onNew = [this] { openEditor({}); };
+    if (access.canDelete)
+        handlers.onDelete = [this](int index) { deleteClienteAndReport(m_rows.value(index)); };
+    m_shortcuts = new ListShortcuts(this, handlers);
+    m_shortcuts->setFocusedIndex(0);
+    m_grid->setFocusedIndex(0);
+}
+
+QWidget *ClientesPage::buildToolbar()
+{
+    auto *toolbar = new QWidget;
+    auto *layout = new QVBoxLayout(toolbar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *first = new QHBoxLayout;
+    m_search = new QLineEdit(m_state.search(), toolbar);
+    m_search->setObjectName(QStringLiteral("searchClientes"));
+    m_search->setPlaceholderText(tr("Buscar cliente por nome, e-mail ou celular..."));
+    m_search->setClearButtonEnabled(true);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { m_state.setFilter(ListState::searchKey, text); });
+    first->addWidget(m_search, 1);
+    if (m_permissions->access().canAdd) {
+        auto *add = new QPushButton(tr("Adicionar"), toolbar);
+        add->setObjectName(QStringLiteral("addCliente"));
+        add->setProperty("variant", QStringLiteral("primary"));
+        connect(add, &QPushButton::clicked, this, [this] { openEditor({}); });
+        first->addWidget(add);
+    }
+    layout->addLayout(first);
+
+    auto *second = new QHBoxLayout;
+    m_type = new TableFilterPills(m_context.theme, tr("Tipo de Cliente"),
+                                  {{QStringLiteral("F"), clienteTypeLabel(QStringLiteral("F")), {}, clienteTypeLabel(QStringLiteral("F"))},
+                                   {QStringLiteral("J"), clienteTypeLabel(QStringLiteral("J")), {}, clienteTypeLabel(QStringLiteral("J"))}},
+                                  true, tr("Todos"), toolbar);
+    m_type->setObjectName(QStringLiteral("tipoFilter"));
+    m_type->setValue(m_state.filters().value(QStringLiteral("type")));
+    connect(m_type, &TableFilterPills::valueChosen, this, [this](const QString &value) { m_state.setFilter(QStringLiteral("type"), value); });
+    second->addWidget(m_type);
+    m_status = new StatusFilter(m_context.theme, tr("Status"), {}, {}, toolbar);
+    m_status->setObjectName(QStringLiteral("statusFilter"));
+    m_status->setValue(m_state.filters().value(QStringLiteral("status")));
+    connect(m_status, &StatusFilter::valueChosen, this, [this](const QString &value) { m_state.setFilter(QStringLiteral("status"), value); });
+    second->addWidget(m_status);
+    second->addStretch();
+    layout->addLayout(second);
+    return toolbar;
+}
+
+void ClientesPage::reload()
+{
+    ListQuery query;
+    query.pageNum = m_state.pageNum();
+    query.itemsPerPage = m_state.itemsPerPage();
+    query.defFilter = m_state.search();
+    query.newOrderBy = m_state.orderBy();
+    QueryParams screen;
+    for (auto it = m_state.filters().cbegin(); it != m_state.filters().cend(); ++it)
+        screen.append({it.key(), it.value()});
+    query.filters = ClienteService::serverFilters(screen);
+    m_grid->setFilters(m_state.filters());
+    m_query->setKey(ClienteService::listKey(query), m_context.services.clientes.listFetcher(query));
+}
+
+void ClientesPage::dialogOpened(QDialog *dialog)
+{
+    m_dialog = dialog;
+    m_shortcuts->setActive(false);
+    connect(dialog, &QObject::destroyed, this, [this] { m_shortcuts->setActive(true); });
+}
+
+void ClientesPage::openEditor(const QJsonObject &cliente)
+{
+    ClienteEditorDialog::Options options;
+    if (!cliente.isEmpty())
+        options.cliente = Cliente::fromJson(cliente);
+    auto *editor = new ClienteEditorDialog(m_context.services, m_context.theme, options, this);
+    connect(editor, &ClienteEditorDialog::succeeded, m_toaster, &Toaster::success);
+    connect(editor, &ClienteEditorDialog::failed, m_toaster, &Toaster::error);
+    dialogOpened(editor);
+    editor->open();
+}
+
+void ClientesPage::openSaldo(const QJsonObject &cliente)
+{
+    auto *dialog = new SaldoDialog(m_context.services.pagamentos, m_context.theme,
+                                   cliente.value(QStringLiteral("codCliente")).toInt(),
+                                   cliente.value(QStringLiteral("nome")).toString(), this);
+    connect(dialog, &SaldoDialog::added, this, [this] {
+        m_toaster->success(tr("Saldo adicionado com sucesso!"));
+        m_query->refetch();
+    });
+    dialogOpened(dialog);
+    dialog->open();
+}
+
+QCoro::Task<> ClientesPage::deleteCliente(QJsonObject cliente)
+{
+    const int cod = cliente.value(QStringLiteral("codCliente")).toInt();
+    if (cod <= 0)
+        co_return;
+    QPointer<ClientesPage> self(this);
+    Toaster *toaster = m_toaster;
+    try {
+        co_await m_context.services.clientes.remove(cod);
+    } catch (const ApiError &error) {
+        if (self)
+            toaster->error(error.message().isEmpty() ? tr("Erro ao deletar cliente") : error.message());
+        throw;
+    }
+    if (self)
+        toaster->success(tr("Cliente excluído com sucesso"));
+}
+
+QCoro::Task<> ClientesPage::deleteClienteAndReport(QJsonObject cliente)
+{
+    try {
+        co_await deleteCliente(std::move(cliente));
+    } catch (const ApiError &) {
+        // Already shown as a toast.
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "pages/clientes/SaldoForm.h"
+
+#include <QCoroTask>
+#include <QDialog>
+
+class CustomSelect;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Theme;
+
+// "Adicionar Saldo": tops up one customer's stored credit.
+class SaldoDialog final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codCliente, const QString &nome, QWidget *parent = nullptr);
+
+    SaldoForm &form() { return *m_form; }
+
+Q_SIGNALS:
+    void added();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
+
+private:
+    void refresh();
+    QCoro::Task<> confirm();
+
+    Theme &m_theme;
+    SaldoForm *m_form;
+    QLineEdit *m_amount;
+    QList<std::pair<SaldoForm::Method, QPushButton *>> m_methods;
+    QWidget *m_card;
+    CustomSelect *m_cardType;
+    CustomSelect *m_brand;
+    QLabel *m_error;
+    QPushButton *m_close;
+    QPushButton *m_confirm;
+};

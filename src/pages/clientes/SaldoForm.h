@@ -1,0 +1,49 @@
+#pragma once
+
+#include "services/PagamentoService.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+// The credit top-up dialog without its widgets: amount, how the money came
+// in, the card's type and brand, and the request.
+class SaldoForm final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Method { Dinheiro, Pix, Cartao };
+
+    SaldoForm(PagamentoService &pagamentos, int codCliente, QObject *parent = nullptr);
+
+    // Empty counts as 0; otherwise the amount rounded to the cent (halves up).
+    void setAmountText(const QString &text);
+    qint64 amountCents() const { return m_cents; }
+    void setMethod(Method method);
+    Method method() const { return m_method; }
+    void setCardType(const QString &type); // "debito" or "credito"
+    const QString &cardType() const { return m_cardType; }
+    void setBrand(const QString &brand);   // empty: not informed
+    const QString &brand() const { return m_brand; }
+
+    bool isRunning() const { return m_running; }
+    const QString &error() const { return m_error; }
+    bool canConfirm() const { return m_cents > 0 && !m_running; }
+    // The request as it goes to the server.
+    AdicionarSaldoRequest request() const;
+    // True when the credit was added.
+    QCoro::Task<bool> confirm();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    PagamentoService &m_pagamentos;
+    int m_codCliente;
+    qint64 m_cents = 0;
+    Method m_method = Method::Dinheiro;
+    QString m_cardType = QStringLiteral("debito");
+    QString m_brand;
+    bool m_running = false;
+    QString m_error;
+};
