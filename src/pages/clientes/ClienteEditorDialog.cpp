@@ -155,8 +155,12 @@ void ClienteEditorDialog::rebuild()
     }
     m_structure = structure;
     m_bindings.clear();
-    if (m_content)
+    if (m_content) {
+        // Out of the layout at once: it must not share the room with its successor.
+        m_body->removeWidget(m_content);
+        m_content->hide();
         m_content->deleteLater();
+    }
     if (m_form->isLoadingRecord()) {
         m_content = new QLabel(tr("Carregando dados do cliente..."));
     } else {
@@ -342,6 +346,19 @@ QWidget *ClienteEditorDialog::buildStep2()
     return page;
 }
 
+QWidget *ClienteEditorDialog::lockedLabel(const QString &text, QWidget *parent) const
+{
+    auto *label = new QWidget(parent);
+    auto *row = new QHBoxLayout(label);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto *lock = new QLabel(label);
+    lock->setPixmap(SvgIcons::pixmap(QStringLiteral("lock"), m_theme.color(QStringLiteral("muted-foreground")), 12));
+    row->addWidget(lock);
+    row->addWidget(new QLabel(text, label));
+    return label;
+}
+
 QWidget *ClienteEditorDialog::buildAddress(int index)
 {
     const ClienteForm::Address &address = m_form->addresses().at(index);
@@ -414,7 +431,7 @@ QWidget *ClienteEditorDialog::buildAddress(int index)
         connect(edit, &QLineEdit::textEdited, this,
                 [this, index, field](const QString &text) { m_form->setAddressField(index, field, text); });
         m_bindings.append({edit, [current, read] { return current() ? read(*current()) : QString(); }});
-        form->addRow(lockable && locked ? QStringLiteral("🔒 ") + label : label, edit);
+        form->addRow(lockable && locked ? lockedLabel(label, card) : new QLabel(label, card), edit);
         return edit;
     };
     addText(QStringLiteral("logradouro"), tr("Logradouro *"), tr("Rua, Avenida, etc."), AddressField::Logradouro,
@@ -443,7 +460,7 @@ QWidget *ClienteEditorDialog::buildAddress(int index)
     uf->setEnabled(!locked);
     connect(uf, &CustomSelect::valueChosen, this,
             [this, index](const QString &value) { m_form->setAddressField(index, AddressField::Uf, value); });
-    form->addRow(locked ? QStringLiteral("🔒 ") + tr("UF *") : tr("UF *"), uf);
+    form->addRow(locked ? lockedLabel(tr("UF *"), card) : new QLabel(tr("UF *"), card), uf);
     addText(QStringLiteral("complemento"), tr("Complemento"), tr("Apartamento, bloco, etc."), AddressField::Complemento,
             [](const Endereco &e) { return e.complemento; }, false);
     layout->addLayout(form);

@@ -45,6 +45,7 @@ private:
     QWidget *buildStep2();
     QWidget *buildTables();
     QWidget *buildAddress(int index);
+    QWidget *lockedLabel(const QString &text, QWidget *parent) const;
     void sync();
     QCoro::Task<> saveAndClose();
     QString structure() const;
