@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     AppContext context(AppIdentity::dataDirectory(), ApiEnvironment::active());
     MainWindow window;
     InterfaceHost host(context.localStorage(), context.transport(), application,
-                       {context.environment().BASE_URL, context.environment().TIMEOUT, {}}, window);
+                       {context.environment().BASE_URL, context.environment().TIMEOUT, context.environment().CEP_URL, {}}, window);
     FirstFrameProbe probe(&window);
     window.show();
     return application.exec();
