@@ -261,28 +261,16 @@ QCoro::Task<std::optional<Cliente>> ClienteService::cachedCliente(int codCliente
 
 QCoro::Task<Cliente> ClienteService::create(QJsonObject cliente)
 {
-    const Cliente created = co_await createCliente(std::move(cliente));
-    invalidateLists();
-    co_return created;
+    return ServiceCall::invalidating(createCliente(std::move(cliente)), m_cache, {listsKey(), filterOptionsKey()});
 }
 
 QCoro::Task<QString> ClienteService::update(int codCliente, QJsonObject data)
 {
-    const QString message = co_await updateCliente(codCliente, std::move(data));
-    invalidateLists();
-    m_cache.invalidate(detailKey(codCliente));
-    co_return message;
+    return ServiceCall::invalidating(updateCliente(codCliente, std::move(data)), m_cache,
+                                     {listsKey(), detailKey(codCliente), filterOptionsKey()});
 }
 
 QCoro::Task<QString> ClienteService::remove(int codCliente)
 {
-    const QString message = co_await deleteCliente(codCliente);
-    invalidateLists();
-    co_return message;
-}
-
-void ClienteService::invalidateLists()
-{
-    m_cache.invalidate({QStringLiteral("clientes"), QStringLiteral("list")});
-    m_cache.invalidate(filterOptionsKey());
+    return ServiceCall::invalidating(deleteCliente(codCliente), m_cache, {listsKey(), filterOptionsKey()});
 }

@@ -44,6 +44,7 @@ public:
 
     // Cache keys.
     static QJsonArray root() { return {QStringLiteral("clientes")}; }
+    static QJsonArray listsKey() { return {QStringLiteral("clientes"), QStringLiteral("list")}; }
     static QJsonArray listKey(const ListQuery &query);
     static QJsonArray detailKey(int codCliente);
     static QJsonArray filterOptionsKey() { return {QStringLiteral("clientes"), QStringLiteral("filterOptions")}; }
@@ -61,7 +62,6 @@ private:
     QString url(const QString &suffix) const;
     QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query);
     QString optionsPageUrl(int page, int pageSize, const QString &sort) const;
-    void invalidateLists();
 
     HttpClient &m_http;
     const ApiConfig &m_config;

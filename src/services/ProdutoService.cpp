@@ -103,22 +103,16 @@ RequestCache::Fetcher ProdutoService::listFetcher(const ListQuery &query)
 
 QCoro::Task<Produto> ProdutoService::create(Produto produto)
 {
-    const Produto created = co_await createProduto(std::move(produto));
-    m_cache.invalidate({QStringLiteral("produtos"), QStringLiteral("list")});
-    co_return created;
+    return ServiceCall::invalidating(createProduto(std::move(produto)), m_cache, {listsKey()});
 }
 
 QCoro::Task<QString> ProdutoService::update(int codProduto, Produto produto)
 {
-    const QString message = co_await updateProduto(codProduto, std::move(produto));
-    m_cache.invalidate({QStringLiteral("produtos"), QStringLiteral("list")});
-    m_cache.invalidate(detailKey(codProduto));
-    co_return message;
+    return ServiceCall::invalidating(updateProduto(codProduto, std::move(produto)), m_cache,
+                                     {listsKey(), detailKey(codProduto)});
 }
 
 QCoro::Task<QString> ProdutoService::remove(int codProduto)
 {
-    const QString message = co_await deleteProduto(codProduto);
-    m_cache.invalidate({QStringLiteral("produtos"), QStringLiteral("list")});
-    co_return message;
+    return ServiceCall::invalidating(deleteProduto(codProduto), m_cache, {listsKey()});
 }

@@ -23,6 +23,7 @@ public:
     QCoro::Task<QString> deleteProduto(int codProduto);
     QCoro::Task<QList<Produto>> searchProdutos(QString text);
 
+    static QJsonArray listsKey() { return {QStringLiteral("produtos"), QStringLiteral("list")}; }
     static QJsonArray listKey(const ListQuery &query);
     static QJsonArray detailKey(int codProduto);
     RequestCache::Fetcher listFetcher(const ListQuery &query);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/ApiError.h"
+#include "components/RequestCache.h"
 
 #include <QCoroTask>
 #include <QJsonValue>
@@ -29,6 +30,24 @@ QCoro::Task<T> guarded(QCoro::Task<T> call, const char *logLine, QString message
         qCWarning(lcServices).noquote() << QString::fromUtf8(logLine) << error.message();
         const bool own = rule == Message::Own && !error.message().isEmpty();
         throw ApiError(error.kind(), own ? error.message() : message, error.status());
+    }
+}
+
+// A write through the cache: once it succeeds, every cached answer under the
+// given key prefixes is marked stale (those on screen are fetched again). A
+// failed write invalidates nothing.
+template<typename T>
+QCoro::Task<T> invalidating(QCoro::Task<T> write, RequestCache &cache, QList<QJsonArray> prefixes)
+{
+    if constexpr (std::is_void_v<T>) {
+        co_await std::move(write);
+        for (const QJsonArray &prefix : prefixes)
+            cache.invalidate(prefix);
+    } else {
+        T result = co_await std::move(write);
+        for (const QJsonArray &prefix : prefixes)
+            cache.invalidate(prefix);
+        co_return result;
     }
 }
 

@@ -131,27 +131,16 @@ RequestCache::Fetcher TabelaPrecoService::listFetcher(const ListQuery &query)
 
 QCoro::Task<Tabelacao> TabelaPrecoService::create(Tabelacao tabela)
 {
-    const Tabelacao created = co_await createTabelaPreco(std::move(tabela));
-    invalidateLists();
-    co_return created;
+    return ServiceCall::invalidating(createTabelaPreco(std::move(tabela)), m_cache, {listsKey(), filterOptionsKey()});
 }
 
 QCoro::Task<QString> TabelaPrecoService::update(int codTabelacao, Tabelacao tabela)
 {
-    const QString message = co_await updateTabelaPreco(codTabelacao, std::move(tabela));
-    invalidateLists();
-    m_cache.invalidate(detailKey(codTabelacao));
-    co_return message;
+    return ServiceCall::invalidating(updateTabelaPreco(codTabelacao, std::move(tabela)), m_cache,
+                                     {listsKey(), detailKey(codTabelacao), filterOptionsKey()});
 }
 
 QCoro::Task<> TabelaPrecoService::remove(int codTabelacao)
 {
-    co_await deleteTabelaPreco(codTabelacao);
-    invalidateLists();
-}
-
-void TabelaPrecoService::invalidateLists()
-{
-    m_cache.invalidate({QStringLiteral("tabelasPreco"), QStringLiteral("list")});
-    m_cache.invalidate(filterOptionsKey());
+    return ServiceCall::invalidating(deleteTabelaPreco(codTabelacao), m_cache, {listsKey(), filterOptionsKey()});
 }

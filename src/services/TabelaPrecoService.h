@@ -29,6 +29,7 @@ public:
     QCoro::Task<QList<ItemFiltro>> queryForFilter();
     QCoro::Task<QJsonArray> searchTabelaPrecos(QString text);
 
+    static QJsonArray listsKey() { return {QStringLiteral("tabelasPreco"), QStringLiteral("list")}; }
     static QJsonArray listKey(const ListQuery &query);
     static QJsonArray detailKey(int codTabelacao);
     static QJsonArray filterOptionsKey() { return {QStringLiteral("tabelasPreco"), QStringLiteral("filterOptions")}; }
@@ -41,7 +42,6 @@ private:
     QString url(const QString &suffix) const;
     static ListQuery withSearchTwice(ListQuery query);
     QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query);
-    void invalidateLists();
 
     HttpClient &m_http;
     const ApiConfig &m_config;
