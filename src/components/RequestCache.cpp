@@ -16,6 +16,8 @@ struct RequestCache::Entry
     int watchers = 0;
     qint64 unwatchedSince = 0;
     Fetcher fetcher; // the last one given, to fetch again on invalidation
+    // Invalidated while a fetch ran: that answer may predate the write.
+    bool invalidatedWhileRunning = false;
     // Set while a fetch runs; everybody asking meanwhile waits for its signal.
     std::shared_ptr<QObject> running;
 };
@@ -155,10 +157,17 @@ QCoro::Task<> RequestCache::runFetch(QString key, Fetcher fetcher)
     }
     target->error = failure;
     target->running.reset();
+    const bool fetchAgain = target->invalidatedWhileRunning;
+    target->invalidatedWhileRunning = false;
+    if (fetchAgain)
+        target->stale = true;
     Q_EMIT static_cast<FetchDone *>(running.get())->done();
     // Only an entry still in the cache has anybody to tell.
-    if (m_entries.value(key) == target)
-        Q_EMIT entryChanged(key);
+    if (m_entries.value(key) != target)
+        co_return;
+    Q_EMIT entryChanged(key);
+    if (fetchAgain && target->watchers > 0 && !target->running)
+        startFetch(key, target->fetcher);
 }
 
 void RequestCache::invalidate(const QJsonArray &prefix)
@@ -169,7 +178,9 @@ void RequestCache::invalidate(const QJsonArray &prefix)
         if (!hasPrefix(cached.key, prefix))
             continue;
         cached.stale = true;
-        if (cached.watchers > 0 && !cached.running && cached.fetcher)
+        if (cached.running)
+            cached.invalidatedWhileRunning = true;
+        else if (cached.watchers > 0 && cached.fetcher)
             refetch.append(it.key());
     }
     for (const QString &key : std::as_const(refetch))

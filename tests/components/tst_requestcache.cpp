@@ -64,6 +64,7 @@ private Q_SLOTS:
     void failedReadsAreTriedTwiceMore();
     void expiredSessionIsNotRetried();
     void invalidationRefetchesWhatIsOnScreen();
+    void invalidationDuringAFetchFetchesAgain();
     void unwatchedAnswersAreDroppedLater();
     void newParametersKeepThePreviousPage();
     void focusRefetchesStaleReadsOnScreen();
@@ -141,6 +142,24 @@ void TestRequestCache::invalidationRefetchesWhatIsOnScreen()
 
     fixture.cache.invalidate({QStringLiteral("pedidos")});
     QVERIFY(!onScreen.isFetching());
+}
+
+void TestRequestCache::invalidationDuringAFetchFetchesAgain()
+{
+    CacheFixture fixture;
+    ScriptedRead source;
+    CacheQuery onScreen(fixture.cache);
+    onScreen.setKey(kList, source.fetcher());
+    QTRY_COMPARE(onScreen.data(), QJsonValue(1));
+
+    // A refresh is under way when a write invalidates the list: the answer
+    // it brings may predate the write, so the list is fetched once more.
+    onScreen.refetch();
+    QVERIFY(onScreen.isFetching());
+    fixture.cache.invalidate({QStringLiteral("clientes")});
+    QTRY_COMPARE(onScreen.data(), QJsonValue(3));
+    QTRY_VERIFY(!onScreen.isFetching());
+    QCOMPARE(source.calls, 3);
 }
 
 void TestRequestCache::unwatchedAnswersAreDroppedLater()
