@@ -6,7 +6,7 @@
 #include "app/Theme.h"
 #include "app/ThemeStore.h"
 #include "app/UserMenu.h"
-#include "host/AppResources.h"
+#include "platform/AppResources.h"
 #include "platform/SvgIcons.h"
 #include "session/AuthStore.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "app/ThemeStore.h"
-#include "host/AppResources.h"
+#include "platform/AppResources.h"
 
 #include <QApplication>
 #include <QPalette>

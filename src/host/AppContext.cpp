@@ -1,7 +1,7 @@
 #include "host/AppContext.h"
 
 #include "api/HttpTransport.h"
-#include "host/AppResources.h"
+#include "platform/AppResources.h"
 #include "platform/PersistentCookieJar.h"
 
 #include <QDir>

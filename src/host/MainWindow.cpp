@@ -1,7 +1,7 @@
 #include "host/MainWindow.h"
 
 #include "host/AppIdentity.h"
-#include "host/AppResources.h"
+#include "platform/AppResources.h"
 #include "host/EditCommands.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "api/ApiError.h"
 #include "app/Theme.h"
 #include "app/ThemeStore.h"
-#include "host/AppResources.h"
+#include "platform/AppResources.h"
 #include "platform/SvgIcons.h"
 #include "session/AuthStore.h"
 #include "session/LoginForm.h"

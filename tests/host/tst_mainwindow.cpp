@@ -1,4 +1,4 @@
-#include "host/AppResources.h"
+#include "platform/AppResources.h"
 #include "host/MainWindow.h"
 
 #include <QAction>
