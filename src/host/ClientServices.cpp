@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QNetworkCookieJar>
 #include <QNetworkInformation>
+#include <QTimer>
 #include <QWindow>
 #include <QPalette>
 
@@ -50,13 +51,17 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
         if (window)
             cache.refetchStaleOnScreen();
     });
-    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+    // Loading the reachability backend takes a plugin and a system query:
+    // it waits until the window is up.
+    QTimer::singleShot(std::chrono::seconds(1), &cache, [this] {
+        if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+            return;
         QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &cache,
                          [this](QNetworkInformation::Reachability reachability) {
                              if (reachability == QNetworkInformation::Reachability::Online)
                                  cache.refetchStaleOnScreen();
                          });
-    }
+    });
 }
 
 void ClientServices::resetToStart()
