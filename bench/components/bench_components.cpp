@@ -1,13 +1,13 @@
 // Run: QT_QPA_PLATFORM=offscreen ./bench_components [-median 9]
 // A page of 100 records must become a painted grid within one frame (16 ms);
 // sorting 10,000 records locally must stay well under that.
-#include "app/Theme.h"
-#include "app/ThemeStore.h"
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
 #include "components/FormatCurrency.h"
 #include "components/StatusTags.h"
 #include "platform/MemoryKeyValueStore.h"
+#include "ui/Theme.h"
+#include "ui/ThemeStore.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -35,17 +35,35 @@ QList<QJsonObject> customers(int count)
 QList<DataGridColumn> customerColumns()
 {
     const auto tag = [](StatusTagSpec (*make)(const QString &)) {
-        return [make](const QJsonValue &value, const QJsonObject &) { return QVariant::fromValue(make(value.toString())); };
+        return [make](const QJsonValue &value, const QJsonObject &) {
+            return QVariant::fromValue(make(value.toString()));
+        };
     };
     return {
-        {.id = QStringLiteral("nome"), .header = QStringLiteral("Nome"), .accessorKey = QStringLiteral("nome"), .sortable = true},
-        {.id = QStringLiteral("documento"), .header = QStringLiteral("Documento"), .accessorKey = QStringLiteral("documento")},
-        {.id = QStringLiteral("telefone"), .header = QStringLiteral("Telefone"), .accessorKey = QStringLiteral("telefone")},
-        {.id = QStringLiteral("flgTipoCliente"), .header = QStringLiteral("Tipo"), .cell = tag(&StatusTags::clientType)},
-        {.id = QStringLiteral("flgAtivo"), .header = QStringLiteral("Status"),
-         .cell = [](const QJsonValue &value, const QJsonObject &) { return QVariant::fromValue(StatusTags::activeStatus(value)); }},
-        {.id = QStringLiteral("saldo"), .header = QStringLiteral("Crédito"), .accessorKey = QStringLiteral("saldo"),
-         .cell = [](const QJsonValue &value, const QJsonObject &) { return QVariant(formatCurrency(value.toDouble())); },
+        {.id = QStringLiteral("nome"),
+         .header = QStringLiteral("Nome"),
+         .accessorKey = QStringLiteral("nome"),
+         .sortable = true},
+        {.id = QStringLiteral("documento"),
+         .header = QStringLiteral("Documento"),
+         .accessorKey = QStringLiteral("documento")},
+        {.id = QStringLiteral("telefone"),
+         .header = QStringLiteral("Telefone"),
+         .accessorKey = QStringLiteral("telefone")},
+        {.id = QStringLiteral("flgTipoCliente"),
+         .header = QStringLiteral("Tipo"),
+         .cell = tag(&StatusTags::clientType)},
+        {.id = QStringLiteral("flgAtivo"),
+         .header = QStringLiteral("Status"),
+         .cell =
+             [](const QJsonValue &value, const QJsonObject &) {
+                 return QVariant::fromValue(StatusTags::activeStatus(value));
+             }},
+        {.id = QStringLiteral("saldo"),
+         .header = QStringLiteral("Crédito"),
+         .accessorKey = QStringLiteral("saldo"),
+         .cell = [](const QJsonValue &value,
+                    const QJsonObject &) { return QVariant(formatCurrency(Money::fromJson(value))); },
          .sortable = true},
     };
 }
@@ -68,8 +86,12 @@ void BenchComponents::pageToPaintedGrid()
     Theme theme(store, *qApp);
     DataGrid grid(theme);
     grid.setColumns(customerColumns());
-    grid.setActions({{.id = QStringLiteral("edit"), .icon = QStringLiteral("pencil"), .tooltip = QStringLiteral("Editar")},
-                     {.id = QStringLiteral("topUp"), .icon = QStringLiteral("wallet"), .tooltip = QStringLiteral("Crédito")}});
+    grid.setActions({{.id = QStringLiteral("edit"),
+                      .icon = QStringLiteral("pencil"),
+                      .tooltip = QStringLiteral("Editar")},
+                     {.id = QStringLiteral("topUp"),
+                      .icon = QStringLiteral("wallet"),
+                      .tooltip = QStringLiteral("Crédito")}});
     grid.setPagination(Pagination{1000, 1, 100, 10});
     grid.setOnPageChange([](int) {});
     grid.resize(1024, 800);
@@ -77,7 +99,8 @@ void BenchComponents::pageToPaintedGrid()
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     const QList<QJsonObject> pages[2] = {customers(100), customers(100)};
     int page = 0;
-    QBENCHMARK {
+    QBENCHMARK
+    {
         grid.setData(pages[page++ % 2]);
         grid.setFocusedIndex(page % 100);
         const QPixmap frame = grid.grab(); // lays out and paints everything on screen
@@ -92,8 +115,9 @@ void BenchComponents::modelAndLocalSortOf10000()
     model.setColumns(customerColumns());
     model.setRecords(records);
     model.toggleSort(QStringLiteral("nome"));
-    QBENCHMARK {
-        model.setRecords(records); // sorted by name as it arrives
+    QBENCHMARK
+    {
+        model.setRecords(records);                 // sorted by name as it arrives
         model.toggleSort(QStringLiteral("saldo")); // and again by a number
     }
 }

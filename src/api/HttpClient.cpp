@@ -54,7 +54,8 @@ QString errorMessage(const HttpReply &reply)
         return text;
     }
     const QJsonObject object = json->toObject();
-    if (const QString processMessage = nonEmptyText(object, QStringLiteral("processMessage")); !processMessage.isEmpty())
+    if (const QString processMessage = nonEmptyText(object, QStringLiteral("processMessage"));
+        !processMessage.isEmpty())
         return processMessage;
     if (const QString message = nonEmptyText(object, QStringLiteral("message")); !message.isEmpty())
         return message;
@@ -65,9 +66,11 @@ ApiError translated(const ApiError &error)
 {
     switch (error.kind()) {
     case ApiError::Kind::Transport:
-        return {error.kind(), QStringLiteral("Não foi possível conectar ao servidor. Verifique sua conexão de internet.")};
+        return {error.kind(),
+                QStringLiteral("Não foi possível conectar ao servidor. Verifique sua conexão de internet.")};
     case ApiError::Kind::Timeout:
-        return {error.kind(), QStringLiteral("O servidor demorou para responder. Tente novamente em instantes.")};
+        return {error.kind(),
+                QStringLiteral("O servidor demorou para responder. Tente novamente em instantes.")};
     case ApiError::Kind::Server:
     case ApiError::Kind::Unauthorized:
         return error;
@@ -112,7 +115,8 @@ QCoro::Task<QJsonValue> HttpClient::patch(const QString &path, const QJsonValue 
     return request(path, "PATCH", body);
 }
 
-QCoro::Task<QJsonValue> HttpClient::request(const QString &path, const QByteArray &method, const QJsonValue &body)
+QCoro::Task<QJsonValue> HttpClient::request(const QString &path, const QByteArray &method,
+                                            const QJsonValue &body)
 {
     HttpRequest prepared = prepare(path, method);
     if (!isEmptyBody(body))
@@ -150,10 +154,11 @@ QCoro::Task<QJsonValue> HttpClient::send(HttpRequest request)
 {
     // The request is kept whole (body or file included) so that a renewed
     // session repeats exactly what was sent.
+    const int generation = m_generation;
     try {
-        if (std::optional<QJsonValue> result = co_await attempt(request))
+        if (std::optional<QJsonValue> result = co_await attempt(request, generation))
             co_return *result;
-        if (std::optional<QJsonValue> result = co_await attempt(request))
+        if (std::optional<QJsonValue> result = co_await attempt(request, generation))
             co_return *result;
         // Renewed a second time: the request is never sent a third time.
         throw ApiError(ApiError::Kind::Unauthorized, kUnauthorized, 401);
@@ -162,10 +167,13 @@ QCoro::Task<QJsonValue> HttpClient::send(HttpRequest request)
     }
 }
 
-QCoro::Task<std::optional<QJsonValue>> HttpClient::attempt(const HttpRequest &request)
+QCoro::Task<std::optional<QJsonValue>> HttpClient::attempt(const HttpRequest &request, int generation)
 {
     const HttpReply reply = co_await m_transport.fetchWithTimeout(request, m_timeout);
 
+    // Sent before the interface restarted: its session is over already.
+    if (reply.status == 401 && generation != m_generation)
+        throw ApiError(ApiError::Kind::Unauthorized, kUnauthorized, 401);
     if (reply.status == 401) {
         bool renewed = false;
         try {

@@ -6,7 +6,6 @@
 #include <QCoroTask>
 #include <QJsonValue>
 #include <QString>
-
 #include <optional>
 
 class HttpTransport;
@@ -31,7 +30,8 @@ public:
     QCoro::Task<QJsonValue> patch(const QString &path, const QJsonValue &body = {});
     QCoro::Task<QJsonValue> upload(const QString &path, const UploadFile &file);
 
-    QCoro::Task<QJsonValue> request(const QString &path, const QByteArray &method, const QJsonValue &body = {});
+    QCoro::Task<QJsonValue> request(const QString &path, const QByteArray &method,
+                                    const QJsonValue &body = {});
 
     const QString &baseURL() const { return m_baseURL; }
     int timeout() const { return m_timeout; }
@@ -39,14 +39,20 @@ public:
     // Runs the session's sign-out the first time only; later calls do nothing
     // until the interface has been restarted.
     void forceSignOut();
-    void resetForcedSignOut() { m_signOutStarted = false; }
+    // The interface restarted: sign-outs are possible again, and requests sent
+    // before now never renew the session or sign anybody out.
+    void resetForcedSignOut()
+    {
+        m_signOutStarted = false;
+        ++m_generation;
+    }
 
 private:
     HttpRequest prepare(const QString &path, const QByteArray &method) const;
     QCoro::Task<QJsonValue> send(HttpRequest request);
     // One sending and the handling of its answer; nothing when the session was
     // renewed and the request should go again.
-    QCoro::Task<std::optional<QJsonValue>> attempt(const HttpRequest &request);
+    QCoro::Task<std::optional<QJsonValue>> attempt(const HttpRequest &request, int generation);
 
     HttpTransport &m_transport;
     SessionHandler &m_session;
@@ -54,4 +60,5 @@ private:
     int m_timeout;
     HttpHeaders m_defaultHeaders;
     bool m_signOutStarted = false;
+    int m_generation = 0;
 };

@@ -5,6 +5,7 @@
 #include "app/LoadingScreen.h"
 #include "app/PageHost.h"
 #include "app/Shell.h"
+#include "components/ToastHost.h"
 #include "session/AuthStore.h"
 #include "session/LoginScreen.h"
 #include "session/PermissionSync.h"
@@ -24,6 +25,8 @@ AppFrame::AppFrame(FrameServices &services, QWidget *parent)
     , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("appFrame"));
+    // One place for every screen's toasts; they go with the frame.
+    new ToastHost(services.toaster, services.theme, this);
     connect(&services.auth, &AuthStore::changed, this, &AppFrame::refresh);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focused) {
         if (focused && window()->windowHandle() == focused)
@@ -91,7 +94,8 @@ void AppFrame::refresh()
         fade->setDuration(200);
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
-        connect(fade, &QPropertyAnimation::finished, m_shell, [shell = m_shell] { shell->setGraphicsEffect(nullptr); });
+        connect(fade, &QPropertyAnimation::finished, m_shell,
+                [shell = m_shell] { shell->setGraphicsEffect(nullptr); });
         fade->start();
     } else {
         show(m_shell);

@@ -3,41 +3,18 @@
 #include "session/AuthStore.h"
 
 namespace {
-
 const QString kAccessControl = QStringLiteral("Access Control");
-const QString kWash = QStringLiteral("Wash");
-
-struct MenuItem
-{
-    const QString &group;
-    QString page;
-    bool fallsBackToStart = false;
-};
-
-const QList<MenuItem> &menuItems()
-{
-    static const QList<MenuItem> items{
-        {kAccessControl, QStringLiteral("Dashboard"), true},
-        {kAccessControl, QStringLiteral("Usuários")},
-        {kWash, QStringLiteral("Clientes")},
-        {kWash, QStringLiteral("Novo Pedido")},
-        {kWash, QStringLiteral("Pedidos")},
-        {kWash, QStringLiteral("Produtos")},
-        {kWash, QStringLiteral("Tabelas de Preço")},
-        {kWash, QStringLiteral("Painel de Produção")},
-        {kWash, QStringLiteral("Conferência")},
-        {kWash, QStringLiteral("Pagamentos")},
-    };
-    return items;
-}
-
 } // namespace
 
-FrameNavigation::FrameNavigation(const AuthStore &store, QObject *parent)
+FrameNavigation::FrameNavigation(const AuthStore &store, const QList<Screen> &screens, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_dashboardPermitted(dashboardPermitted())
 {
+    for (const Screen &screen : screens) {
+        if (screen.menu != Screen::Menu::Hidden)
+            m_menuScreens.append(screen);
+    }
     m_currentPage = m_dashboardPermitted ? dashboard : startPage;
     m_menu = computeMenu();
     connect(&m_store, &AuthStore::changed, this, &FrameNavigation::permissionsChanged);
@@ -106,13 +83,13 @@ void FrameNavigation::permissionsChanged()
 QList<MenuGroup> FrameNavigation::computeMenu() const
 {
     QList<MenuGroup> groups;
-    for (const MenuItem &item : menuItems()) {
-        if (groups.isEmpty() || groups.constLast().title != item.group)
-            groups.append(MenuGroup{item.group, {}});
-        if (m_store.hasPermission(item.group, item.page))
-            groups.last().entries.append({item.page, item.group, item.page});
-        else if (item.fallsBackToStart)
-            groups.last().entries.append({startPage, item.group, item.page});
+    for (const Screen &screen : m_menuScreens) {
+        if (groups.isEmpty() || groups.constLast().title != screen.module)
+            groups.append(MenuGroup{screen.module, {}});
+        if (m_store.hasPermission(screen.module, screen.page))
+            groups.last().entries.append({screen.page, screen.module, screen.page});
+        else if (screen.menu == Screen::Menu::ListedOrStart)
+            groups.last().entries.append({startPage, screen.module, screen.page});
     }
     return groups;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Screen.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -33,7 +35,8 @@ public:
     static inline const QString startPage = QStringLiteral("Início");
     static inline const QString settingsPage = QStringLiteral("Configurações");
 
-    explicit FrameNavigation(const AuthStore &store, QObject *parent = nullptr);
+    // The menu lists the screens of the table that have a menu entry, in table order.
+    FrameNavigation(const AuthStore &store, const QList<Screen> &screens, QObject *parent = nullptr);
 
     const QString &currentPage() const { return m_currentPage; }
     const QList<MenuGroup> &menu() const { return m_menu; }
@@ -63,6 +66,7 @@ private:
     bool step(int delta);
 
     const AuthStore &m_store;
+    QList<Screen> m_menuScreens;
     QString m_currentPage;
     QList<MenuGroup> m_menu;
     bool m_dashboardPermitted = false;

@@ -6,10 +6,11 @@ class AuthStore;
 class FrameNavigation;
 class ListState;
 class NotificationStore;
+class PageIcons;
 class PageRegistry;
 class PermissionSync;
 class Theme;
-struct PageServices;
+class Toaster;
 
 // What the frame's widgets share; all of it outlives the frame.
 struct FrameServices
@@ -19,9 +20,11 @@ struct FrameServices
     Theme &theme;
     FrameNavigation &navigation;
     const PageRegistry &pages;
+    const PageIcons &icons;
+    // The window's toasts, shared by every screen.
+    Toaster &toaster;
     PermissionSync &permissionSync;
     // Brings the whole interface back to its start state.
     std::function<void()> reloadInterface;
-    PageServices &pageServices;
     std::function<ListState &(const QString &screen)> listState;
 };

@@ -1,6 +1,7 @@
 #include "app/GlobalShortcuts.h"
 
 #include "app/FrameNavigation.h"
+#include "ui/TypingFocus.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -10,25 +11,14 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-GlobalShortcuts::GlobalShortcuts(QWidget *frame, FrameNavigation &navigation, std::function<void()> toggleHelp)
+GlobalShortcuts::GlobalShortcuts(QWidget *frame, FrameNavigation &navigation,
+                                 std::function<void()> toggleHelp)
     : QObject(frame)
     , m_frame(frame)
     , m_navigation(navigation)
     , m_toggleHelp(std::move(toggleHelp))
 {
     qApp->installEventFilter(this);
-}
-
-bool GlobalShortcuts::isTyping(const QWidget *focus)
-{
-    if (!focus)
-        return false;
-    if (const auto *text = qobject_cast<const QTextEdit *>(focus))
-        return !text->isReadOnly();
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(focus))
-        return !plain->isReadOnly();
-    return qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus)
-        || qobject_cast<const QComboBox *>(focus);
 }
 
 bool GlobalShortcuts::eventFilter(QObject *watched, QEvent *event)
@@ -41,7 +31,7 @@ bool GlobalShortcuts::eventFilter(QObject *watched, QEvent *event)
     if (!widget || !m_frame->isVisible() || widget->window() != m_frame->window())
         return false;
     QWidget *focus = QApplication::focusWidget();
-    if (widget != (focus ? focus : m_frame->window()) || isTyping(focus))
+    if (widget != (focus ? focus : m_frame->window()) || TypingFocus::isTyping(focus))
         return false;
     return handle(static_cast<QKeyEvent *>(event));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <functional>
 
 class FrameNavigation;
@@ -17,8 +16,6 @@ class GlobalShortcuts final : public QObject
 
 public:
     GlobalShortcuts(QWidget *frame, FrameNavigation &navigation, std::function<void()> toggleHelp);
-
-    static bool isTyping(const QWidget *focus);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -3,9 +3,9 @@
 #include "app/FrameNavigation.h"
 #include "app/FrameServices.h"
 #include "app/NotificationPanel.h"
-#include "app/NotificationStore.h"
-#include "app/Theme.h"
-#include "platform/SvgIcons.h"
+#include "components/NotificationStore.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,8 +78,10 @@ void Header::refreshTitle()
 void Header::refreshBell()
 {
     const int unread = m_services.notifications.unreadCount();
-    m_bell->setIcon(SvgIcons::icon(QStringLiteral("bell"), m_services.theme.color(QStringLiteral("foreground")), 20));
-    m_menuButton->setIcon(SvgIcons::icon(QStringLiteral("menu"), m_services.theme.color(QStringLiteral("foreground"))));
+    m_bell->setIcon(
+        SvgIcons::icon(QStringLiteral("bell"), m_services.theme.color(QStringLiteral("foreground")), 20));
+    m_menuButton->setIcon(
+        SvgIcons::icon(QStringLiteral("menu"), m_services.theme.color(QStringLiteral("foreground"))));
     m_bell->setToolTip(unread > 0 ? tr("%1 notificação(ões) não lida(s)").arg(unread) : tr("Notificações"));
     m_badge->setText(QString::number(unread));
     m_badge->adjustSize();

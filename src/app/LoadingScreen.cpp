@@ -1,6 +1,6 @@
 #include "app/LoadingScreen.h"
 
-#include "app/Spinner.h"
+#include "ui/Spinner.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #include "app/NotificationPanel.h"
 
-#include "app/NotificationStore.h"
-#include "app/RelativeTime.h"
-#include "app/Theme.h"
-#include "platform/SvgIcons.h"
+#include "components/NotificationStore.h"
+#include "components/RelativeTime.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,14 +138,16 @@ QWidget *NotificationPanel::entryFor(const Notification &notification)
         markRead->setText(QStringLiteral("●"));
         markRead->setStyleSheet(QStringLiteral("color: %1;").arg(look.color.name()));
         markRead->setToolTip(tr("Marcar como lida"));
-        connect(markRead, &QToolButton::clicked, this, [this, id = notification.id] { m_store.markAsRead(id); });
+        connect(markRead, &QToolButton::clicked, this,
+                [this, id = notification.id] { m_store.markAsRead(id); });
         layout->addWidget(markRead, 0, Qt::AlignTop);
     }
     auto *remove = new QToolButton(entry);
     remove->setObjectName(QStringLiteral("deleteNotification"));
     remove->setIcon(SvgIcons::icon(QStringLiteral("x"), muted, 14));
     remove->setToolTip(tr("Excluir notificação"));
-    connect(remove, &QToolButton::clicked, this, [this, id = notification.id] { m_store.deleteNotification(id); });
+    connect(remove, &QToolButton::clicked, this,
+            [this, id = notification.id] { m_store.deleteNotification(id); });
     layout->addWidget(remove, 0, Qt::AlignTop);
     return entry;
 }

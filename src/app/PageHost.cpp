@@ -2,8 +2,9 @@
 
 #include "app/AppLog.h"
 #include "app/PageRegistry.h"
-#include "app/Spinner.h"
+#include "pages/ScreenContext.h"
 #include "session/AuthStore.h"
+#include "ui/Spinner.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -12,7 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-PageHost::PageHost(const PageRegistry &registry, const AuthStore &store, std::function<PageContext()> context,
+PageHost::PageHost(const PageRegistry &registry, const AuthStore &store,
+                   std::function<ScreenContext(const QString &page)> context,
                    std::function<void()> reloadInterface, QWidget *parent)
     : QWidget(parent)
     , m_registry(registry)
@@ -28,10 +30,11 @@ void PageHost::show(const QString &page)
 {
     if (m_failed)
         return;
-    const PageRegistry::Page *definition = m_registry.find(page);
+    const Screen *definition = m_registry.find(page);
     QString shown = page;
-    if (definition && definition->requiredPermission
-        && !m_store.hasPermission(definition->requiredPermission->first, definition->requiredPermission->second)) {
+    if (definition && definition->requiredPermission &&
+        !m_store.hasPermission(definition->requiredPermission->first,
+                               definition->requiredPermission->second)) {
         shown = QStringLiteral("Início");
         definition = m_registry.find(shown);
     }
@@ -44,12 +47,12 @@ void PageHost::show(const QString &page)
     // is drawn first; a newer request in the meantime wins.
     replace(loading());
     const int generation = ++m_generation;
-    const PageRegistry::Factory create = definition->create;
-    QTimer::singleShot(0, this, [this, generation, create] {
+    const Screen::Factory create = definition->create;
+    QTimer::singleShot(0, this, [this, generation, create, shown] {
         if (generation != m_generation || m_failed)
             return;
         try {
-            replace(create(m_context()));
+            replace(create(m_context(shown)));
         } catch (const std::exception &error) {
             fail(QString::fromUtf8(error.what()));
         }
@@ -115,7 +118,8 @@ QWidget *PageHost::errorBox()
     auto *title = new QLabel(tr("Erro ao carregar página"), box);
     title->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 16px;"));
     boxLayout->addWidget(title);
-    auto *text = new QLabel(tr("Houve um problema ao carregar esta página. Tente recarregar o aplicativo."), box);
+    auto *text =
+        new QLabel(tr("Houve um problema ao carregar esta página. Tente recarregar o aplicativo."), box);
     text->setWordWrap(true);
     boxLayout->addWidget(text);
     auto *reload = new QPushButton(tr("Recarregar"), box);

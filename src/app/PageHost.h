@@ -5,7 +5,7 @@
 class AuthStore;
 class PageRegistry;
 class QStackedLayout;
-struct PageContext;
+struct ScreenContext;
 
 // The area of the current screen. It builds the page's screen (a spinner with
 // "Carregando..." stands in meanwhile), shows a placeholder for pages not
@@ -17,8 +17,9 @@ class PageHost final : public QWidget
     Q_OBJECT
 
 public:
-    PageHost(const PageRegistry &registry, const AuthStore &store, std::function<PageContext()> context,
-             std::function<void()> reloadInterface, QWidget *parent = nullptr);
+    PageHost(const PageRegistry &registry, const AuthStore &store,
+             std::function<ScreenContext(const QString &page)> context, std::function<void()> reloadInterface,
+             QWidget *parent = nullptr);
 
     void show(const QString &page);
     void fail(const QString &message);
@@ -33,7 +34,7 @@ private:
 
     const PageRegistry &m_registry;
     const AuthStore &m_store;
-    std::function<PageContext()> m_context;
+    std::function<ScreenContext(const QString &page)> m_context;
     std::function<void()> m_reload;
     QStackedLayout *m_stack;
     QWidget *m_screen = nullptr;

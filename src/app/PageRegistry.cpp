@@ -1,37 +1,23 @@
 #include "app/PageRegistry.h"
 
-PageRegistry::PageRegistry()
+PageRegistry::PageRegistry(QList<Screen> screens)
+    : m_screens(std::move(screens))
 {
-    const QString accessControl = QStringLiteral("Access Control");
-    m_pages = {
-        {QStringLiteral("Dashboard"), std::pair(accessControl, QStringLiteral("Dashboard")), true, {}},
-        {QStringLiteral("Início"), std::nullopt, true, {}},
-        {QStringLiteral("Clientes"), std::nullopt, false, {}},
-        {QStringLiteral("Novo Pedido"), std::nullopt, false, {}},
-        {QStringLiteral("Pedidos"), std::nullopt, true, {}},
-        {QStringLiteral("Produtos"), std::nullopt, false, {}},
-        {QStringLiteral("Tabelas de Preço"), std::nullopt, false, {}},
-        {QStringLiteral("Conferência"), std::nullopt, false, {}},
-        {QStringLiteral("Usuários"), std::nullopt, false, {}},
-        {QStringLiteral("Pagamentos"), std::nullopt, false, {}},
-        {QStringLiteral("Painel de Produção"), std::nullopt, false, {}},
-        {QStringLiteral("Configurações"), std::pair(accessControl, QStringLiteral("Configurações")), false, {}},
-    };
 }
 
-const PageRegistry::Page *PageRegistry::find(const QString &name) const
+const Screen *PageRegistry::find(const QString &name) const
 {
-    for (const Page &page : m_pages) {
-        if (page.name == name)
-            return &page;
+    for (const Screen &screen : m_screens) {
+        if (screen.page == name)
+            return &screen;
     }
     return nullptr;
 }
 
-void PageRegistry::setScreen(const QString &name, Factory create)
+void PageRegistry::setFactory(const QString &name, Screen::Factory create)
 {
-    for (Page &page : m_pages) {
-        if (page.name == name)
-            page.create = std::move(create);
+    for (Screen &screen : m_screens) {
+        if (screen.page == name)
+            screen.create = std::move(create);
     }
 }

@@ -1,52 +1,20 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "app/Screen.h"
 
-#include <functional>
-#include <optional>
-#include <utility>
+#include <QList>
 
-class AuthStore;
-class ListState;
-class NotificationStore;
-class QWidget;
-class Theme;
-struct PageServices;
-
-// What a screen is given when it is built.
-struct PageContext
-{
-    // Switches pages; given to the screens that navigate themselves.
-    std::function<void(const QString &)> navigate;
-    AuthStore &auth;
-    NotificationStore &notifications;
-    Theme &theme;
-    PageServices &services;
-    // The list position of a screen, kept while the interface runs.
-    std::function<ListState &(const QString &screen)> listState;
-};
-
-// Page name to screen, with the permission some pages require. A page whose
-// screen is not built yet shows a placeholder.
+// Page name to screen, from the screen table.
 class PageRegistry
 {
 public:
-    using Factory = std::function<QWidget *(const PageContext &)>;
+    explicit PageRegistry(QList<Screen> screens);
 
-    struct Page
-    {
-        QString name;
-        std::optional<std::pair<QString, QString>> requiredPermission; // module, page
-        bool navigatesItself = false;
-        Factory create;
-    };
-
-    PageRegistry();
-
-    const Page *find(const QString &name) const;
-    void setScreen(const QString &name, Factory create);
+    const Screen *find(const QString &name) const;
+    const QList<Screen> &screens() const { return m_screens; }
+    // Builds a page with another factory: where a test stands in a screen of its own.
+    void setFactory(const QString &name, Screen::Factory create);
 
 private:
-    QList<Page> m_pages;
+    QList<Screen> m_screens;
 };

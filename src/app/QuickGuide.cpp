@@ -1,6 +1,6 @@
 #include "app/QuickGuide.h"
 
-#include "app/KeyCaps.h"
+#include "ui/KeyCaps.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -9,8 +9,9 @@
 #include "app/QuickGuide.h"
 #include "app/ShortcutsDialog.h"
 #include "app/Sidebar.h"
-#include "app/Theme.h"
-#include "platform/SvgIcons.h"
+#include "pages/ScreenContext.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -38,14 +39,16 @@ Shell::Shell(FrameServices &services, QWidget *parent)
     FrameNavigation &navigation = services.navigation;
     m_pageHost = new PageHost(
         services.pages, services.auth,
-        [&services] {
+        [&services](const QString &page) {
             FrameNavigation &frameNavigation = services.navigation;
-            return PageContext{[&frameNavigation](const QString &page) { frameNavigation.navigate(page); },
-                               services.auth,
-                               services.notifications,
-                               services.theme,
-                               services.pageServices,
-                               services.listState};
+            return ScreenContext{
+                [&frameNavigation](const QString &target) { frameNavigation.navigate(target); },
+                services.auth,
+                services.notifications,
+                services.theme,
+                services.toaster,
+                services.listState(page),
+                services.icons};
         },
         services.reloadInterface, this);
     m_pageHost->setMaximumWidth(maxColumnWidth);
@@ -68,8 +71,8 @@ Shell::Shell(FrameServices &services, QWidget *parent)
     m_guideButton->setToolTip(tr("Atalhos de Teclado"));
     connect(m_guideButton, &QToolButton::clicked, this, &Shell::toggleQuickGuide);
     const auto paintGuideButton = [this] {
-        m_guideButton->setIcon(SvgIcons::icon(QStringLiteral("keyboard"),
-                                              m_services.theme.color(QStringLiteral("primary-foreground")), 22));
+        m_guideButton->setIcon(SvgIcons::icon(
+            QStringLiteral("keyboard"), m_services.theme.color(QStringLiteral("primary-foreground")), 22));
     };
     connect(&services.theme, &Theme::changed, this, paintGuideButton);
     paintGuideButton();

@@ -1,6 +1,6 @@
 #include "app/ShortcutsDialog.h"
 
-#include "app/KeyCaps.h"
+#include "ui/KeyCaps.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -17,8 +17,8 @@ void addSection(QVBoxLayout *layout, QWidget *parent, const QString &title)
     layout->addWidget(label);
 }
 
-void addRow(QVBoxLayout *layout, QWidget *parent, const QString &text, const QString &detail, const QStringList &keys,
-            bool highlighted = false)
+void addRow(QVBoxLayout *layout, QWidget *parent, const QString &text, const QString &detail,
+            const QStringList &keys, bool highlighted = false)
 {
     auto *row = new QHBoxLayout;
     auto *texts = new QVBoxLayout;
@@ -60,7 +60,8 @@ ShortcutsDialog::ShortcutsDialog(const QStringList &visiblePages, QWidget *paren
     addSection(layout, this, tr("Navegação Global"));
     for (qsizetype i = 0; i < std::min<qsizetype>(9, visiblePages.size()); ++i)
         addRow(layout, this, visiblePages[i], {}, {QStringLiteral("[Ctrl + %1]").arg(i + 1)});
-    addRow(layout, this, tr("Configurações"), {}, {QStringLiteral("[Ctrl]"), QStringLiteral("+"), QStringLiteral("[I]")});
+    addRow(layout, this, tr("Configurações"), {},
+           {QStringLiteral("[Ctrl]"), QStringLiteral("+"), QStringLiteral("[I]")});
 
     addSection(layout, this, tr("Ações em Listas (Tabelas)"));
     addRow(layout, this, tr("Navegar Registros"), tr("Move o foco para a linha de cima e de baixo"),
@@ -70,7 +71,8 @@ ShortcutsDialog::ShortcutsDialog(const QStringList &visiblePages, QWidget *paren
     addRow(layout, this, tr("Cadastrar Novo (Clientes, Pedidos...)"), {},
            {QStringLiteral("[Alt]"), QStringLiteral("+"), QStringLiteral("[N]")});
     addRow(layout, this, tr("Cobrança Rápida (Pedidos)"),
-           tr("Ao navegar nos pedidos ou nos detalhes, o F2 abre a cobrança. Na janela de cobrança, F3 (Crédito), "
+           tr("Ao navegar nos pedidos ou nos detalhes, o F2 abre a cobrança. Na janela de cobrança, F3 "
+              "(Crédito), "
               "F4 (Débito), F5 (Pix), F6 (Dinheiro) e Enter encadeiam o pagamento ultra rápido."),
            {QStringLiteral("[F2 a F6]")}, true);
     addRow(layout, this, tr("Excluir Registro Focado"), {}, {QStringLiteral("[Delete]")});
@@ -78,10 +80,12 @@ ShortcutsDialog::ShortcutsDialog(const QStringList &visiblePages, QWidget *paren
     addSection(layout, this, tr("Painel de Produção (Modo Foco)"));
     addRow(layout, this, tr("Avançar Etapa do Produto"), {},
            {QStringLiteral("[Espaço]"), tr("ou"), QStringLiteral("[Enter]")});
-    addRow(layout, this, tr("Trocar Filtro de Fluxo"), {}, {QStringLiteral("[Alt]"), QStringLiteral("+"), QStringLiteral("[1..6]")});
+    addRow(layout, this, tr("Trocar Filtro de Fluxo"), {},
+           {QStringLiteral("[Alt]"), QStringLiteral("+"), QStringLiteral("[1..6]")});
 
-    auto *footer = KeyCaps::row(this, {tr("Pressione"), QStringLiteral("[Shift]"), QStringLiteral("+"), QStringLiteral("[?]"),
-                                       tr("novamente ou a tecla"), QStringLiteral("[Esc]"), tr("para fechar este guia.")});
+    auto *footer = KeyCaps::row(this, {tr("Pressione"), QStringLiteral("[Shift]"), QStringLiteral("+"),
+                                       QStringLiteral("[?]"), tr("novamente ou a tecla"),
+                                       QStringLiteral("[Esc]"), tr("para fechar este guia.")});
     footer->addStretch();
     auto *close = new QPushButton(tr("Fechar"), this);
     close->setObjectName(QStringLiteral("closeShortcuts"));

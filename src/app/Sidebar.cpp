@@ -2,13 +2,13 @@
 
 #include "app/FrameNavigation.h"
 #include "app/FrameServices.h"
-#include "app/PageIcons.h"
-#include "app/Theme.h"
-#include "app/ThemeStore.h"
 #include "app/UserMenu.h"
 #include "platform/AppResources.h"
-#include "platform/SvgIcons.h"
 #include "session/AuthStore.h"
+#include "ui/PageIcons.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
+#include "ui/ThemeStore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,8 +66,9 @@ QWidget *Sidebar::createTopBar(bool collapsed)
     auto *toggle = new QToolButton(bar);
     toggle->setObjectName(QStringLiteral("collapseButton"));
     const Theme &theme = m_services.theme;
-    toggle->setIcon(SvgIcons::icon(collapsed ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left"),
-                                   theme.color(QStringLiteral("muted-foreground"))));
+    toggle->setIcon(
+        SvgIcons::icon(collapsed ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left"),
+                       theme.color(QStringLiteral("muted-foreground"))));
     toggle->setToolTip(collapsed ? tr("Expandir menu") : tr("Ocultar menu"));
     connect(toggle, &QToolButton::clicked, this,
             [this, collapsed] { m_services.navigation.setSidebarCollapsed(!collapsed); });
@@ -105,14 +106,15 @@ QWidget *Sidebar::createMenu(bool collapsed)
             button->setProperty("page", entry.label);
             button->setFlat(true);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            button->setIcon(SvgIcons::icon(PageIcons::iconFor(entry.label),
-                                           theme.color(current ? QStringLiteral("primary-foreground")
-                                                               : QStringLiteral("foreground"))));
+            button->setIcon(SvgIcons::icon(
+                m_services.icons.iconFor(entry.label),
+                theme.color(current ? QStringLiteral("primary-foreground") : QStringLiteral("foreground"))));
             button->setText(collapsed ? QString() : entry.label);
             const qsizetype position = visible.indexOf(entry.label);
             const QString hint = position >= 0 && position < 9 ? tr("Ctrl %1").arg(position + 1) : QString();
-            button->setToolTip(collapsed ? (hint.isEmpty() ? entry.label : entry.label + QStringLiteral(" — ") + hint)
-                                         : hint);
+            button->setToolTip(
+                collapsed ? (hint.isEmpty() ? entry.label : entry.label + QStringLiteral(" — ") + hint)
+                          : hint);
             connect(button, &QPushButton::clicked, this, [this, page = entry.label] {
                 m_services.navigation.navigate(page);
                 Q_EMIT pageChosen();
@@ -137,12 +139,14 @@ QWidget *Sidebar::createBottom(bool collapsed)
     m_userButton = new QToolButton(bottom);
     m_userButton->setObjectName(QStringLiteral("userButton"));
     const QString initial = name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper();
-    m_userButton->setText(collapsed ? initial
-                                    : initial + QStringLiteral("   ") + (name.isEmpty() ? tr("Usuário") : name)
-                                          + QStringLiteral("\n      ") + tr("Ver perfil"));
+    m_userButton->setText(collapsed
+                              ? initial
+                              : initial + QStringLiteral("   ") + (name.isEmpty() ? tr("Usuário") : name) +
+                                    QStringLiteral("\n      ") + tr("Ver perfil"));
     m_userButton->setToolButtonStyle(collapsed ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
     if (!collapsed)
-        m_userButton->setIcon(SvgIcons::icon(QStringLiteral("chevron-up"), theme.color(QStringLiteral("muted-foreground"))));
+        m_userButton->setIcon(
+            SvgIcons::icon(QStringLiteral("chevron-up"), theme.color(QStringLiteral("muted-foreground"))));
     m_userButton->setLayoutDirection(Qt::RightToLeft);
     m_userButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_userButton, &QToolButton::clicked, this, &Sidebar::openUserMenu);

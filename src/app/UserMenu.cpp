@@ -3,9 +3,9 @@
 #include "app/AppLog.h"
 #include "app/FrameNavigation.h"
 #include "app/FrameServices.h"
-#include "app/Theme.h"
-#include "platform/SvgIcons.h"
 #include "session/AuthStore.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,8 +33,9 @@ UserMenu::UserMenu(FrameServices &services, bool compact, QWidget *parent)
 
     const Theme &theme = services.theme;
     if (auth.hasPermission(QStringLiteral("Access Control"), FrameNavigation::settingsPage)) {
-        auto *settings = new QPushButton(SvgIcons::icon(QStringLiteral("settings"), theme.color(QStringLiteral("foreground"))),
-                                         tr("Configurações") + QStringLiteral("    Ctrl I"), this);
+        auto *settings = new QPushButton(
+            SvgIcons::icon(QStringLiteral("settings"), theme.color(QStringLiteral("foreground"))),
+            tr("Configurações") + QStringLiteral("    Ctrl I"), this);
         settings->setObjectName(QStringLiteral("openSettings"));
         connect(settings, &QPushButton::clicked, this, [this] {
             m_services.navigation.navigate(FrameNavigation::settingsPage);
@@ -42,10 +43,12 @@ UserMenu::UserMenu(FrameServices &services, bool compact, QWidget *parent)
         });
         layout->addWidget(settings);
     }
-    auto *logout = new QPushButton(SvgIcons::icon(QStringLiteral("log-out"), theme.color(QStringLiteral("destructive"))),
-                                   compact ? tr("Sair") : tr("Sair da conta"), this);
+    auto *logout =
+        new QPushButton(SvgIcons::icon(QStringLiteral("log-out"), theme.color(QStringLiteral("destructive"))),
+                        compact ? tr("Sair") : tr("Sair da conta"), this);
     logout->setObjectName(QStringLiteral("signOut"));
-    logout->setStyleSheet(QStringLiteral("color: %1;").arg(theme.color(QStringLiteral("destructive")).name()));
+    logout->setStyleSheet(
+        QStringLiteral("color: %1;").arg(theme.color(QStringLiteral("destructive")).name()));
     connect(logout, &QPushButton::clicked, this, [this] { signOut(); });
     layout->addWidget(logout);
 }

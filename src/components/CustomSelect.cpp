@@ -1,9 +1,9 @@
 #include "components/CustomSelect.h"
 
-#include "app/Theme.h"
 #include "components/SelectPopup.h"
 #include "components/SelectState.h"
-#include "platform/SvgIcons.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -119,7 +119,8 @@ void CustomSelect::place()
     std::optional<QRect> boundary;
     if (m_boundary)
         boundary = QRect(m_boundary->mapTo(top, QPoint(0, 0)), m_boundary->size());
-    const auto placement = SelectState::place(button, static_cast<int>(m_options.size()), top->rect(), boundary);
+    const auto placement =
+        SelectState::place(button, static_cast<int>(m_options.size()), top->rect(), boundary);
     m_popup->setGeometry(placement.geometry);
     m_popup->setProperty("above", placement.above);
 }

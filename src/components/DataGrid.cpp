@@ -1,11 +1,11 @@
 #include "components/DataGrid.h"
 
-#include "app/Spinner.h"
-#include "app/Theme.h"
 #include "components/DataGridDelegate.h"
 #include "components/DataGridModel.h"
 #include "components/ItemsPerPageSelect.h"
-#include "platform/SvgIcons.h"
+#include "ui/Spinner.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -78,8 +78,10 @@ DataGrid::DataGrid(Theme &theme, QWidget *parent)
     m_refreshTimer->setInterval(33);
     connect(m_refreshTimer, &QTimer::timeout, this, [this] {
         m_refreshAngle = (m_refreshAngle + 20) % 360;
-        const QPixmap icon = SvgIcons::pixmap(QStringLiteral("refresh-cw"), m_theme.color(QStringLiteral("foreground")), 16);
-        m_refresh->setIcon(QIcon(icon.transformed(QTransform().rotate(m_refreshAngle), Qt::SmoothTransformation)));
+        const QPixmap icon =
+            SvgIcons::pixmap(QStringLiteral("refresh-cw"), m_theme.color(QStringLiteral("foreground")), 16);
+        m_refresh->setIcon(
+            QIcon(icon.transformed(QTransform().rotate(m_refreshAngle), Qt::SmoothTransformation)));
     });
 
     m_filtersArea = new QVBoxLayout;
@@ -257,6 +259,11 @@ void DataGrid::setRefreshing(bool refreshing)
     refreshStatus();
 }
 
+QJsonObject DataGrid::recordAt(int row) const
+{
+    return row >= 0 && row < m_model->recordCount() ? m_model->record(row) : QJsonObject();
+}
+
 void DataGrid::setFocusedIndex(int index)
 {
     if (index == m_focusedIndex)
@@ -296,13 +303,15 @@ QRect DataGrid::actionRect(int row, int action) const
     if (m_actions.isEmpty() || action < 0 || action >= m_actions.size() || !actionsShown(row))
         return {};
     const QRect cell = m_table->visualRect(m_model->index(row, m_model->columnCount() - 1));
-    return cell.isValid() ? DataGridDelegate::actionRect(cell, static_cast<int>(m_actions.size()), action) : QRect();
+    return cell.isValid() ? DataGridDelegate::actionRect(cell, static_cast<int>(m_actions.size()), action)
+                          : QRect();
 }
 
 QColor DataGrid::actionColor(const DataGridAction &action) const
 {
     // A theme colour by name, or a fixed one such as "#16a34a".
-    const QColor color = action.color.startsWith(QLatin1Char('#')) ? QColor(action.color) : m_theme.color(action.color);
+    const QColor color =
+        action.color.startsWith(QLatin1Char('#')) ? QColor(action.color) : m_theme.color(action.color);
     return color.isValid() ? color : m_theme.color(QStringLiteral("muted-foreground"));
 }
 
@@ -373,7 +382,9 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 
 void DataGrid::refreshColors()
 {
-    const auto c = [this](const char *name) { return m_theme.color(QLatin1String(name)); };
+    const auto c = [this](const char *name) {
+        return m_theme.color(QLatin1String(name));
+    };
     DataGridDelegate::Colors colors;
     colors.card = c("card");
     colors.stripe = c("muted");
@@ -415,7 +426,8 @@ void DataGrid::refreshStatus()
         m_refreshTimer->start();
     } else if (!m_refreshing && m_refreshTimer->isActive()) {
         m_refreshTimer->stop();
-        m_refresh->setIcon(SvgIcons::icon(QStringLiteral("refresh-cw"), m_theme.color(QStringLiteral("foreground")), 16));
+        m_refresh->setIcon(
+            SvgIcons::icon(QStringLiteral("refresh-cw"), m_theme.color(QStringLiteral("foreground")), 16));
     }
 }
 
@@ -433,9 +445,9 @@ void DataGrid::refreshFooter()
     m_itemsPerPage->setVisible(bool(m_onItemsPerPageChange));
     m_itemsPerPage->setValue(page.itemsPerPage);
     const bool paging = bool(m_onPageChange);
-    for (QWidget *widget : {static_cast<QWidget *>(m_first), static_cast<QWidget *>(m_previous),
-                            static_cast<QWidget *>(m_page), static_cast<QWidget *>(m_next),
-                            static_cast<QWidget *>(m_last)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_first), static_cast<QWidget *>(m_previous), static_cast<QWidget *>(m_page),
+          static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_last)})
         widget->setVisible(paging);
     m_page->setText(tr("Página %1 de %2").arg(page.pageNum).arg(page.totalPages));
     m_first->setEnabled(page.pageNum > 1);
@@ -460,8 +472,9 @@ void DataGrid::refreshColumns()
         const int count = static_cast<int>(m_actions.size());
         const int index = static_cast<int>(columns.size());
         header->setSectionResizeMode(index, QHeaderView::Fixed);
-        header->resizeSection(index, std::max(80, count * (DataGridDelegate::actionSize + DataGridDelegate::actionGap)
-                                                      + 2 * DataGridDelegate::cellPadding));
+        header->resizeSection(
+            index, std::max(80, count * (DataGridDelegate::actionSize + DataGridDelegate::actionGap) +
+                                    2 * DataGridDelegate::cellPadding));
     }
 }
 

@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -66,6 +65,8 @@ public:
     const QList<DataGridAction> &actions() const { return m_actions; }
     QTableView *table() const { return m_table; }
     DataGridModel *model() const { return m_model; }
+    // The record shown in a row, whatever the local sort; empty past the rows.
+    QJsonObject recordAt(int row) const;
     // Where a row's action button is, in the table's viewport; empty when the
     // row has no action shown.
     QRect actionRect(int row, int action) const;

@@ -3,7 +3,7 @@
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
 #include "components/StatusTag.h"
-#include "platform/SvgIcons.h"
+#include "ui/SvgIcons.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -20,11 +20,13 @@ QRect DataGridDelegate::actionRect(const QRect &cell, int actionCount, int actio
 {
     // Right-aligned, in their order.
     const int right = cell.right() - cellPadding + 1;
-    const int left = right - actionCount * actionSize - (actionCount - 1) * actionGap + action * (actionSize + actionGap);
+    const int left =
+        right - actionCount * actionSize - (actionCount - 1) * actionGap + action * (actionSize + actionGap);
     return {left, cell.top() + (cell.height() - actionSize) / 2, actionSize, actionSize};
 }
 
-void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
 {
     const int row = index.row();
     const bool focused = row == m_grid.focusedIndex();
@@ -51,7 +53,8 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             const QRect area = actionRect(cell, static_cast<int>(actions.size()), i);
             painter->save();
             painter->setOpacity(disabled ? 0.4 : 1.0);
-            painter->drawPixmap(area.center() - QPoint(7, 7), SvgIcons::pixmap(action.icon, m_grid.actionColor(action), 16));
+            painter->drawPixmap(area.center() - QPoint(7, 7),
+                                SvgIcons::pixmap(action.icon, m_grid.actionColor(action), 16));
             painter->restore();
         }
         return;
@@ -62,7 +65,8 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (tag.isValid()) {
         const auto spec = tag.value<StatusTagSpec>();
         const QSize size = StatusTag::pillSize(spec, option.font);
-        StatusTag::paint(*painter, QPoint(content.left(), content.top() + (content.height() - size.height()) / 2), spec,
+        StatusTag::paint(*painter,
+                         QPoint(content.left(), content.top() + (content.height() - size.height()) / 2), spec,
                          option.font, m_colors.dark);
         return;
     }
@@ -84,8 +88,8 @@ QSize DataGridDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     return size;
 }
 
-bool DataGridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index)
+bool DataGridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                 const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event && index.data(DataGridModel::ActionsRole).toBool() && m_grid.actionsShown(index.row())) {
         const QList<DataGridAction> &actions = m_grid.actions();

@@ -2,6 +2,9 @@
 
 #include "components/StatusTagSpec.h"
 
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
 #include <algorithm>
 #include <numeric>
 
@@ -81,12 +84,18 @@ namespace {
 int rank(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Bool: return 1;
-    case QJsonValue::Double: return 2;
-    case QJsonValue::String: return 3;
-    case QJsonValue::Array: return 4;
-    case QJsonValue::Object: return 5;
-    default: return 0; // absent, null
+    case QJsonValue::Bool:
+        return 1;
+    case QJsonValue::Double:
+        return 2;
+    case QJsonValue::String:
+        return 3;
+    case QJsonValue::Array:
+        return 4;
+    case QJsonValue::Object:
+        return 5;
+    default:
+        return 0; // absent, null
     }
 }
 
@@ -99,26 +108,59 @@ bool DataGridModel::naturalLess(const QJsonValue &left, const QJsonValue &right)
     if (leftRank != rightRank)
         return leftRank < rightRank;
     switch (left.type()) {
-    case QJsonValue::Bool: return !left.toBool() && right.toBool();
-    case QJsonValue::Double: return left.toDouble() < right.toDouble();
-    case QJsonValue::String: return left.toString() < right.toString(); // by UTF-16 code units
-    default: return false;
+    case QJsonValue::Bool:
+        return !left.toBool() && right.toBool();
+    case QJsonValue::Double:
+        return left.toDouble() < right.toDouble();
+    case QJsonValue::String:
+        return readingKey(left.toString()).compare(readingKey(right.toString())) < 0;
+    default:
+        return false;
     }
 }
 
-QList<int> DataGridModel::sortedOrder(const QList<QJsonObject> &records, const QString &field, Qt::SortOrder order)
+QCollatorSortKey DataGridModel::readingKey(const QString &text)
+{
+    // As people read: Portuguese collation, capitals and accents ignored
+    // ("Érica" between "Eduarda" and "Fábio"), numbers by value.
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
+        return c;
+    }();
+    QString folded = text.normalized(QString::NormalizationForm_D);
+    folded.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return collator.sortKey(folded.toLower());
+}
+
+QList<int> DataGridModel::sortedOrder(const QList<QJsonObject> &records, const QString &field,
+                                      Qt::SortOrder order)
 {
     QList<int> result(records.size());
     std::iota(result.begin(), result.end(), 0);
     if (field.isEmpty())
         return result;
-    QList<QJsonValue> keys;
+    // Texts get their collation key once, not once per comparison.
+    struct Key
+    {
+        QJsonValue value;
+        std::optional<QCollatorSortKey> text;
+    };
+    QList<Key> keys;
     keys.reserve(records.size());
-    for (const QJsonObject &record : records)
-        keys.append(record.value(field));
+    for (const QJsonObject &record : records) {
+        const QJsonValue value = record.value(field);
+        keys.append({value, value.isString() ? std::optional(readingKey(value.toString())) : std::nullopt});
+    }
+    const auto less = [](const Key &left, const Key &right) {
+        if (left.text && right.text)
+            return left.text->compare(*right.text) < 0;
+        return naturalLess(left.value, right.value);
+    };
     const bool descending = order == Qt::DescendingOrder;
-    std::stable_sort(result.begin(), result.end(), [&keys, descending](int a, int b) {
-        return descending ? naturalLess(keys[b], keys[a]) : naturalLess(keys[a], keys[b]);
+    std::stable_sort(result.begin(), result.end(), [&keys, &less, descending](int a, int b) {
+        return descending ? less(keys[b], keys[a]) : less(keys[a], keys[b]);
     });
     return result;
 }
@@ -146,10 +188,14 @@ QVariant DataGridModel::cellValue(const DataGridColumn &column, const QJsonObjec
     if (column.accessorKey.isEmpty())
         return {};
     switch (value.type()) {
-    case QJsonValue::String: return value.toString();
-    case QJsonValue::Double: return QString::number(value.toDouble(), 'g', 15);
-    case QJsonValue::Bool: return value.toBool() ? tr("Sim") : tr("Não");
-    default: return {};
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QJsonValue::Bool:
+        return value.toBool() ? tr("Sim") : tr("Não");
+    default:
+        return {};
     }
 }
 

@@ -3,6 +3,7 @@
 #include "components/DataGridColumn.h"
 
 #include <QAbstractTableModel>
+#include <QCollatorSortKey>
 #include <QJsonObject>
 #include <QList>
 
@@ -16,7 +17,8 @@ class DataGridModel final : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Role {
+    enum Role
+    {
         RecordRole = Qt::UserRole + 1, // the whole record (QJsonObject)
         TagRole,                       // a StatusTagSpec when the cell is a pill
         ActionsRole,                   // true in the action column
@@ -41,11 +43,14 @@ public:
     QJsonObject record(int row) const;
     int recordCount() const { return static_cast<int>(m_order.size()); }
 
-    // Natural order: numbers by value, texts by character codes; absent values
-    // first, then booleans, numbers and texts.
+    // Natural order: numbers by value, texts as people read them (pt-BR,
+    // ignoring capitals and accents); absent values first, then booleans,
+    // numbers and texts.
     static bool naturalLess(const QJsonValue &left, const QJsonValue &right);
+    static QCollatorSortKey readingKey(const QString &text);
     // The stable order of the records by a field.
-    static QList<int> sortedOrder(const QList<QJsonObject> &records, const QString &field, Qt::SortOrder order);
+    static QList<int> sortedOrder(const QList<QJsonObject> &records, const QString &field,
+                                  Qt::SortOrder order);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -1,8 +1,8 @@
 #include "components/DeleteConfirmationDialog.h"
 
 #include "api/ApiError.h"
-#include "app/Theme.h"
-#include "platform/SvgIcons.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DeleteConfirmationDialog::DeleteConfirmationDialog(const QJsonObject &item, Deleter onDelete, const Texts &texts,
-                                                   Theme &theme, QWidget *parent)
+DeleteConfirmationDialog::DeleteConfirmationDialog(const QJsonObject &item, Deleter onDelete,
+                                                   const Texts &texts, Theme &theme, QWidget *parent)
     : QDialog(parent)
     , m_item(item)
     , m_onDelete(std::move(onDelete))
@@ -62,9 +62,10 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(const QJsonObject &item, Dele
     alertLayout->addLayout(alertText, 1);
     layout->addWidget(alert);
 
-    auto *question = new QLabel(tr("Tem certeza que deseja continuar? Esta ação irá remover permanentemente o item "
-                                   "selecionado e todos os dados associados."),
-                                this);
+    auto *question =
+        new QLabel(tr("Tem certeza que deseja continuar? Esta ação irá remover permanentemente o item "
+                      "selecionado e todos os dados associados."),
+                   this);
     question->setWordWrap(true);
     layout->addWidget(question);
 

@@ -1,9 +1,10 @@
 #include "components/DeleteWithConfirmation.h"
 
-#include "app/Theme.h"
-#include "platform/SvgIcons.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
-DeleteWithConfirmation::DeleteWithConfirmation(const QJsonObject &item, DeleteConfirmationDialog::Deleter onDelete,
+DeleteWithConfirmation::DeleteWithConfirmation(const QJsonObject &item,
+                                               DeleteConfirmationDialog::Deleter onDelete,
                                                std::function<QString(const QJsonObject &)> getItemName,
                                                const Options &options, Theme &theme, QWidget *parent)
     : QToolButton(parent)
@@ -22,9 +23,9 @@ DeleteWithConfirmation::DeleteWithConfirmation(const QJsonObject &item, DeleteCo
         m_options.buttonTitle = tr("Excluir");
     setToolTip(m_options.buttonTitle);
     setAccessibleName(m_options.buttonTitle);
-    const char *variant = m_options.variant == Variant::Ghost ? "ghost"
-        : m_options.variant == Variant::Outline                ? "outline"
-                                                               : "default";
+    const char *variant = m_options.variant == Variant::Ghost     ? "ghost"
+                          : m_options.variant == Variant::Outline ? "outline"
+                                                                  : "default";
     setProperty("variant", QLatin1String(variant));
     connect(this, &QToolButton::clicked, this, [this] { openConfirmation(); });
     connect(&theme, &Theme::changed, this, &DeleteWithConfirmation::refreshIcon);
@@ -43,8 +44,8 @@ DeleteConfirmationDialog *DeleteWithConfirmation::openConfirmation()
     if (m_dialog)
         return m_dialog;
     const QString name = m_getItemName ? m_getItemName(m_item) : QString();
-    m_dialog = new DeleteConfirmationDialog(m_item, m_onDelete, {m_options.title, m_options.description, name},
-                                            m_theme, window());
+    m_dialog = new DeleteConfirmationDialog(
+        m_item, m_onDelete, {m_options.title, m_options.description, name}, m_theme, window());
     connect(m_dialog, &DeleteConfirmationDialog::deleted, this, &DeleteWithConfirmation::succeeded);
     connect(m_dialog, &DeleteConfirmationDialog::failed, this, &DeleteWithConfirmation::failed);
     m_dialog->open();

@@ -1,6 +1,6 @@
 #include "components/ListShortcuts.h"
 
-#include "app/GlobalShortcuts.h"
+#include "ui/TypingFocus.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -30,7 +30,7 @@ bool ListShortcuts::isTypingOrChoosing(const QWidget *focus)
         if (widget->isWindow())
             break;
     }
-    return GlobalShortcuts::isTyping(focus);
+    return TypingFocus::isTyping(focus);
 }
 
 bool ListShortcuts::eventFilter(QObject *watched, QEvent *event)

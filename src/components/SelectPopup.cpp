@@ -1,8 +1,8 @@
 #include "components/SelectPopup.h"
 
-#include "app/Theme.h"
 #include "components/SelectState.h"
-#include "platform/SvgIcons.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
 #include <QKeyEvent>
 
@@ -22,8 +22,10 @@ SelectPopup::SelectPopup(const SelectOptions &options, const QString &value, The
         item->setSizeHint(QSize(0, SelectState::rowHeight));
         if (!option.icon.isEmpty()) {
             const bool chosen = option.value == value;
-            item->setIcon(SvgIcons::icon(option.icon, theme.color(chosen ? QStringLiteral("primary-foreground")
-                                                                          : QStringLiteral("popover-foreground")), 16));
+            item->setIcon(SvgIcons::icon(option.icon,
+                                         theme.color(chosen ? QStringLiteral("primary-foreground")
+                                                            : QStringLiteral("popover-foreground")),
+                                         16));
         }
         if (option.value == value)
             setCurrentItem(item);

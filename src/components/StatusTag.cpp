@@ -1,8 +1,8 @@
 #include "components/StatusTag.h"
 
-#include "app/Theme.h"
 #include "components/StatusTagPalette.h"
-#include "platform/SvgIcons.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -56,7 +56,8 @@ QSize StatusTag::sizeHint() const
     return pillSize(m_spec, font());
 }
 
-void StatusTag::paint(QPainter &painter, const QPoint &origin, const StatusTagSpec &spec, const QFont &font, bool dark)
+void StatusTag::paint(QPainter &painter, const QPoint &origin, const StatusTagSpec &spec, const QFont &font,
+                      bool dark)
 {
     const StatusTagPalette::Colors colors = StatusTagPalette::colors(spec.variant, dark);
     const QSize size = pillSize(spec, font);

@@ -1,9 +1,9 @@
 #include "components/TableFilterPills.h"
 
-#include "app/Theme.h"
 #include "components/CustomSelect.h"
 #include "components/SelectState.h"
-#include "platform/SvgIcons.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,6 +48,12 @@ TableFilterPills::TableFilterPills(Theme &theme, const QString &label, const Sel
     refreshHint();
 }
 
+void TableFilterPills::setAllDescription(const QString &description)
+{
+    m_allDescription = description;
+    refreshHint();
+}
+
 void TableFilterPills::setValue(const QString &value)
 {
     m_select->setValue(value);
@@ -70,9 +76,12 @@ void TableFilterPills::refreshHint()
         m_select->value().isEmpty() ? std::nullopt : SelectState::indexOf(m_options, m_select->value());
     const SelectOption *option = index ? &m_options.at(*index) : nullptr;
     const bool withIcon = option && !option->icon.isEmpty() && !option->description.isEmpty();
-    m_hintIcon->setPixmap(withIcon ? SvgIcons::pixmap(option->icon, m_theme.color(QStringLiteral("muted-foreground")), 14)
-                                   : QPixmap());
+    m_hintIcon->setPixmap(
+        withIcon ? SvgIcons::pixmap(option->icon, m_theme.color(QStringLiteral("muted-foreground")), 14)
+                 : QPixmap());
     m_hintIcon->setVisible(withIcon);
-    m_hint->setText(option ? option->description : QString());
-    m_hint->setVisible(option && !option->description.isEmpty());
+    const QString description = option ? option->description : m_allDescription;
+    m_hint->setText(description);
+    // The line keeps its height when empty, so filters side by side line up.
+    m_hint->setMinimumHeight(m_hint->fontMetrics().height());
 }

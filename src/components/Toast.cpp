@@ -1,8 +1,8 @@
 #include "components/Toast.h"
 
-#include "app/Theme.h"
 #include "components/StatusTagPalette.h"
-#include "platform/SvgIcons.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,10 +16,10 @@ Toast::Toast(const QString &message, const QString &type, Theme &theme, QWidget 
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(360);
     const auto variant = type == QLatin1String("success") ? StatusTagSpec::Variant::Success
-        : type == QLatin1String("error")                  ? StatusTagSpec::Variant::Danger
+                         : type == QLatin1String("error") ? StatusTagSpec::Variant::Danger
                                                           : StatusTagSpec::Variant::Info;
     const QString iconName = type == QLatin1String("success") ? QStringLiteral("circle-check")
-        : type == QLatin1String("error")                      ? QStringLiteral("circle-alert")
+                             : type == QLatin1String("error") ? QStringLiteral("circle-alert")
                                                               : QStringLiteral("info");
     const StatusTagPalette::Colors colors = StatusTagPalette::colors(variant, theme.isDark());
     // The type's hue, over the card so that a translucent tint stays readable.

@@ -1,6 +1,6 @@
 #include "components/Toaster.h"
 
-#include "app/NotificationStore.h"
+#include "components/NotificationStore.h"
 
 #include <QPointer>
 #include <QRandomGenerator>

@@ -4,16 +4,20 @@
 #include "host/ClientServices.h"
 
 ClientInterface::ClientInterface(ClientServices &services)
-    : m_navigation(services.auth)
+    : m_navigation(services.auth, services.pages.screens())
+    , m_toaster(services.notifications)
     , m_frameServices{services.auth,
                       services.notifications,
                       services.theme,
                       m_navigation,
                       services.pages,
+                      services.icons,
+                      m_toaster,
                       services.permissionSync,
                       [&services] { services.restartInterface(); },
-                      services.pageServices,
-                      [this](const QString &screen) -> ListState & { return listState(screen); }}
+                      [this](const QString &screen) -> ListState & {
+                          return listState(screen);
+                      }}
     , m_frame(new AppFrame(m_frameServices))
 {
 }

@@ -3,9 +3,9 @@
 #include "app/FrameNavigation.h"
 #include "app/FrameServices.h"
 #include "components/ListState.h"
+#include "components/Toaster.h"
 
 #include <QHash>
-
 #include <memory>
 #include <unordered_map>
 
@@ -27,6 +27,7 @@ public:
 private:
     std::unordered_map<QString, std::unique_ptr<ListState>> m_listStates;
     FrameNavigation m_navigation;
+    Toaster m_toaster;
     FrameServices m_frameServices;
     AppFrame *m_frame;
 };

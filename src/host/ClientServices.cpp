@@ -1,13 +1,13 @@
 #include "host/ClientServices.h"
 
-#include "host/Screens.h"
+#include "host/ScreenTable.h"
 
 #include <QApplication>
 #include <QNetworkCookieJar>
 #include <QNetworkInformation>
+#include <QPalette>
 #include <QTimer>
 #include <QWindow>
-#include <QPalette>
 
 namespace {
 
@@ -20,8 +20,9 @@ bool systemPrefersDark()
 
 } // namespace
 
-ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &transport, QApplication &application,
-                               const Settings &settings, std::function<void()> restart)
+ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &transport,
+                               QApplication &application, const Settings &settings,
+                               std::function<void()> restart)
     : m_restartInterface(std::move(restart))
     , config(settings.baseUrl)
     , authService(transport, config, localStorage, settings.sessionTimeoutMs)
@@ -40,9 +41,9 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , pagamentos(http, config)
     , cepTransport(new QNetworkCookieJar, settings.sessionTimeoutMs)
     , cep(cepTransport, settings.cepUrl.isEmpty() ? settings.baseUrl : settings.cepUrl)
-    , pageServices{clientes, produtos, tabelasPreco, empresaConfig, pagamentos, cep, cache}
+    , pages(screenTable(*this))
+    , icons(screenIcons(pages.screens()))
 {
-    registerScreens(pages);
     // Signing out takes the notifications and every cached answer with it.
     QObject::connect(&auth, &AuthStore::signedOut, &notifications, &NotificationStore::clearAll);
     QObject::connect(&auth, &AuthStore::signedOut, &cache, &RequestCache::clear);

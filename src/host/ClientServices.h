@@ -2,14 +2,12 @@
 
 #include "api/ApiConfig.h"
 #include "api/HttpClient.h"
+#include "api/HttpTransport.h"
 #include "api/StorageService.h"
-#include "app/NotificationStore.h"
 #include "app/PageRegistry.h"
-#include "app/Theme.h"
-#include "app/ThemeStore.h"
+#include "components/NotificationStore.h"
 #include "components/RequestCache.h"
-#include "pages/PageServices.h"
-#include "pages/clientes/CepService.h"
+#include "services/CepService.h"
 #include "services/ClienteService.h"
 #include "services/EmpresaConfigService.h"
 #include "services/PagamentoService.h"
@@ -19,8 +17,9 @@
 #include "session/AuthStore.h"
 #include "session/PermissionSync.h"
 #include "session/SessionRenewal.h"
-
-#include "api/HttpTransport.h"
+#include "ui/PageIcons.h"
+#include "ui/Theme.h"
+#include "ui/ThemeStore.h"
 
 #include <functional>
 
@@ -66,7 +65,6 @@ public:
     ThemeStore themeStore;
     Theme theme;
     PermissionSync permissionSync;
-    PageRegistry pages;
 
     ClienteService clientes;
     ProdutoService produtos;
@@ -76,5 +74,7 @@ public:
     // The postal-code service is outside: it never gets the session's cookies.
     HttpTransport cepTransport;
     CepService cep;
-    PageServices pageServices;
+    // The screens, built over the services above.
+    PageRegistry pages;
+    PageIcons icons;
 };

@@ -21,32 +21,46 @@ QString flag(const QJsonObject &json, const char *key, const QString &fallback)
 
 Endereco Endereco::fromJson(const QJsonObject &json)
 {
-    return {number(json, "codEndereco"),          number(json, "codCliente"),  text(json, "logradouro"),
-            text(json, "numero"),                 text(json, "bairro"),        text(json, "cidade"),
-            text(json, "uf"),                     text(json, "cep"),           text(json, "complemento"),
-            flag(json, "flgEnderecoPadrao", QStringLiteral("N")), flag(json, "isActive", QStringLiteral("Y"))};
+    return {number(json, "codEndereco"),
+            number(json, "codCliente"),
+            text(json, "logradouro"),
+            text(json, "numero"),
+            text(json, "bairro"),
+            text(json, "cidade"),
+            text(json, "uf"),
+            text(json, "cep"),
+            text(json, "complemento"),
+            flag(json, "flgEnderecoPadrao", QStringLiteral("N")),
+            flag(json, "isActive", QStringLiteral("Y"))};
 }
 
 QJsonObject Endereco::toJson() const
 {
-    return {{QStringLiteral("codEndereco"), codEndereco}, {QStringLiteral("codCliente"), codCliente},
-            {QStringLiteral("logradouro"), logradouro},   {QStringLiteral("numero"), numero},
-            {QStringLiteral("bairro"), bairro},           {QStringLiteral("cidade"), cidade},
-            {QStringLiteral("uf"), uf},                   {QStringLiteral("cep"), cep},
-            {QStringLiteral("complemento"), complemento}, {QStringLiteral("flgEnderecoPadrao"), flgEnderecoPadrao},
+    return {{QStringLiteral("codEndereco"), codEndereco},
+            {QStringLiteral("codCliente"), codCliente},
+            {QStringLiteral("logradouro"), logradouro},
+            {QStringLiteral("numero"), numero},
+            {QStringLiteral("bairro"), bairro},
+            {QStringLiteral("cidade"), cidade},
+            {QStringLiteral("uf"), uf},
+            {QStringLiteral("cep"), cep},
+            {QStringLiteral("complemento"), complemento},
+            {QStringLiteral("flgEnderecoPadrao"), flgEnderecoPadrao},
             {QStringLiteral("isActive"), isActive}};
 }
 
 ClienteTabelacao ClienteTabelacao::fromJson(const QJsonObject &json)
 {
-    return {number(json, "codCliente"), number(json, "codTabelacao"), flag(json, "flgPadrao", QStringLiteral("N")),
-            text(json, "desTabelacao"), text(json, "flgTipo")};
+    return {number(json, "codCliente"), number(json, "codTabelacao"),
+            flag(json, "flgPadrao", QStringLiteral("N")), text(json, "desTabelacao"), text(json, "flgTipo")};
 }
 
 QJsonObject ClienteTabelacao::toJson() const
 {
-    return {{QStringLiteral("codCliente"), codCliente},     {QStringLiteral("codTabelacao"), codTabelacao},
-            {QStringLiteral("flgPadrao"), flgPadrao},       {QStringLiteral("desTabelacao"), desTabelacao},
+    return {{QStringLiteral("codCliente"), codCliente},
+            {QStringLiteral("codTabelacao"), codTabelacao},
+            {QStringLiteral("flgPadrao"), flgPadrao},
+            {QStringLiteral("desTabelacao"), desTabelacao},
             {QStringLiteral("flgTipo"), flgTipo}};
 }
 
@@ -61,7 +75,7 @@ Cliente Cliente::fromJson(const QJsonObject &json)
     cliente.cpf = text(json, "cpf");
     cliente.cnpj = text(json, "cnpj");
     cliente.flgTipoCliente = flag(json, "flgTipoCliente", QStringLiteral("F"));
-    cliente.creditos = json.value(QStringLiteral("creditos")).toDouble();
+    cliente.creditos = Money::fromJson(json.value(QStringLiteral("creditos")));
     cliente.dtaNascimento = text(json, "dtaNascimento");
     cliente.isActive = flag(json, "isActive", QStringLiteral("Y"));
     for (const QJsonValue &address : json.value(QStringLiteral("lstEnderecos")).toArray())
@@ -79,12 +93,18 @@ QJsonObject Cliente::toJson() const
     QJsonArray links;
     for (const ClienteTabelacao &link : lstTabelacoes)
         links.append(link.toJson());
-    return {{QStringLiteral("codCliente"), codCliente},     {QStringLiteral("nome"), nome},
-            {QStringLiteral("telefone"), telefone},         {QStringLiteral("celular"), celular},
-            {QStringLiteral("email"), email},               {QStringLiteral("cpf"), cpf},
-            {QStringLiteral("cnpj"), cnpj},                 {QStringLiteral("flgTipoCliente"), flgTipoCliente},
-            {QStringLiteral("creditos"), creditos},         {QStringLiteral("dtaNascimento"), dtaNascimento},
-            {QStringLiteral("isActive"), isActive},         {QStringLiteral("lstEnderecos"), addresses},
+    return {{QStringLiteral("codCliente"), codCliente},
+            {QStringLiteral("nome"), nome},
+            {QStringLiteral("telefone"), telefone},
+            {QStringLiteral("celular"), celular},
+            {QStringLiteral("email"), email},
+            {QStringLiteral("cpf"), cpf},
+            {QStringLiteral("cnpj"), cnpj},
+            {QStringLiteral("flgTipoCliente"), flgTipoCliente},
+            {QStringLiteral("creditos"), creditos.toJson()},
+            {QStringLiteral("dtaNascimento"), dtaNascimento},
+            {QStringLiteral("isActive"), isActive},
+            {QStringLiteral("lstEnderecos"), addresses},
             {QStringLiteral("lstTabelacoes"), links}};
 }
 

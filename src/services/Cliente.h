@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Money.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -51,7 +53,7 @@ struct Cliente
     QString cpf;
     QString cnpj;
     QString flgTipoCliente = QStringLiteral("F");
-    double creditos = 0;
+    Money creditos;
     QString dtaNascimento;
     QString isActive = QStringLiteral("Y");
     QList<Endereco> lstEnderecos;

@@ -4,6 +4,7 @@
 #include "api/ApiEndpoints.h"
 #include "api/HttpClient.h"
 #include "services/ListReads.h"
+#include "services/Masks.h"
 #include "services/ServiceCall.h"
 
 #include <QJsonArray>
@@ -13,13 +14,6 @@ using ServiceCall::Message;
 
 namespace {
 
-QString digits(const QJsonValue &value)
-{
-    QString result = value.toString();
-    result.removeIf([](QChar c) { return !c.isDigit(); });
-    return result;
-}
-
 QString textOr(const QJsonObject &json, const QString &key, const QString &fallback = {})
 {
     const QJsonValue value = json.value(key);
@@ -28,11 +22,13 @@ QString textOr(const QJsonObject &json, const QString &key, const QString &fallb
 
 QJsonObject addressBody(const QJsonObject &address, int codEndereco, int codCliente)
 {
-    QJsonObject body{{QStringLiteral("codEndereco"), codEndereco}, {QStringLiteral("codCliente"), codCliente}};
+    QJsonObject body{{QStringLiteral("codEndereco"), codEndereco},
+                     {QStringLiteral("codCliente"), codCliente}};
     for (const char *key : {"logradouro", "numero", "bairro", "cidade", "uf", "complemento"})
         body.insert(QLatin1String(key), textOr(address, QLatin1String(key)));
-    body.insert(QStringLiteral("cep"), digits(address.value(QStringLiteral("cep"))));
-    body.insert(QStringLiteral("flgEnderecoPadrao"), textOr(address, QStringLiteral("flgEnderecoPadrao"), QStringLiteral("N")));
+    body.insert(QStringLiteral("cep"), Masks::digitsOf(address.value(QStringLiteral("cep")).toString()));
+    body.insert(QStringLiteral("flgEnderecoPadrao"),
+                textOr(address, QStringLiteral("flgEnderecoPadrao"), QStringLiteral("N")));
     body.insert(QStringLiteral("isActive"), textOr(address, QStringLiteral("isActive"), QStringLiteral("Y")));
     return body;
 }
@@ -70,32 +66,36 @@ QCoro::Task<PagedResult<QJsonObject>> ClienteService::fetchListPage(ListQuery qu
 QCoro::Task<Cliente> ClienteService::getClienteById(int codCliente)
 {
     const QJsonValue record =
-        co_await guarded(ServiceCall::firstRecordOf(m_http.get(url(ApiEndpoints::CLIENTES::BY_ID(QString::number(codCliente))))),
+        co_await guarded(ServiceCall::firstRecordOf(
+                             m_http.get(url(ApiEndpoints::CLIENTES::BY_ID(QString::number(codCliente))))),
                          "Erro ao buscar cliente:", QStringLiteral("Falha ao buscar cliente"));
     co_return Cliente::fromJson(record.toObject());
 }
 
-QCoro::Task<Cliente> ClienteService::createCliente(QJsonObject cliente)
+QCoro::Task<Cliente> ClienteService::postCliente(Cliente cliente)
 {
-    const QJsonValue record = co_await guarded(
-        ServiceCall::firstRecordOf(ServiceCall::checkedAnswer(m_http.post(url(ApiEndpoints::CLIENTES::CREATE), createBody(cliente)),
-                                                             QStringLiteral("Erro ao criar cliente"))),
-        "Erro ao criar cliente:", QStringLiteral("Falha ao criar cliente"), Message::Own);
+    const QJsonValue record =
+        co_await guarded(ServiceCall::firstRecordOf(ServiceCall::checkedAnswer(
+                             m_http.post(url(ApiEndpoints::CLIENTES::CREATE), createBody(cliente)),
+                             QStringLiteral("Erro ao criar cliente"))),
+                         "Erro ao criar cliente:", QStringLiteral("Falha ao criar cliente"), Message::Own);
     co_return Cliente::fromJson(record.toObject());
 }
 
-QCoro::Task<QString> ClienteService::updateCliente(int codCliente, QJsonObject data)
+QCoro::Task<QString> ClienteService::putCliente(int codCliente, Cliente cliente)
 {
-    const QJsonValue answer = co_await guarded(m_http.put(url(ApiEndpoints::CLIENTES::BY_ID(QString::number(codCliente))),
-                                                          updateBody(codCliente, data)),
-                                               "Erro ao atualizar cliente:", QStringLiteral("Falha ao atualizar cliente"));
+    const QJsonValue answer =
+        co_await guarded(m_http.put(url(ApiEndpoints::CLIENTES::BY_ID(QString::number(codCliente))),
+                                    updateBody(codCliente, cliente)),
+                         "Erro ao atualizar cliente:", QStringLiteral("Falha ao atualizar cliente"));
     co_return ServiceCall::processMessage(answer);
 }
 
-QCoro::Task<QString> ClienteService::deleteCliente(int codCliente)
+QCoro::Task<QString> ClienteService::sendDelete(int codCliente)
 {
-    const QJsonValue answer = co_await guarded(m_http.del(url(ApiEndpoints::CLIENTES::BY_ID(QString::number(codCliente)))),
-                                               "Erro ao deletar cliente:", QStringLiteral("Falha ao deletar cliente"));
+    const QJsonValue answer =
+        co_await guarded(m_http.del(url(ApiEndpoints::CLIENTES::BY_ID(QString::number(codCliente)))),
+                         "Erro ao deletar cliente:", QStringLiteral("Falha ao deletar cliente"));
     co_return ServiceCall::processMessage(answer);
 }
 
@@ -105,8 +105,8 @@ QCoro::Task<QList<Cliente>> ClienteService::searchClientes(QString nome)
     query.pageNum = 1;
     query.itemsPerPage = 50;
     query.filters = {{QStringLiteral("nome"), nome}};
-    co_return clientesOf(co_await guarded(getAllClientes(query), "Erro ao buscar clientes:",
-                                          QStringLiteral("Falha ao buscar clientes")));
+    co_return clientesOf(co_await guarded(
+        getAllClientes(query), "Erro ao buscar clientes:", QStringLiteral("Falha ao buscar clientes")));
 }
 
 QCoro::Task<QList<Cliente>> ClienteService::getClientesByType(QString flgTipoCliente)
@@ -121,17 +121,19 @@ QCoro::Task<QList<Cliente>> ClienteService::getClientesByType(QString flgTipoCli
 
 QCoro::Task<QJsonValue> ClienteService::getFiltrosTela()
 {
-    return guarded(m_http.get(url(QStringLiteral("/v1/consultarParaFiltrosTela/"))), "Erro ao buscar filtros da tela:",
-                   QStringLiteral("Falha ao buscar filtros da tela"));
+    return guarded(m_http.get(url(QStringLiteral("/v1/consultarParaFiltrosTela/"))),
+                   "Erro ao buscar filtros da tela:", QStringLiteral("Falha ao buscar filtros da tela"));
 }
 
 QCoro::Task<QJsonValue> ClienteService::getFiltroSelecionado(QString id)
 {
-    return guarded(m_http.get(url(QStringLiteral("/v1/filtroSelecionado/") + id)), "Erro ao buscar filtro selecionado:",
-                   QStringLiteral("Falha ao buscar filtro selecionado"));
+    return guarded(
+        m_http.get(url(QStringLiteral("/v1/filtroSelecionado/") + id)),
+        "Erro ao buscar filtro selecionado:", QStringLiteral("Falha ao buscar filtro selecionado"));
 }
 
-QCoro::Task<QList<ItemFiltro>> ClienteService::queryForFilter(QString search, int pageNum, int itemsPerPage, QString sort)
+QCoro::Task<QList<ItemFiltro>> ClienteService::queryForFilter(QString search, int pageNum, int itemsPerPage,
+                                                              QString sort)
 {
     const QString address = m_config.buildQueryUrl(url(ApiEndpoints::CLIENTES::QUERY_FOR_FILTER),
                                                    {{QStringLiteral("pageNum"), pageNum},
@@ -140,7 +142,8 @@ QCoro::Task<QList<ItemFiltro>> ClienteService::queryForFilter(QString search, in
                                                     {QStringLiteral("newOrderBy"), sort}});
     const QJsonValue answer = co_await guarded(
         ServiceCall::checkedAnswer(m_http.get(address), QStringLiteral("Erro ao buscar clientes (filtro)")),
-        "Erro ao buscar clientes para filtro:", QStringLiteral("Falha ao buscar clientes para filtro"), Message::Own);
+        "Erro ao buscar clientes para filtro:", QStringLiteral("Falha ao buscar clientes para filtro"),
+        Message::Own);
     QList<ItemFiltro> items;
     for (const QJsonValue &row : answer.toObject().value(QStringLiteral("data")).toArray())
         items.append(ItemFiltro::fromJson(row.toObject()));
@@ -158,7 +161,8 @@ QCoro::Task<QList<ItemFiltro>> ClienteService::queryForFilterAll(QString sort, i
         const QJsonArray data = envelope.value(QStringLiteral("data")).toArray();
         for (const QJsonValue &row : data)
             rows.append(ItemFiltro::fromJson(row.toObject()));
-        const QJsonValue totalPages = envelope.value(QStringLiteral("pagination")).toObject().value(QStringLiteral("totalPages"));
+        const QJsonValue totalPages =
+            envelope.value(QStringLiteral("pagination")).toObject().value(QStringLiteral("totalPages"));
         if (totalPages.isDouble())
             pageCount = totalPages.toInt();
         if (data.size() < pageSize)
@@ -170,13 +174,15 @@ QCoro::Task<QList<ItemFiltro>> ClienteService::queryForFilterAll(QString sort, i
 QString ClienteService::optionsPageUrl(int page, int pageSize, const QString &sort) const
 {
     // Built outside the coroutine: GCC 12 mishandles initializer lists inside coroutine loops.
-    return m_config.buildQueryUrl(url(ApiEndpoints::CLIENTES::QUERY_FOR_FILTER), {{QStringLiteral("pageNum"), page},
-                                                                                {QStringLiteral("itemsPerPage"), pageSize},
-                                                                                {QStringLiteral("newOrderBy"), sort}});
+    return m_config.buildQueryUrl(url(ApiEndpoints::CLIENTES::QUERY_FOR_FILTER),
+                                  {{QStringLiteral("pageNum"), page},
+                                   {QStringLiteral("itemsPerPage"), pageSize},
+                                   {QStringLiteral("newOrderBy"), sort}});
 }
 
-QJsonObject ClienteService::createBody(const QJsonObject &cliente)
+QJsonObject ClienteService::createBody(const Cliente &record)
 {
+    const QJsonObject cliente = record.toJson();
     QJsonArray addresses;
     for (const QJsonValue &address : cliente.value(QStringLiteral("lstEnderecos")).toArray())
         addresses.append(addressBody(address.toObject(), 0, 0));
@@ -191,8 +197,8 @@ QJsonObject ClienteService::createBody(const QJsonObject &cliente)
             {QStringLiteral("telefone"), textOr(cliente, QStringLiteral("telefone"))},
             {QStringLiteral("celular"), cliente.value(QStringLiteral("celular"))},
             {QStringLiteral("email"), cliente.value(QStringLiteral("email"))},
-            {QStringLiteral("cpf"), digits(cliente.value(QStringLiteral("cpf")))},
-            {QStringLiteral("cnpj"), digits(cliente.value(QStringLiteral("cnpj")))},
+            {QStringLiteral("cpf"), Masks::digitsOf(cliente.value(QStringLiteral("cpf")).toString())},
+            {QStringLiteral("cnpj"), Masks::digitsOf(cliente.value(QStringLiteral("cnpj")).toString())},
             {QStringLiteral("flgTipoCliente"), cliente.value(QStringLiteral("flgTipoCliente"))},
             {QStringLiteral("creditos"), cliente.value(QStringLiteral("creditos"))},
             {QStringLiteral("dtaNascimento"), textOr(cliente, QStringLiteral("dtaNascimento"))},
@@ -201,22 +207,21 @@ QJsonObject ClienteService::createBody(const QJsonObject &cliente)
             {QStringLiteral("lstTabelacoes"), links}};
 }
 
-QJsonObject ClienteService::updateBody(int codCliente, const QJsonObject &data)
+QJsonObject ClienteService::updateBody(int codCliente, const Cliente &cliente)
 {
+    const QJsonObject data = cliente.toJson();
     QJsonObject body = data;
     body.insert(QStringLiteral("codCliente"), codCliente);
     for (const QString &key : {QStringLiteral("cpf"), QStringLiteral("cnpj")}) {
         const QString value = data.value(key).toString();
-        body.insert(key, value.isEmpty() ? QString() : digits(value));
+        body.insert(key, value.isEmpty() ? QString() : Masks::digitsOf(value));
     }
-    if (data.contains(QStringLiteral("lstEnderecos"))) {
-        QJsonArray addresses;
-        for (const QJsonValue &address : data.value(QStringLiteral("lstEnderecos")).toArray()) {
-            const QJsonObject row = address.toObject();
-            addresses.append(addressBody(row, row.value(QStringLiteral("codEndereco")).toInt(), codCliente));
-        }
-        body.insert(QStringLiteral("lstEnderecos"), addresses);
+    QJsonArray addresses;
+    for (const QJsonValue &address : data.value(QStringLiteral("lstEnderecos")).toArray()) {
+        const QJsonObject row = address.toObject();
+        addresses.append(addressBody(row, row.value(QStringLiteral("codEndereco")).toInt(), codCliente));
     }
+    body.insert(QStringLiteral("lstEnderecos"), addresses);
     return body;
 }
 
@@ -246,31 +251,36 @@ QJsonArray ClienteService::detailKey(int codCliente)
 
 RequestCache::Fetcher ClienteService::listFetcher(const ListQuery &query)
 {
-    return [this, query]() -> QCoro::Task<QJsonValue> { co_return PagedResults::toJson(co_await fetchListPage(query)); };
+    return [this, query]() -> QCoro::Task<QJsonValue> {
+        co_return PagedResults::toJson(co_await fetchListPage(query));
+    };
 }
 
 QCoro::Task<std::optional<Cliente>> ClienteService::cachedCliente(int codCliente)
 {
     if (codCliente <= 0)
         co_return std::nullopt;
-    const QJsonValue record = co_await m_cache.fetch(detailKey(codCliente), [this, codCliente]() -> QCoro::Task<QJsonValue> {
-        co_return (co_await getClienteById(codCliente)).toJson();
-    });
+    const QJsonValue record =
+        co_await m_cache.fetch(detailKey(codCliente), [this, codCliente]() -> QCoro::Task<QJsonValue> {
+            co_return (co_await getClienteById(codCliente)).toJson();
+        });
     co_return Cliente::fromJson(record.toObject());
 }
 
-QCoro::Task<Cliente> ClienteService::create(QJsonObject cliente)
+QCoro::Task<Cliente> ClienteService::createCliente(Cliente cliente)
 {
-    return ServiceCall::invalidating(createCliente(std::move(cliente)), m_cache, {listsKey(), filterOptionsKey()});
+    return ServiceCall::invalidating(postCliente(std::move(cliente)), m_cache,
+                                     {listsKey(), filterOptionsKey()});
 }
 
-QCoro::Task<QString> ClienteService::update(int codCliente, QJsonObject data)
+QCoro::Task<QString> ClienteService::updateCliente(int codCliente, Cliente cliente)
 {
-    return ServiceCall::invalidating(updateCliente(codCliente, std::move(data)), m_cache,
+    return ServiceCall::invalidating(putCliente(codCliente, std::move(cliente)), m_cache,
                                      {listsKey(), detailKey(codCliente), filterOptionsKey()});
 }
 
-QCoro::Task<QString> ClienteService::remove(int codCliente)
+QCoro::Task<QString> ClienteService::deleteCliente(int codCliente)
 {
-    return ServiceCall::invalidating(deleteCliente(codCliente), m_cache, {listsKey(), filterOptionsKey()});
+    return ServiceCall::invalidating(sendDelete(codCliente), m_cache,
+                                     {listsKey(), detailKey(codCliente), filterOptionsKey()});
 }

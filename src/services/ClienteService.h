@@ -21,10 +21,12 @@ public:
 
     QCoro::Task<PagedResult<Cliente>> getAllClientes(ListQuery query);
     QCoro::Task<Cliente> getClienteById(int codCliente);
+    // Writes. Once one succeeds the customer lists, the customer and the
+    // filter options are marked stale, so that open screens read them again.
     // Yields the stored customer.
-    QCoro::Task<Cliente> createCliente(QJsonObject cliente);
+    QCoro::Task<Cliente> createCliente(Cliente cliente);
     // Yields the server's message.
-    QCoro::Task<QString> updateCliente(int codCliente, QJsonObject data);
+    QCoro::Task<QString> updateCliente(int codCliente, Cliente cliente);
     QCoro::Task<QString> deleteCliente(int codCliente);
     QCoro::Task<QList<Cliente>> searchClientes(QString nome);
     QCoro::Task<QList<Cliente>> getClientesByType(QString flgTipoCliente);
@@ -37,8 +39,8 @@ public:
 
     // The bodies as the server takes them: documents and postal codes as
     // digits, phones as typed.
-    static QJsonObject createBody(const QJsonObject &cliente);
-    static QJsonObject updateBody(int codCliente, const QJsonObject &data);
+    static QJsonObject createBody(const Cliente &cliente);
+    static QJsonObject updateBody(int codCliente, const Cliente &cliente);
     // The list screen's filters ("type", "status") under the server's names.
     static QueryParams serverFilters(const QueryParams &screenFilters);
 
@@ -47,19 +49,21 @@ public:
     static QJsonArray listsKey() { return {QStringLiteral("clientes"), QStringLiteral("list")}; }
     static QJsonArray listKey(const ListQuery &query);
     static QJsonArray detailKey(int codCliente);
-    static QJsonArray filterOptionsKey() { return {QStringLiteral("clientes"), QStringLiteral("filterOptions")}; }
+    static QJsonArray filterOptionsKey()
+    {
+        return {QStringLiteral("clientes"), QStringLiteral("filterOptions")};
+    }
 
     // Cached reads: a page (as PagedResults::toJson) and one customer (nothing
     // is asked for without a key).
     RequestCache::Fetcher listFetcher(const ListQuery &query);
     QCoro::Task<std::optional<Cliente>> cachedCliente(int codCliente);
-    // Cached writes: the same operations, then the affected keys are invalidated.
-    QCoro::Task<Cliente> create(QJsonObject cliente);
-    QCoro::Task<QString> update(int codCliente, QJsonObject data);
-    QCoro::Task<QString> remove(int codCliente);
 
 private:
     QString url(const QString &suffix) const;
+    QCoro::Task<Cliente> postCliente(Cliente cliente);
+    QCoro::Task<QString> putCliente(int codCliente, Cliente cliente);
+    QCoro::Task<QString> sendDelete(int codCliente);
     QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query);
     QString optionsPageUrl(int page, int pageSize, const QString &sort) const;
 

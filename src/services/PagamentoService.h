@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/Money.h"
+
 #include <QCoroTask>
 #include <QString>
-
 #include <optional>
 
 class ApiConfig;
@@ -11,8 +12,8 @@ class HttpClient;
 // A top-up of a customer's stored credit.
 struct AdicionarSaldoRequest
 {
-    double valor = 0; // reais, above zero
-    QString formaPagamento; // DINHEIRO, PIX, CREDITO or DEBITO
+    Money valor;                     // above zero
+    QString formaPagamento;          // DINHEIRO, PIX, CREDITO or DEBITO
     std::optional<QString> bandeira; // card brand, only for a card when one was chosen
 };
 

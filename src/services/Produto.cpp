@@ -6,7 +6,7 @@ Produto Produto::fromJson(const QJsonObject &json)
     produto.codProduto = json.value(QStringLiteral("codProduto")).toInt();
     produto.desProduto = json.value(QStringLiteral("desProduto")).toString();
     if (const QJsonValue price = json.value(QStringLiteral("precoPadrao")); price.isDouble())
-        produto.precoPadrao = price.toDouble();
+        produto.precoPadrao = Money::fromJson(price);
     produto.urlImagem = json.value(QStringLiteral("urlImagem")).toString();
     produto.isActive = json.value(QStringLiteral("isActive")).toString(QStringLiteral("Y"));
     return produto;
@@ -18,6 +18,6 @@ QJsonObject Produto::toBody() const
                      {QStringLiteral("urlImagem"), urlImagem},
                      {QStringLiteral("isActive"), isActive}};
     if (precoPadrao)
-        body.insert(QStringLiteral("precoPadrao"), *precoPadrao);
+        body.insert(QStringLiteral("precoPadrao"), precoPadrao->toJson());
     return body;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/Money.h"
+
 #include <QJsonObject>
 #include <QString>
-
 #include <optional>
 
 // A product or service the shop sells.
@@ -10,7 +11,7 @@ struct Produto
 {
     int codProduto = 0;
     QString desProduto;
-    std::optional<double> precoPadrao; // reais
+    std::optional<Money> precoPadrao;
     QString urlImagem;
     QString isActive = QStringLiteral("Y");
 

@@ -24,7 +24,8 @@ QString ProdutoService::url(const QString &suffix) const
     return m_config.getProdutosUrl(suffix);
 }
 
-QCoro::Task<PagedResult<QJsonObject>> ProdutoService::fetchListPage(ListQuery query, const char *logLine, QString message)
+QCoro::Task<PagedResult<QJsonObject>> ProdutoService::fetchListPage(ListQuery query, const char *logLine,
+                                                                    QString message)
 {
     return guarded(ListReads::fetchPage(m_http, m_config, url(ApiEndpoints::PRODUTOS::LIST), query), logLine,
                    std::move(message));
@@ -32,41 +33,43 @@ QCoro::Task<PagedResult<QJsonObject>> ProdutoService::fetchListPage(ListQuery qu
 
 QCoro::Task<PagedResult<Produto>> ProdutoService::getAllProdutos(ListQuery query)
 {
-    co_return PagedResults::map<Produto>(
-        co_await fetchListPage(std::move(query), "Erro ao buscar produtos:", QStringLiteral("Falha ao carregar produtos")),
-        &Produto::fromJson);
+    co_return PagedResults::map<Produto>(co_await fetchListPage(std::move(query), "Erro ao buscar produtos:",
+                                                                QStringLiteral("Falha ao carregar produtos")),
+                                         &Produto::fromJson);
 }
 
 QCoro::Task<Produto> ProdutoService::getProdutoById(int codProduto)
 {
-    const QJsonValue record = co_await guarded(firstRecordOf(m_http.get(url(ApiEndpoints::PRODUTOS::BY_ID(QString::number(codProduto))))),
-                                               "Erro ao buscar produto:", QStringLiteral("Falha ao buscar produto"));
+    const QJsonValue record = co_await guarded(
+        firstRecordOf(m_http.get(url(ApiEndpoints::PRODUTOS::BY_ID(QString::number(codProduto))))),
+        "Erro ao buscar produto:", QStringLiteral("Falha ao buscar produto"));
     co_return Produto::fromJson(record.toObject());
 }
 
-QCoro::Task<Produto> ProdutoService::createProduto(Produto produto)
+QCoro::Task<Produto> ProdutoService::postProduto(Produto produto)
 {
     const QJsonValue record = co_await guarded(
         firstRecordOf(checkedAnswer(m_http.post(url(ApiEndpoints::PRODUTOS::CREATE), produto.toBody()),
-                                   QStringLiteral("Erro ao criar produto"))),
+                                    QStringLiteral("Erro ao criar produto"))),
         "Erro ao criar produto:", QStringLiteral("Falha ao criar produto"), Message::Own);
     co_return Produto::fromJson(record.toObject());
 }
 
-QCoro::Task<QString> ProdutoService::updateProduto(int codProduto, Produto produto)
+QCoro::Task<QString> ProdutoService::putProduto(int codProduto, Produto produto)
 {
     const QJsonValue answer = co_await guarded(
-        checkedAnswer(m_http.put(url(ApiEndpoints::PRODUTOS::UPDATE(QString::number(codProduto))), produto.toBody()),
-                     QStringLiteral("Erro ao atualizar produto")),
+        checkedAnswer(
+            m_http.put(url(ApiEndpoints::PRODUTOS::UPDATE(QString::number(codProduto))), produto.toBody()),
+            QStringLiteral("Erro ao atualizar produto")),
         "Erro ao atualizar produto:", QStringLiteral("Falha ao atualizar produto"), Message::Own);
     co_return ServiceCall::processMessage(answer);
 }
 
-QCoro::Task<QString> ProdutoService::deleteProduto(int codProduto)
+QCoro::Task<QString> ProdutoService::sendDelete(int codProduto)
 {
     const QJsonValue answer = co_await guarded(
         checkedAnswer(m_http.del(url(ApiEndpoints::PRODUTOS::DELETE(QString::number(codProduto)))),
-                     QStringLiteral("Erro ao excluir produto")),
+                      QStringLiteral("Erro ao excluir produto")),
         "Erro ao excluir produto:", QStringLiteral("Falha ao excluir produto"), Message::Own);
     co_return ServiceCall::processMessage(answer);
 }
@@ -96,23 +99,23 @@ QJsonArray ProdutoService::detailKey(int codProduto)
 RequestCache::Fetcher ProdutoService::listFetcher(const ListQuery &query)
 {
     return [this, query]() -> QCoro::Task<QJsonValue> {
-        co_return PagedResults::toJson(
-            co_await fetchListPage(query, "Erro ao buscar produtos:", QStringLiteral("Falha ao carregar produtos")));
+        co_return PagedResults::toJson(co_await fetchListPage(
+            query, "Erro ao buscar produtos:", QStringLiteral("Falha ao carregar produtos")));
     };
 }
 
-QCoro::Task<Produto> ProdutoService::create(Produto produto)
+QCoro::Task<Produto> ProdutoService::createProduto(Produto produto)
 {
-    return ServiceCall::invalidating(createProduto(std::move(produto)), m_cache, {listsKey()});
+    return ServiceCall::invalidating(postProduto(std::move(produto)), m_cache, {listsKey()});
 }
 
-QCoro::Task<QString> ProdutoService::update(int codProduto, Produto produto)
+QCoro::Task<QString> ProdutoService::updateProduto(int codProduto, Produto produto)
 {
-    return ServiceCall::invalidating(updateProduto(codProduto, std::move(produto)), m_cache,
+    return ServiceCall::invalidating(putProduto(codProduto, std::move(produto)), m_cache,
                                      {listsKey(), detailKey(codProduto)});
 }
 
-QCoro::Task<QString> ProdutoService::remove(int codProduto)
+QCoro::Task<QString> ProdutoService::deleteProduto(int codProduto)
 {
-    return ServiceCall::invalidating(deleteProduto(codProduto), m_cache, {listsKey()});
+    return ServiceCall::invalidating(sendDelete(codProduto), m_cache, {listsKey(), detailKey(codProduto)});
 }

@@ -18,6 +18,7 @@ public:
 
     QCoro::Task<PagedResult<Produto>> getAllProdutos(ListQuery query);
     QCoro::Task<Produto> getProdutoById(int codProduto);
+    // Writes; once one succeeds the product lists and the product are stale.
     QCoro::Task<Produto> createProduto(Produto produto);
     QCoro::Task<QString> updateProduto(int codProduto, Produto produto);
     QCoro::Task<QString> deleteProduto(int codProduto);
@@ -27,13 +28,14 @@ public:
     static QJsonArray listKey(const ListQuery &query);
     static QJsonArray detailKey(int codProduto);
     RequestCache::Fetcher listFetcher(const ListQuery &query);
-    QCoro::Task<Produto> create(Produto produto);
-    QCoro::Task<QString> update(int codProduto, Produto produto);
-    QCoro::Task<QString> remove(int codProduto);
 
 private:
     QString url(const QString &suffix) const;
-    QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query, const char *logLine, QString message);
+    QCoro::Task<Produto> postProduto(Produto produto);
+    QCoro::Task<QString> putProduto(int codProduto, Produto produto);
+    QCoro::Task<QString> sendDelete(int codProduto);
+    QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query, const char *logLine,
+                                                        QString message);
 
     HttpClient &m_http;
     const ApiConfig &m_config;

@@ -21,6 +21,8 @@ public:
     QCoro::Task<PagedResult<Tabelacao>> getAllTabelaPrecos(ListQuery query);
     // The table with its products; the answer is the bare record.
     QCoro::Task<Tabelacao> getTabelaPrecoById(int codTabelacao);
+    // Writes; once one succeeds the table lists, the table and the filter
+    // options are stale.
     QCoro::Task<Tabelacao> createTabelaPreco(Tabelacao tabela);
     QCoro::Task<QString> updateTabelaPreco(int codTabelacao, Tabelacao tabela);
     QCoro::Task<> deleteTabelaPreco(int codTabelacao);
@@ -32,14 +34,18 @@ public:
     static QJsonArray listsKey() { return {QStringLiteral("tabelasPreco"), QStringLiteral("list")}; }
     static QJsonArray listKey(const ListQuery &query);
     static QJsonArray detailKey(int codTabelacao);
-    static QJsonArray filterOptionsKey() { return {QStringLiteral("tabelasPreco"), QStringLiteral("filterOptions")}; }
+    static QJsonArray filterOptionsKey()
+    {
+        return {QStringLiteral("tabelasPreco"), QStringLiteral("filterOptions")};
+    }
     RequestCache::Fetcher listFetcher(const ListQuery &query);
-    QCoro::Task<Tabelacao> create(Tabelacao tabela);
-    QCoro::Task<QString> update(int codTabelacao, Tabelacao tabela);
-    QCoro::Task<> remove(int codTabelacao);
 
 private:
     QString url(const QString &suffix) const;
+    QCoro::Task<Tabelacao> postTabela(Tabelacao tabela);
+    QCoro::Task<QString> putTabela(int codTabelacao, Tabelacao tabela);
+    QCoro::Task<> sendDelete(int codTabelacao);
+    QCoro::Task<QJsonValue> postProdutos(int codTabelacao, QList<TabelacaoProduto> produtos);
     static ListQuery withSearchTwice(ListQuery query);
     QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query);
 

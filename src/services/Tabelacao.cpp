@@ -3,24 +3,25 @@
 #include <QJsonArray>
 
 namespace {
-std::optional<double> optionalNumber(const QJsonObject &json, const char *key)
+std::optional<Money> optionalMoney(const QJsonObject &json, const char *key)
 {
     const QJsonValue value = json.value(QLatin1String(key));
-    return value.isDouble() ? std::optional<double>(value.toDouble()) : std::nullopt;
+    return value.isDouble() ? std::optional<Money>(Money::fromJson(value)) : std::nullopt;
 }
 } // namespace
 
 TabelacaoProduto TabelacaoProduto::fromJson(const QJsonObject &json)
 {
-    return {json.value(QStringLiteral("codProduto")).toInt(), json.value(QStringLiteral("desProduto")).toString(),
-            optionalNumber(json, "precoTabelacao"), optionalNumber(json, "precoPadrao")};
+    return {json.value(QStringLiteral("codProduto")).toInt(),
+            json.value(QStringLiteral("desProduto")).toString(), optionalMoney(json, "precoTabelacao"),
+            optionalMoney(json, "precoPadrao")};
 }
 
 QJsonObject TabelacaoProduto::toWriteJson(int codTabelacao) const
 {
     return {{QStringLiteral("codProduto"), codProduto},
             {QStringLiteral("codTabelacao"), codTabelacao},
-            {QStringLiteral("precoTabelacao"), precoTabelacao ? QJsonValue(*precoTabelacao) : QJsonValue()}};
+            {QStringLiteral("precoTabelacao"), precoTabelacao ? precoTabelacao->toJson() : QJsonValue()}};
 }
 
 Tabelacao Tabelacao::fromJson(const QJsonObject &json)
@@ -28,7 +29,7 @@ Tabelacao Tabelacao::fromJson(const QJsonObject &json)
     Tabelacao tabela;
     tabela.codTabelacao = json.value(QStringLiteral("codTabelacao")).toInt();
     tabela.desTabelacao = json.value(QStringLiteral("desTabelacao")).toString();
-    tabela.precoTotalKg = optionalNumber(json, "precoTotalKg");
+    tabela.precoTotalKg = optionalMoney(json, "precoTotalKg");
     tabela.flgTipo = json.value(QStringLiteral("flgTipo")).toString(QStringLiteral("A"));
     tabela.observacao = json.value(QStringLiteral("observacao")).toString();
     tabela.isActive = json.value(QStringLiteral("isActive")).toString(QStringLiteral("Y"));
@@ -44,15 +45,15 @@ QJsonObject Tabelacao::toBody() const
                      {QStringLiteral("observacao"), observacao},
                      {QStringLiteral("isActive"), isActive}};
     if (precoTotalKg)
-        body.insert(QStringLiteral("precoTotalKg"), *precoTotalKg);
+        body.insert(QStringLiteral("precoTotalKg"), precoTotalKg->toJson());
     return body;
 }
 
-double Tabelacao::resolvePreco(int codProduto, std::optional<double> precoPadrao) const
+Money Tabelacao::resolvePreco(int codProduto, std::optional<Money> precoPadrao) const
 {
     for (const TabelacaoProduto &row : lstProdutos) {
         if (row.codProduto == codProduto && row.precoTabelacao)
             return *row.precoTabelacao;
     }
-    return precoPadrao.value_or(0.0);
+    return precoPadrao.value_or(Money());
 }

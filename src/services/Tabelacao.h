@@ -1,9 +1,10 @@
 #pragma once
 
+#include "common/Money.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // One product row of a price table.
@@ -11,8 +12,8 @@ struct TabelacaoProduto
 {
     int codProduto = 0;
     QString desProduto;
-    std::optional<double> precoTabelacao; // the table's price; absent or null falls back
-    std::optional<double> precoPadrao;     // the product's own price
+    std::optional<Money> precoTabelacao; // the table's price; absent or null falls back
+    std::optional<Money> precoPadrao;    // the product's own price
 
     static TabelacaoProduto fromJson(const QJsonObject &json);
     // As the client writes it: codProduto, codTabelacao and precoTabelacao.
@@ -24,7 +25,7 @@ struct Tabelacao
 {
     int codTabelacao = 0;
     QString desTabelacao;
-    std::optional<double> precoTotalKg;
+    std::optional<Money> precoTotalKg;
     QString flgTipo = QStringLiteral("A"); // "A" Avulso, "C" Crédito
     QString observacao;
     QString isActive = QStringLiteral("Y");
@@ -34,5 +35,5 @@ struct Tabelacao
     // The five fields a create or update sends.
     QJsonObject toBody() const;
     // The table's price for a product, else the product's own, else 0.
-    double resolvePreco(int codProduto, std::optional<double> precoPadrao) const;
+    Money resolvePreco(int codProduto, std::optional<Money> precoPadrao) const;
 };

@@ -1,12 +1,12 @@
 #include "session/LoginScreen.h"
 
 #include "api/ApiError.h"
-#include "app/Theme.h"
-#include "app/ThemeStore.h"
 #include "platform/AppResources.h"
-#include "platform/SvgIcons.h"
 #include "session/AuthStore.h"
 #include "session/LoginForm.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
+#include "ui/ThemeStore.h"
 
 #include <QAction>
 #include <QDate>
@@ -66,15 +66,16 @@ QWidget *LoginScreen::createBrandPanel()
     heading->setObjectName(QStringLiteral("brandHeading"));
     heading->setWordWrap(true);
     layout->addWidget(heading);
-    auto *text = new QLabel(tr("Pedidos, clientes, pagamentos e relatórios — tudo em um só lugar. Organize suas "
-                               "operações e acompanhe resultados em tempo real."),
-                            panel);
+    auto *text =
+        new QLabel(tr("Pedidos, clientes, pagamentos e relatórios — tudo em um só lugar. Organize suas "
+                      "operações e acompanhe resultados em tempo real."),
+                   panel);
     text->setWordWrap(true);
     layout->addWidget(text);
 
     auto *highlights = new QHBoxLayout;
-    for (const auto &[title, subtitle] : {std::pair(tr("Pedidos"), tr("Controle total")),
-                                          std::pair(tr("Financeiro"), tr("Visão clara"))}) {
+    for (const auto &[title, subtitle] :
+         {std::pair(tr("Pedidos"), tr("Controle total")), std::pair(tr("Financeiro"), tr("Visão clara"))}) {
         auto *box = new QVBoxLayout;
         auto *top = new QLabel(title, panel);
         top->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
@@ -86,7 +87,8 @@ QWidget *LoginScreen::createBrandPanel()
     layout->addSpacing(24);
     layout->addLayout(highlights);
     layout->addStretch();
-    layout->addWidget(new QLabel(QStringLiteral("© %1 SpinWell v1.0").arg(QDate::currentDate().year()), panel));
+    layout->addWidget(
+        new QLabel(QStringLiteral("© %1 SpinWell v1.0").arg(QDate::currentDate().year()), panel));
     return panel;
 }
 
@@ -115,16 +117,19 @@ QWidget *LoginScreen::createFormPanel()
     outer->addWidget(subtitle);
     outer->addSpacing(16);
 
-    m_company = addField(outer, tr("Código da Empresa"), QStringLiteral("building-2"), tr("Ex: DEMO"), &m_companyError);
+    m_company = addField(outer, tr("Código da Empresa"), QStringLiteral("building-2"), tr("Ex: DEMO"),
+                         &m_companyError);
     m_company->setObjectName(QStringLiteral("codigoEmpresa"));
     connect(m_company, &QLineEdit::textEdited, this, [this](const QString &text) {
         const int cursor = m_company->cursorPosition();
         m_company->setText(text.toUpper());
         m_company->setCursorPosition(cursor);
     });
-    m_username = addField(outer, tr("Usuário"), QStringLiteral("user"), tr("Digite seu nome de usuário"), &m_usernameError);
+    m_username = addField(outer, tr("Usuário"), QStringLiteral("user"), tr("Digite seu nome de usuário"),
+                          &m_usernameError);
     m_username->setObjectName(QStringLiteral("username"));
-    m_password = addField(outer, tr("Senha"), QStringLiteral("lock"), tr("Digite sua senha"), &m_passwordError);
+    m_password =
+        addField(outer, tr("Senha"), QStringLiteral("lock"), tr("Digite sua senha"), &m_passwordError);
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setEchoMode(QLineEdit::Password);
     m_revealPassword = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
@@ -164,8 +169,8 @@ QWidget *LoginScreen::createFormPanel()
     return m_formPanel;
 }
 
-QLineEdit *LoginScreen::addField(QLayout *layout, const QString &label, const QString &icon, const QString &placeholder,
-                                 QLabel **error)
+QLineEdit *LoginScreen::addField(QLayout *layout, const QString &label, const QString &icon,
+                                 const QString &placeholder, QLabel **error)
 {
     auto *caption = new QLabel(label, m_formPanel);
     layout->addWidget(caption);
@@ -245,10 +250,10 @@ void LoginScreen::refreshIcons()
     const QColor muted = m_theme.color(QStringLiteral("muted-foreground"));
     for (const auto &[action, icon] : std::as_const(m_fieldIcons))
         action->setIcon(SvgIcons::icon(icon, muted, 16));
-    m_revealPassword->setIcon(SvgIcons::icon(m_revealPassword->isChecked() ? QStringLiteral("eye-off")
-                                                                           : QStringLiteral("eye"),
-                                             muted, 16));
-    m_alertIcon->setPixmap(SvgIcons::pixmap(QStringLiteral("circle-alert"), m_theme.color(QStringLiteral("destructive")), 18));
+    m_revealPassword->setIcon(SvgIcons::icon(
+        m_revealPassword->isChecked() ? QStringLiteral("eye-off") : QStringLiteral("eye"), muted, 16));
+    m_alertIcon->setPixmap(
+        SvgIcons::pixmap(QStringLiteral("circle-alert"), m_theme.color(QStringLiteral("destructive")), 18));
     const bool dark = m_theme.isDark();
     m_themeButton->setIcon(SvgIcons::icon(dark ? QStringLiteral("sun") : QStringLiteral("moon"),
                                           m_theme.color(QStringLiteral("foreground")), 18));

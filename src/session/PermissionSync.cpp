@@ -8,7 +8,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 
-PermissionSync::PermissionSync(AuthStore &store, AuthService &service, Timing timing, Clock clock, QObject *parent)
+PermissionSync::PermissionSync(AuthStore &store, AuthService &service, Timing timing, Clock clock,
+                               QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_service(service)
@@ -21,6 +22,7 @@ PermissionSync::PermissionSync(AuthStore &store, AuthService &service, Timing ti
     connect(&m_poll, &QTimer::timeout, this, [this] { launch(false); });
     connect(&m_forced, &QTimer::timeout, this, [this] { launch(true); });
     connect(&m_store, &AuthStore::userChanged, this, &PermissionSync::restartTriggers);
+    connect(&m_store, &AuthStore::signedOut, this, [this] { ++m_sessionGeneration; });
     restartTriggers();
 }
 
@@ -39,11 +41,18 @@ QCoro::Task<> PermissionSync::sync(bool force)
         co_return;
 
     m_running = true;
+    // The answer belongs to whoever was signed in when it was asked for.
+    const int generation = m_sessionGeneration;
+    const QJsonValue askedFor = m_store.user()->idUsuario;
+    const QString askedForName = m_store.user()->username;
     try {
         const std::optional<QList<Modulo>> modules = co_await m_service.fetchUpdatedModules();
         const std::optional<SessionUser> &user = m_store.user();
-        if (modules && user && m_store.isAuthenticated()
-            && JsonText::serialize(Modulos::toJson(*modules)) != JsonText::serialize(Modulos::toJson(user->lstModulos))) {
+        const bool sameSession = generation == m_sessionGeneration && user && user->idUsuario == askedFor &&
+                                 user->username == askedForName;
+        if (modules && sameSession && m_store.isAuthenticated() &&
+            JsonText::serialize(Modulos::toJson(*modules)) !=
+                JsonText::serialize(Modulos::toJson(user->lstModulos))) {
             m_service.updateUserModules(*modules);
             SessionUser updated = *user;
             updated.lstModulos = *modules;

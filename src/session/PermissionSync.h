@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QTimer>
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -53,5 +52,6 @@ private:
     QTimer m_poll;
     QTimer m_forced;
     bool m_running = false;
+    int m_sessionGeneration = 0;
     std::optional<qint64> m_lastSyncStart;
 };

@@ -13,7 +13,8 @@ using Peer = ScriptedHttpPeer;
 Q_DECLARE_METATYPE(ScriptedHttpPeer::Response)
 
 namespace {
-const QString kUnreachable = QStringLiteral("Não foi possível conectar ao servidor. Verifique sua conexão de internet.");
+const QString kUnreachable =
+    QStringLiteral("Não foi possível conectar ao servidor. Verifique sua conexão de internet.");
 const QString kSlow = QStringLiteral("O servidor demorou para responder. Tente novamente em instantes.");
 } // namespace
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void renewedSessionRepeatsAnUploadWithTheSameFile();
     void secondUnauthorizedAnswerEndsWithoutThirdAttempt();
     void simultaneousFailedRenewalsSignOutOnce();
+    void requestsFromBeforeARestartNeverSignOut();
 
     void timeOutIsReported();
     void unreachableServerIsReported();
@@ -73,7 +75,8 @@ void TestHttpClient::successfulAnswersAreDecoded_data()
                                  << QJsonValue(QJsonObject{{QStringLiteral("success"), true},
                                                            {QStringLiteral("data"), QJsonArray{1}}});
     QTest::newRow("json scalar") << 200 << QByteArray("42") << QJsonValue(42);
-    QTest::newRow("not json yields the text") << 200 << QByteArray("ok, done") << QJsonValue(QStringLiteral("ok, done"));
+    QTest::newRow("not json yields the text")
+        << 200 << QByteArray("ok, done") << QJsonValue(QStringLiteral("ok, done"));
     QTest::newRow("empty body yields empty text") << 200 << QByteArray() << QJsonValue(QString());
     QTest::newRow("204 yields no value") << 204 << QByteArray() << QJsonValue(QJsonValue::Undefined);
 }
@@ -97,17 +100,21 @@ void TestHttpClient::errorAnswersBecomeOneMessage_data()
 
     const QByteArray exactly200(200, 'a');
     const QByteArray longer = QByteArray(200, 'b') + QByteArray(50, 'c');
-    QTest::newRow("plain text of 200 characters is whole") << Peer::text(500, exactly200) << QString::fromLatin1(exactly200);
+    QTest::newRow("plain text of 200 characters is whole")
+        << Peer::text(500, exactly200) << QString::fromLatin1(exactly200);
     QTest::newRow("plain text of 250 characters is cut")
         << Peer::text(500, longer) << QString(QString(200, QLatin1Char('b')) + QStringLiteral("..."));
     QTest::newRow("processMessage is preferred")
         << Peer::json(400, R"({"processMessage":"Cliente já existe","message":"dup"})")
         << QStringLiteral("Cliente já existe");
-    QTest::newRow("message otherwise") << Peer::json(409, R"({"message":"Conflito"})") << QStringLiteral("Conflito");
+    QTest::newRow("message otherwise")
+        << Peer::json(409, R"({"message":"Conflito"})") << QStringLiteral("Conflito");
     QTest::newRow("json without either keeps the status")
         << Peer::json(500, R"({"error":true})") << QStringLiteral("Erro 500: Internal Server Error");
-    QTest::newRow("empty body gives the status") << Peer::text(404, {}) << QStringLiteral("Erro 404: Not Found");
-    QTest::newRow("blank body gives the status") << Peer::text(503, "   \n") << QStringLiteral("Erro 503: Service Unavailable");
+    QTest::newRow("empty body gives the status")
+        << Peer::text(404, {}) << QStringLiteral("Erro 404: Not Found");
+    QTest::newRow("blank body gives the status")
+        << Peer::text(503, "   \n") << QStringLiteral("Erro 503: Service Unavailable");
 }
 
 void TestHttpClient::errorAnswersBecomeOneMessage()
@@ -134,8 +141,8 @@ void TestHttpClient::bodiesAreSentOnlyWhenNotEmpty_data()
     QTest::newRow("empty text") << QJsonValue(QString()) << false << QByteArray();
     QTest::newRow("false") << QJsonValue(false) << false << QByteArray();
     QTest::newRow("empty object") << QJsonValue(QJsonObject()) << true << QByteArray("{}");
-    QTest::newRow("object") << QJsonValue(QJsonObject{{QStringLiteral("nome"), QStringLiteral("Ana")}}) << true
-                            << QByteArray(R"({"nome":"Ana"})");
+    QTest::newRow("object") << QJsonValue(QJsonObject{{QStringLiteral("nome"), QStringLiteral("Ana")}})
+                            << true << QByteArray(R"({"nome":"Ana"})");
     QTest::newRow("number") << QJsonValue(7) << true << QByteArray("7");
 }
 
@@ -175,7 +182,8 @@ void TestHttpClient::absoluteAddressesBypassTheBase()
 {
     m_peer->setHandler([](const Peer::Request &) { return Peer::json(200, "{}"); });
     HttpClient http(*m_transport, m_session, QStringLiteral("http://127.0.0.1:1"));
-    const auto outcome = TaskOutcomes::await(http.get(m_peer->baseUrl() + QStringLiteral("/api/Config/v1/empresa")));
+    const auto outcome =
+        TaskOutcomes::await(http.get(m_peer->baseUrl() + QStringLiteral("/api/Config/v1/empresa")));
     QVERIFY2(!outcome.error, qPrintable(outcome.message()));
     QCOMPARE(m_peer->requests().constFirst().path, QByteArray("/api/Config/v1/empresa"));
 }
@@ -185,7 +193,8 @@ void TestHttpClient::renewedSessionRepeatsTheSameRequestOnce()
     m_peer->answerInOrder({Peer::json(401, "{}"), Peer::json(200, R"({"success":true})")});
 
     const QJsonObject body{{QStringLiteral("nome"), QStringLiteral("Ana")}, {QStringLiteral("valor"), 12.5}};
-    const auto outcome = TaskOutcomes::await(client().patch(QStringLiteral("/api/Pedidos/v1/7/status"), body));
+    const auto outcome =
+        TaskOutcomes::await(client().patch(QStringLiteral("/api/Pedidos/v1/7/status"), body));
 
     QVERIFY2(!outcome.error, qPrintable(outcome.message()));
     QCOMPARE(m_session.renewals, 1);
@@ -200,9 +209,11 @@ void TestHttpClient::renewedSessionRepeatsTheSameRequestOnce()
 
 void TestHttpClient::renewedSessionRepeatsAnUploadWithTheSameFile()
 {
-    m_peer->answerInOrder({Peer::json(401, "{}"), Peer::json(200, R"({"success":true,"data":[{"url":"u"}]})")});
+    m_peer->answerInOrder(
+        {Peer::json(401, "{}"), Peer::json(200, R"({"success":true,"data":[{"url":"u"}]})")});
 
-    const UploadFile file{QByteArray("\x89PNG\r\n\x1a\npixels", 14), QStringLiteral("peca.png"), QStringLiteral("image/png")};
+    const UploadFile file{QByteArray("\x89PNG\r\n\x1a\npixels", 14), QStringLiteral("peca.png"),
+                          QStringLiteral("image/png")};
     const auto outcome = TaskOutcomes::await(client().upload(QStringLiteral("/api/Storage/upload"), file));
 
     QVERIFY2(!outcome.error, qPrintable(outcome.message()));
@@ -245,7 +256,27 @@ void TestHttpClient::simultaneousFailedRenewalsSignOutOnce()
     QCOMPARE(m_session.endings, 1);
 
     // Later failures while signed out still fail, without a second sign-out.
-    QCOMPARE(TaskOutcomes::await(http.get(QStringLiteral("/api/c"))).message(), QStringLiteral("UNAUTHORIZED"));
+    QCOMPARE(TaskOutcomes::await(http.get(QStringLiteral("/api/c"))).message(),
+             QStringLiteral("UNAUTHORIZED"));
+    QCOMPARE(m_session.endings, 1);
+}
+
+void TestHttpClient::requestsFromBeforeARestartNeverSignOut()
+{
+    m_peer->setHandler([](const Peer::Request &) { return Peer::json(401, "{}"); });
+    m_session.renewResult = false;
+    HttpClient http = client();
+    auto old = TaskOutcomes::capture(http.get(QStringLiteral("/api/old")));
+    // The interface restarts while the request is out.
+    http.resetForcedSignOut();
+    QCOMPARE(QCoro::waitFor(old).message(), QStringLiteral("UNAUTHORIZED"));
+    QCOMPARE(m_session.renewals, 0);
+    QCOMPARE(m_session.endings, 0);
+
+    // The new interface's own requests renew and sign out as before.
+    QCOMPARE(TaskOutcomes::await(http.get(QStringLiteral("/api/new"))).message(),
+             QStringLiteral("UNAUTHORIZED"));
+    QCOMPARE(m_session.renewals, 1);
     QCOMPARE(m_session.endings, 1);
 }
 
@@ -259,7 +290,8 @@ void TestHttpClient::timeOutIsReported()
     QCOMPARE(outcome.error->kind(), ApiError::Kind::Timeout);
 
     // The transport itself names the time-out it waited.
-    const auto raw = TaskOutcomes::await(m_transport->fetchWithTimeout(HttpRequest::make("GET", QUrl(m_peer->baseUrl())), 120));
+    const auto raw = TaskOutcomes::await(
+        m_transport->fetchWithTimeout(HttpRequest::make("GET", QUrl(m_peer->baseUrl())), 120));
     QCOMPARE(raw.message(), QStringLiteral("Timeout: A requisição demorou mais de 120ms"));
 }
 

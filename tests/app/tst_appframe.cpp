@@ -2,9 +2,10 @@
 #include "ReferenceServer.h"
 #include "app/FrameNavigation.h"
 #include "app/PageHost.h"
-#include "app/ThemeStore.h"
+#include "pages/ScreenContext.h"
 #include "session/AuthStore.h"
 #include "session/LoginScreen.h"
+#include "ui/ThemeStore.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -26,8 +27,12 @@ private Q_SLOTS:
     void failingScreenTripsThePageCatcherUntilReload();
 
 private:
-    QString currentPage(FrameFixture &fixture) { return fixture.services().auth.isAuthenticated()
-            ? fixture.find<QLabel>(QStringLiteral("pageTitle"))->text() : QString(); }
+    QString currentPage(FrameFixture &fixture)
+    {
+        return fixture.services().auth.isAuthenticated()
+                   ? fixture.find<QLabel>(QStringLiteral("pageTitle"))->text()
+                   : QString();
+    }
 
     std::unique_ptr<ReferenceServer> m_server;
 };
@@ -50,7 +55,8 @@ void TestAppFrame::loginFormChecksBeforeSending()
             shown << label->text();
     }
     QCOMPARE(shown, (QStringList{QStringLiteral("Código da empresa é obrigatório"),
-                                 QStringLiteral("Nome de usuário é obrigatório"), QStringLiteral("Senha é obrigatória")}));
+                                 QStringLiteral("Nome de usuário é obrigatório"),
+                                 QStringLiteral("Senha é obrigatória")}));
     QVERIFY(!fixture.services().auth.isLoading());
     QVERIFY(fixture.find<QLineEdit>(QStringLiteral("username"))->property("invalid").toBool());
 
@@ -59,12 +65,14 @@ void TestAppFrame::loginFormChecksBeforeSending()
     QCOMPARE(fixture.find<QLineEdit>(QStringLiteral("codigoEmpresa"))->text(), QStringLiteral("DEMO"));
     bool passwordMessage = false;
     for (QLabel *label : fixture.window().findChildren<QLabel *>(QStringLiteral("fieldError")))
-        passwordMessage |= label->isVisible() && label->text() == QLatin1String("Senha deve ter pelo menos 3 caracteres");
+        passwordMessage |=
+            label->isVisible() && label->text() == QLatin1String("Senha deve ter pelo menos 3 caracteres");
     QVERIFY(passwordMessage);
     QVERIFY(!fixture.services().auth.isLoading());
 
     // Company code typed in lower case with spaces around: sent trimmed, in upper case.
-    QVERIFY(fixture.signIn(QStringLiteral("  demo "), QStringLiteral(" admin"), ReferenceServer::adminPassword));
+    QVERIFY(
+        fixture.signIn(QStringLiteral("  demo "), QStringLiteral(" admin"), ReferenceServer::adminPassword));
 }
 
 void TestAppFrame::failedSignInShowsTheMessageUntilTyping()
@@ -82,7 +90,8 @@ void TestAppFrame::failedSignInShowsTheMessageUntilTyping()
 void TestAppFrame::signInShowsTheFrameAndShortcutsSwitchPages()
 {
     FrameFixture fixture(m_server->baseUrl());
-    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    QVERIFY(
+        fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
     QCOMPARE(currentPage(fixture), QStringLiteral("Dashboard"));
 
     QList<QPushButton *> entries = fixture.window().findChildren<QPushButton *>(QStringLiteral("menuEntry"));
@@ -100,9 +109,14 @@ void TestAppFrame::signInShowsTheFrameAndShortcutsSwitchPages()
     QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Usuários"));
     // A page whose screen is not built yet shows its placeholder.
-    QTRY_VERIFY(fixture.shell()->pageHost().currentScreen()->findChild<QLabel *>(QStringLiteral("placeholderText")));
-    QVERIFY(fixture.shell()->pageHost().currentScreen()->findChild<QLabel *>(QStringLiteral("placeholderText"))
-                ->text().contains(QStringLiteral("<b>Usuários</b>")));
+    QTRY_VERIFY(
+        fixture.shell()->pageHost().currentScreen()->findChild<QLabel *>(QStringLiteral("placeholderText")));
+    QVERIFY(fixture.shell()
+                ->pageHost()
+                .currentScreen()
+                ->findChild<QLabel *>(QStringLiteral("placeholderText"))
+                ->text()
+                .contains(QStringLiteral("<b>Usuários</b>")));
     QTest::keyClick(target, Qt::Key_9, Qt::ControlModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Conferência"));
     QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
@@ -115,13 +129,14 @@ void TestAppFrame::signInShowsTheFrameAndShortcutsSwitchPages()
 void TestAppFrame::questionMarkTypesInTextFieldsAndOpensTheGuideElsewhere()
 {
     FrameFixture fixture(m_server->baseUrl());
-    fixture.services().pages.setScreen(QStringLiteral("Clientes"), [](const PageContext &) {
+    fixture.services().pages.setFactory(QStringLiteral("Clientes"), [](const ScreenContext &) {
         auto *page = new QWidget;
         auto *search = new QLineEdit(page);
         search->setObjectName(QStringLiteral("search"));
         return page;
     });
-    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    QVERIFY(
+        fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
     fixture.shell()->setFocus();
     QTest::keyClick(fixture.shell(), Qt::Key_3, Qt::ControlModifier);
     QTRY_VERIFY(fixture.find<QLineEdit>(QStringLiteral("search")));
@@ -145,7 +160,8 @@ void TestAppFrame::questionMarkTypesInTextFieldsAndOpensTheGuideElsewhere()
 void TestAppFrame::signOutAndInAgainKeepsThePage()
 {
     FrameFixture fixture(m_server->baseUrl());
-    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    QVERIFY(
+        fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
     fixture.shell()->setFocus();
     QTest::keyClick(fixture.shell(), Qt::Key_5, Qt::ControlModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Pedidos"));
@@ -153,10 +169,13 @@ void TestAppFrame::signOutAndInAgainKeepsThePage()
     QTest::mouseClick(fixture.find<QToolButton>(QStringLiteral("userButton")), Qt::LeftButton);
     QTRY_VERIFY(fixture.find<QPushButton>(QStringLiteral("signOut")));
     fixture.find<QPushButton>(QStringLiteral("signOut"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.frame()->loginScreen() && fixture.frame()->loginScreen()->isVisible(), 10000);
-    QVERIFY(!fixture.storage().value(AuthStore::storageKey)->contains(QLatin1String("\"isAuthenticated\":true")));
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.frame()->loginScreen() && fixture.frame()->loginScreen()->isVisible(),
+                             10000);
+    QVERIFY(
+        !fixture.storage().value(AuthStore::storageKey)->contains(QLatin1String("\"isAuthenticated\":true")));
 
-    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("oficina"), ReferenceServer::oficinaPassword));
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("oficina"),
+                           ReferenceServer::oficinaPassword));
     QCOMPARE(currentPage(fixture), QStringLiteral("Pedidos"));
 }
 
@@ -165,7 +184,8 @@ void TestAppFrame::restartWhileSignedInShowsTheFrameAtOnce()
     MemoryKeyValueStore storage;
     {
         FrameFixture first(m_server->baseUrl(), &storage);
-        QVERIFY(first.signIn(ReferenceServer::company, QStringLiteral("balcao"), ReferenceServer::balcaoPassword));
+        QVERIFY(first.signIn(ReferenceServer::company, QStringLiteral("balcao"),
+                             ReferenceServer::balcaoPassword));
     }
     FrameFixture second(m_server->baseUrl(), &storage);
     // No call was needed: the stored session shows the frame straight away.
@@ -188,16 +208,18 @@ void TestAppFrame::themeButtonSwitchesAndRemembers()
     }
     FrameFixture restarted(m_server->baseUrl(), &storage);
     QVERIFY(restarted.services().themeStore.isDark());
-    QCOMPARE(restarted.find<QToolButton>(QStringLiteral("themeButton"))->toolTip(), QStringLiteral("Mudar para modo claro"));
+    QCOMPARE(restarted.find<QToolButton>(QStringLiteral("themeButton"))->toolTip(),
+             QStringLiteral("Mudar para modo claro"));
 }
 
 void TestAppFrame::failingScreenTripsThePageCatcherUntilReload()
 {
     FrameFixture fixture(m_server->baseUrl());
-    fixture.services().pages.setScreen(QStringLiteral("Produtos"), [](const PageContext &) -> QWidget * {
+    fixture.services().pages.setFactory(QStringLiteral("Produtos"), [](const ScreenContext &) -> QWidget * {
         throw std::runtime_error("tabela quebrada");
     });
-    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    QVERIFY(
+        fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
     fixture.shell()->setFocus();
     QTest::keyClick(fixture.shell(), Qt::Key_6, Qt::ControlModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Produtos"));

@@ -2,6 +2,7 @@
 #include "ScriptedHttpPeer.h"
 #include "app/PageHost.h"
 #include "host/SpinWellApplication.h"
+#include "pages/ScreenContext.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -59,7 +60,8 @@ bool TestErrorCatchers::signIn(FrameFixture &fixture)
 void TestErrorCatchers::failureInAScreenTripsThePageCatcher()
 {
     FrameFixture fixture(m_peer->baseUrl());
-    fixture.services().pages.setScreen(QStringLiteral("Início"), [](const PageContext &) { return new Faulty; });
+    fixture.services().pages.setFactory(QStringLiteral("Início"),
+                                        [](const ScreenContext &) { return new Faulty; });
     QVERIFY(signIn(fixture));
     QTRY_VERIFY(fixture.find<Faulty>(QStringLiteral("faulty")));
 
@@ -78,7 +80,8 @@ void TestErrorCatchers::failureElsewhereReplacesTheInterfaceUntilRetry()
 
     QTest::mouseClick(faulty, Qt::LeftButton);
     QTRY_VERIFY(fixture.find<QLabel>(QStringLiteral("failureMessage")));
-    QCOMPARE(fixture.find<QLabel>(QStringLiteral("failureMessage"))->text(), QStringLiteral("índice fora da lista"));
+    QCOMPARE(fixture.find<QLabel>(QStringLiteral("failureMessage"))->text(),
+             QStringLiteral("índice fora da lista"));
     QPointer<Shell> failed = fixture.shell();
     QVERIFY(!failed->isVisible());
 

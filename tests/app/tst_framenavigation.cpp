@@ -11,9 +11,36 @@ Pagina page(const QString &name, const QString &flag = QStringLiteral("E"))
     return {0, 0, QString(), name, flag};
 }
 
+Screen entry(const QString &page, const QString &module, Screen::Menu menu)
+{
+    Screen screen;
+    screen.page = page;
+    screen.module = module;
+    screen.menu = menu;
+    return screen;
+}
+
+// The menu part of a screen table: the navigation reads nothing else.
+QList<Screen> menuScreens()
+{
+    const QString accessControl = QStringLiteral("Access Control");
+    const QString wash = QStringLiteral("Wash");
+    QList<Screen> screens{entry(QStringLiteral("Dashboard"), accessControl, Screen::Menu::ListedOrStart),
+                          entry(QStringLiteral("Início"), accessControl, Screen::Menu::Hidden),
+                          entry(QStringLiteral("Usuários"), accessControl, Screen::Menu::Listed)};
+    for (const char *page : {"Clientes", "Novo Pedido", "Pedidos", "Produtos", "Tabelas de Preço",
+                             "Painel de Produção", "Conferência", "Pagamentos"})
+        screens.append(entry(QString::fromUtf8(page), wash, Screen::Menu::Listed));
+    screens.append(entry(QStringLiteral("Configurações"), accessControl, Screen::Menu::Hidden));
+    return screens;
+}
+
 SessionUser userWith(const QList<Pagina> &accessControl, const QList<Pagina> &wash)
 {
-    return {QJsonValue(1), QStringLiteral("Ana"), QStringLiteral("ana"), QString(),
+    return {QJsonValue(1),
+            QStringLiteral("Ana"),
+            QStringLiteral("ana"),
+            QString(),
             {{1, QStringLiteral("Access Control"), accessControl}, {2, QStringLiteral("Wash"), wash}}};
 }
 
@@ -40,22 +67,25 @@ void TestFrameNavigation::menuFollowsPermissions_data()
 
     QTest::newRow("administrator")
         << userWith({page(QStringLiteral("Dashboard")), page(QStringLiteral("Usuários"))},
-                    {page(QStringLiteral("Clientes")), page(QStringLiteral("Novo Pedido")), page(QStringLiteral("Pedidos")),
-                     page(QStringLiteral("Produtos")), page(QStringLiteral("Tabelas de Preço")),
-                     page(QStringLiteral("Painel de Produção")), page(QStringLiteral("Conferência")),
-                     page(QStringLiteral("Pagamentos"))})
-        << QStringList{QStringLiteral("Dashboard"), QStringLiteral("Usuários"), QStringLiteral("Clientes"),
-                       QStringLiteral("Novo Pedido"), QStringLiteral("Pedidos"), QStringLiteral("Produtos"),
+                    {page(QStringLiteral("Clientes")), page(QStringLiteral("Novo Pedido")),
+                     page(QStringLiteral("Pedidos")), page(QStringLiteral("Produtos")),
+                     page(QStringLiteral("Tabelas de Preço")), page(QStringLiteral("Painel de Produção")),
+                     page(QStringLiteral("Conferência")), page(QStringLiteral("Pagamentos"))})
+        << QStringList{QStringLiteral("Dashboard"),        QStringLiteral("Usuários"),
+                       QStringLiteral("Clientes"),         QStringLiteral("Novo Pedido"),
+                       QStringLiteral("Pedidos"),          QStringLiteral("Produtos"),
                        QStringLiteral("Tabelas de Preço"), QStringLiteral("Painel de Produção"),
-                       QStringLiteral("Conferência"), QStringLiteral("Pagamentos")}
+                       QStringLiteral("Conferência"),      QStringLiteral("Pagamentos")}
         << QStringLiteral("Dashboard");
     QTest::newRow("no dashboard falls back to Início, N pages hidden")
         << userWith({page(QStringLiteral("Usuários"), QStringLiteral("N"))},
-                    {page(QStringLiteral("Clientes"), QStringLiteral("Q")), page(QStringLiteral("Pedidos"), QStringLiteral("y")),
+                    {page(QStringLiteral("Clientes"), QStringLiteral("Q")),
+                     page(QStringLiteral("Pedidos"), QStringLiteral("y")),
                      page(QStringLiteral("Produtos"), QStringLiteral("N"))})
         << QStringList{QStringLiteral("Início"), QStringLiteral("Clientes"), QStringLiteral("Pedidos")}
         << QStringLiteral("Início");
-    QTest::newRow("signed out") << SessionUser() << QStringList{QStringLiteral("Início")} << QStringLiteral("Início");
+    QTest::newRow("signed out") << SessionUser() << QStringList{QStringLiteral("Início")}
+                                << QStringLiteral("Início");
 }
 
 void TestFrameNavigation::menuFollowsPermissions()
@@ -67,7 +97,7 @@ void TestFrameNavigation::menuFollowsPermissions()
     SessionFixture session(QStringLiteral("http://127.0.0.1:1"));
     if (!user.lstModulos.isEmpty())
         session.store.setUser(user);
-    FrameNavigation navigation(session.store);
+    FrameNavigation navigation(session.store, menuScreens());
     QCOMPARE(navigation.visiblePages(), visible);
     QCOMPARE(navigation.currentPage(), start);
     // Group titles stay even when all their entries are hidden.
@@ -79,13 +109,15 @@ void TestFrameNavigation::menuFollowsPermissions()
 void TestFrameNavigation::startPageFollowsTheDashboardPermission()
 {
     SessionFixture session(QStringLiteral("http://127.0.0.1:1"));
-    const SessionUser withDashboard = userWith({page(QStringLiteral("Dashboard"))}, {page(QStringLiteral("Clientes"))});
+    const SessionUser withDashboard =
+        userWith({page(QStringLiteral("Dashboard"))}, {page(QStringLiteral("Clientes"))});
     session.store.setUser(withDashboard);
-    FrameNavigation navigation(session.store);
+    FrameNavigation navigation(session.store, menuScreens());
     QCOMPARE(navigation.currentPage(), QStringLiteral("Dashboard"));
 
     // A sync takes the permission away: Dashboard becomes Início, and back.
-    session.store.setUser(userWith({page(QStringLiteral("Dashboard"), QStringLiteral("N"))}, {page(QStringLiteral("Clientes"))}));
+    session.store.setUser(userWith({page(QStringLiteral("Dashboard"), QStringLiteral("N"))},
+                                   {page(QStringLiteral("Clientes"))}));
     QCOMPARE(navigation.currentPage(), QStringLiteral("Início"));
     QCOMPARE(navigation.visiblePages().constFirst(), QStringLiteral("Início"));
     session.store.setUser(withDashboard);
@@ -103,7 +135,7 @@ void TestFrameNavigation::numberedAndCyclingShortcuts()
     session.store.setUser(userWith({page(QStringLiteral("Dashboard"))},
                                    {page(QStringLiteral("Clientes")), page(QStringLiteral("Pedidos")),
                                     page(QStringLiteral("Pagamentos"))}));
-    FrameNavigation navigation(session.store);
+    FrameNavigation navigation(session.store, menuScreens());
     QCOMPARE(navigation.visiblePages().size(), 4);
 
     QVERIFY(!navigation.openNumbered(5));

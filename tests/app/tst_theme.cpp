@@ -1,7 +1,7 @@
-#include "app/Theme.h"
-#include "app/ThemePalette.h"
-#include "app/ThemeStore.h"
 #include "platform/MemoryKeyValueStore.h"
+#include "ui/Theme.h"
+#include "ui/ThemePalette.h"
+#include "ui/ThemeStore.h"
 
 #include <QApplication>
 #include <QTest>
@@ -51,7 +51,8 @@ void TestTheme::choiceSurvivesARestartAndRedrawsEverything()
         store.toggle();
         QVERIFY(qApp->styleSheet().contains(ThemePalette::color(QStringLiteral("background"), true).name()));
         QVERIFY(!qApp->styleSheet().contains(QLatin1Char('@')));
-        QCOMPARE(qApp->palette().color(QPalette::Window), ThemePalette::color(QStringLiteral("background"), true));
+        QCOMPARE(qApp->palette().color(QPalette::Window),
+                 ThemePalette::color(QStringLiteral("background"), true));
     }
     QCOMPARE(storage.value(ThemeStore::storageKey), QStringLiteral("dark"));
     ThemeStore restarted(storage, [] { return false; });

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Theme.h"
-#include "app/ThemeStore.h"
 #include "platform/MemoryKeyValueStore.h"
+#include "ui/Theme.h"
+#include "ui/ThemeStore.h"
 
 #include <QApplication>
 
@@ -10,6 +10,8 @@
 struct ThemeFixture
 {
     MemoryKeyValueStore storage;
-    ThemeStore store{storage, [] { return false; }};
+    ThemeStore store{storage, [] {
+                         return false;
+                     }};
     Theme theme{store, *qApp};
 };

@@ -1,10 +1,10 @@
 #include "TaskOutcome.h"
 #include "ThemeFixture.h"
 #include "api/ApiError.h"
-#include "app/NotificationStore.h"
 #include "components/CustomSelect.h"
 #include "components/DeleteWithConfirmation.h"
 #include "components/ListShortcuts.h"
+#include "components/NotificationStore.h"
 #include "components/SelectPopup.h"
 #include "components/StatusFilter.h"
 #include "components/TableFilterPills.h"
@@ -158,7 +158,8 @@ void TestControls::statusFilterHints_data()
     QTest::addColumn<QString>("hint");
     QTest::newRow("Todos") << 0 << QString() << QStringLiteral("Exibe registros ativos e inativos");
     QTest::newRow("Ativos") << 1 << QStringLiteral("Y") << QStringLiteral("Mostra somente registros ativos");
-    QTest::newRow("Inativos") << 2 << QStringLiteral("N") << QStringLiteral("Mostra somente registros inativos");
+    QTest::newRow("Inativos") << 2 << QStringLiteral("N")
+                              << QStringLiteral("Mostra somente registros inativos");
 }
 
 void TestControls::statusFilterHints()
@@ -166,10 +167,10 @@ void TestControls::statusFilterHints()
     QFETCH(int, downPresses);
     QFETCH(QString, value);
     QFETCH(QString, hint);
-    auto *filter = new StatusFilter(m_theme->theme, {}, {}, {}, m_window.get());
+    auto *filter = StatusFilter::create(m_theme->theme, {}, {}, {}, m_window.get());
     filter->show();
     QCOMPARE(filter->select()->text(), QStringLiteral("Todos"));
-    QSignalSpy chosen(filter, &StatusFilter::valueChosen);
+    QSignalSpy chosen(filter, &TableFilterPills::valueChosen);
     filter->select()->setFocus();
     for (int i = 0; i < downPresses; ++i)
         QTest::keyClick(filter->select(), Qt::Key_Down);
@@ -182,8 +183,8 @@ void TestControls::statusFilterHints()
 void TestControls::filterPillsShowTheChosenDescription()
 {
     auto *pills = new TableFilterPills(m_theme->theme, QStringLiteral("Tipo"),
-                                       {{QStringLiteral("F"), QStringLiteral("Pessoa Física"), QStringLiteral("user"),
-                                         QStringLiteral("Clientes pessoa física")},
+                                       {{QStringLiteral("F"), QStringLiteral("Pessoa Física"),
+                                         QStringLiteral("user"), QStringLiteral("Clientes pessoa física")},
                                         {QStringLiteral("J"), QStringLiteral("Pessoa Jurídica")}},
                                        true, QString(), m_window.get());
     pills->show();
@@ -213,8 +214,12 @@ void TestControls::listShortcutsStayOutOfTextFieldsAndDialogs()
     list->show();
     int focused = 0;
     QStringList calls;
-    ListShortcuts shortcuts(list, {[&focused](int i) { focused = i; }, [&calls](int i) { calls << QStringLiteral("enter %1").arg(i); },
-                                   [&calls] { calls << QStringLiteral("new"); }, {}, {}, {}});
+    ListShortcuts shortcuts(list, {[&focused](int i) { focused = i; },
+                                   [&calls](int i) { calls << QStringLiteral("enter %1").arg(i); },
+                                   [&calls] { calls << QStringLiteral("new"); },
+                                   {},
+                                   {},
+                                   {}});
     shortcuts.setItemCount(3);
 
     list->setFocus();
@@ -277,8 +282,8 @@ void TestControls::toastClosesAfterItsDurationAndStaysAsNotification()
     QCOMPARE(newest->geometry().topRight(), QPoint(m_window->width() - 1 - 16, 16));
     QCOMPARE(host.toasts().constFirst()->pos(), newest->pos());
     QCOMPARE(m_window->childAt(newest->geometry().center())->window(), m_window.get());
-    QVERIFY(newest->isAncestorOf(m_window->childAt(newest->geometry().center()))
-            || m_window->childAt(newest->geometry().center()) == newest);
+    QVERIFY(newest->isAncestorOf(m_window->childAt(newest->geometry().center())) ||
+            m_window->childAt(newest->geometry().center()) == newest);
 
     QCOMPARE(timers.constFirst().first, 3000);
     timers.takeFirst().second(); // three seconds later
@@ -286,7 +291,8 @@ void TestControls::toastClosesAfterItsDurationAndStaysAsNotification()
     QCOMPARE(host.toasts().constFirst()->message(), QStringLiteral("Cliente salvo"));
 
     // The close button closes at once.
-    QTest::mouseClick(host.toasts().constFirst()->findChild<QToolButton *>(QStringLiteral("toastClose")), Qt::LeftButton);
+    QTest::mouseClick(host.toasts().constFirst()->findChild<QToolButton *>(QStringLiteral("toastClose")),
+                      Qt::LeftButton);
     QVERIFY(toaster.toasts().isEmpty());
     QVERIFY(host.toasts().isEmpty());
     timers.takeFirst().second(); // its timer finds nothing left
@@ -300,9 +306,10 @@ void TestControls::deleteRunsAndReports_data()
     QTest::addColumn<QString>("failure"); // "" for success, "<none>" for a failure without message
     QTest::addColumn<QString>("reported");
     QTest::newRow("success") << QString() << QString();
-    QTest::newRow("failure with message") << QStringLiteral("Cliente possui pedidos")
-                                          << QStringLiteral("Cliente possui pedidos");
-    QTest::newRow("failure without message") << QStringLiteral("<none>") << QStringLiteral("Erro desconhecido");
+    QTest::newRow("failure with message")
+        << QStringLiteral("Cliente possui pedidos") << QStringLiteral("Cliente possui pedidos");
+    QTest::newRow("failure without message")
+        << QStringLiteral("<none>") << QStringLiteral("Erro desconhecido");
 }
 
 void TestControls::deleteRunsAndReports()
@@ -311,7 +318,8 @@ void TestControls::deleteRunsAndReports()
     QFETCH(QString, reported);
     Gate gate;
     QList<QJsonObject> deleted;
-    const QJsonObject item{{QStringLiteral("codCliente"), 7}, {QStringLiteral("nome"), QStringLiteral("Maria")}};
+    const QJsonObject item{{QStringLiteral("codCliente"), 7},
+                           {QStringLiteral("nome"), QStringLiteral("Maria")}};
     auto onDelete = [&gate, &deleted, failure](const QJsonObject &record) -> QCoro::Task<> {
         co_await qCoro(&gate, &Gate::opened);
         deleted.append(record);
@@ -322,7 +330,8 @@ void TestControls::deleteRunsAndReports()
     };
     auto *button = new DeleteWithConfirmation(
         item, onDelete, [](const QJsonObject &record) { return record[QStringLiteral("nome")].toString(); },
-        {QStringLiteral("Excluir Cliente"), QStringLiteral("Você está prestes a excluir permanentemente este cliente:"),
+        {QStringLiteral("Excluir Cliente"),
+         QStringLiteral("Você está prestes a excluir permanentemente este cliente:"),
          QStringLiteral("Excluir cliente")},
         m_theme->theme, m_window.get());
     button->show();
@@ -333,8 +342,10 @@ void TestControls::deleteRunsAndReports()
     QTest::mouseClick(button, Qt::LeftButton);
     QPointer<DeleteConfirmationDialog> dialog = button->dialog();
     QVERIFY(dialog && dialog->isVisible());
-    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("deleteTitle"))->text(), QStringLiteral("Excluir Cliente"));
-    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("deleteItemName"))->text(), QStringLiteral("\"Maria\""));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("deleteTitle"))->text(),
+             QStringLiteral("Excluir Cliente"));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("deleteItemName"))->text(),
+             QStringLiteral("\"Maria\""));
 
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QVERIFY(dialog->isDeleting());
@@ -357,7 +368,8 @@ void TestControls::cancelClosesWithoutDeleting()
 {
     int deletes = 0;
     auto *button = new DeleteWithConfirmation(
-        {}, [&deletes](const QJsonObject &) -> QCoro::Task<> {
+        {},
+        [&deletes](const QJsonObject &) -> QCoro::Task<> {
             ++deletes;
             co_return;
         },

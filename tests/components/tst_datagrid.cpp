@@ -45,10 +45,11 @@ QList<QJsonObject> TestDataGrid::customers(int count)
 {
     QList<QJsonObject> records;
     for (int i = 0; i < count; ++i) {
-        records.append({{QStringLiteral("id"), QString::number(i + 1)},
-                        {QStringLiteral("nome"), QStringLiteral("Cliente %1").arg(count - i, 3, 10, QLatin1Char('0'))},
-                        {QStringLiteral("saldo"), (i % 3) * 10.5},
-                        {QStringLiteral("flgAtivo"), i % 2 ? QStringLiteral("N") : QStringLiteral("Y")}});
+        records.append(
+            {{QStringLiteral("id"), QString::number(i + 1)},
+             {QStringLiteral("nome"), QStringLiteral("Cliente %1").arg(count - i, 3, 10, QLatin1Char('0'))},
+             {QStringLiteral("saldo"), (i % 3) * 10.5},
+             {QStringLiteral("flgAtivo"), i % 2 ? QStringLiteral("N") : QStringLiteral("Y")}});
     }
     return records;
 }
@@ -57,17 +58,26 @@ void TestDataGrid::init()
 {
     m_theme = std::make_unique<ThemeFixture>();
     m_grid = std::make_unique<DataGrid>(m_theme->theme);
-    m_tester = std::make_unique<QAbstractItemModelTester>(m_grid->model(),
-                                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_tester = std::make_unique<QAbstractItemModelTester>(
+        m_grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_grid->setColumns({
-        {.id = QStringLiteral("nome"), .header = QStringLiteral("Nome"), .accessorKey = QStringLiteral("nome"), .sortable = true},
-        {.id = QStringLiteral("saldo"), .header = QStringLiteral("Crédito"), .accessorKey = QStringLiteral("saldo"),
-         .cell = [](const QJsonValue &value, const QJsonObject &) { return QVariant(formatCurrency(value.toDouble())); },
-         .sortable = true, .width = 140},
-        {.id = QStringLiteral("flgAtivo"), .header = QStringLiteral("Status"),
-         .cell = [](const QJsonValue &value, const QJsonObject &) {
-             return QVariant::fromValue(StatusTags::activeStatus(value));
-         }},
+        {.id = QStringLiteral("nome"),
+         .header = QStringLiteral("Nome"),
+         .accessorKey = QStringLiteral("nome"),
+         .sortable = true},
+        {.id = QStringLiteral("saldo"),
+         .header = QStringLiteral("Crédito"),
+         .accessorKey = QStringLiteral("saldo"),
+         .cell = [](const QJsonValue &value,
+                    const QJsonObject &) { return QVariant(formatCurrency(Money::fromJson(value))); },
+         .sortable = true,
+         .width = 140},
+        {.id = QStringLiteral("flgAtivo"),
+         .header = QStringLiteral("Status"),
+         .cell =
+             [](const QJsonValue &value, const QJsonObject &) {
+                 return QVariant::fromValue(StatusTags::activeStatus(value));
+             }},
     });
     m_grid->resize(900, 600);
     m_grid->show();
@@ -99,10 +109,13 @@ void TestDataGrid::clickHeader(int section)
 void TestDataGrid::headerClicksSortAscDescAsc()
 {
     QList<std::pair<QString, Qt::SortOrder>> calls;
-    m_grid->setOnSortChange([&calls](const QString &column, Qt::SortOrder order) { calls.append({column, order}); });
-    m_grid->setData({{{QStringLiteral("id"), QStringLiteral("1")}, {QStringLiteral("nome"), QStringLiteral("Bruno")}},
-                     {{QStringLiteral("id"), QStringLiteral("2")}, {QStringLiteral("nome"), QStringLiteral("Ana")}},
-                     {{QStringLiteral("id"), QStringLiteral("3")}, {QStringLiteral("nome"), QStringLiteral("Carla")}}});
+    m_grid->setOnSortChange([&calls](const QString &column, Qt::SortOrder order) {
+        calls.append({column, order});
+    });
+    m_grid->setData(
+        {{{QStringLiteral("id"), QStringLiteral("1")}, {QStringLiteral("nome"), QStringLiteral("Bruno")}},
+         {{QStringLiteral("id"), QStringLiteral("2")}, {QStringLiteral("nome"), QStringLiteral("Ana")}},
+         {{QStringLiteral("id"), QStringLiteral("3")}, {QStringLiteral("nome"), QStringLiteral("Carla")}}});
     QCOMPARE(shownNames(), (QStringList{"Bruno", "Ana", "Carla"}));
 
     clickHeader(0);
@@ -147,8 +160,10 @@ void TestDataGrid::emptyAnswerShowsOneRowAndDisablesPaging()
     QVERIFY(empty->isVisible());
     QCOMPARE(empty->text(), QStringLiteral("Nenhum item encontrado"));
     QCOMPARE(empty->width(), m_grid->table()->viewport()->width());
-    QCOMPARE(m_grid->findChild<QLabel *>(QStringLiteral("pageLabel"))->text(), QStringLiteral("Página 1 de 0"));
-    QCOMPARE(m_grid->findChild<QLabel *>(QStringLiteral("totalRecords"))->text(), QStringLiteral("0 itens no total"));
+    QCOMPARE(m_grid->findChild<QLabel *>(QStringLiteral("pageLabel"))->text(),
+             QStringLiteral("Página 1 de 0"));
+    QCOMPARE(m_grid->findChild<QLabel *>(QStringLiteral("totalRecords"))->text(),
+             QStringLiteral("0 itens no total"));
     for (const char *name : {"firstPage", "previousPage", "nextPage", "lastPage"}) {
         auto *button = m_grid->findChild<QToolButton *>(QLatin1String(name));
         QVERIFY2(button->isVisible() && !button->isEnabled(), name);
@@ -254,11 +269,24 @@ void TestDataGrid::rowActionsShowOnHoverAndSkipDisabled()
 {
     QStringList clicks;
     m_grid->setActions({
-        {.id = QStringLiteral("edit"), .icon = QStringLiteral("pencil"), .tooltip = QStringLiteral("Editar"),
-         .onClick = [&clicks](const QJsonObject &r) { clicks << QStringLiteral("edit ") + r[QStringLiteral("id")].toString(); }},
-        {.id = QStringLiteral("topUp"), .icon = QStringLiteral("wallet"), .tooltip = QStringLiteral("Adicionar crédito"),
-         .onClick = [&clicks](const QJsonObject &r) { clicks << QStringLiteral("topUp ") + r[QStringLiteral("id")].toString(); },
-         .disabled = [](const QJsonObject &r) { return r[QStringLiteral("flgAtivo")].toString() != QLatin1String("Y"); }},
+        {.id = QStringLiteral("edit"),
+         .icon = QStringLiteral("pencil"),
+         .tooltip = QStringLiteral("Editar"),
+         .onClick =
+             [&clicks](const QJsonObject &r) {
+                 clicks << QStringLiteral("edit ") + r[QStringLiteral("id")].toString();
+             }},
+        {.id = QStringLiteral("topUp"),
+         .icon = QStringLiteral("wallet"),
+         .tooltip = QStringLiteral("Adicionar crédito"),
+         .onClick =
+             [&clicks](const QJsonObject &r) {
+                 clicks << QStringLiteral("topUp ") + r[QStringLiteral("id")].toString();
+             },
+         .disabled =
+             [](const QJsonObject &r) {
+                 return r[QStringLiteral("flgAtivo")].toString() != QLatin1String("Y");
+             }},
     });
     m_grid->setData(customers(4)); // rows keep their order: no sort yet
     QCOMPARE(m_grid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Ações"));

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void headerClicksCycleAscDescAsc();
     void localSortIsNaturalAndStable_data();
     void localSortIsNaturalAndStable();
+    void textsSortAsPeopleRead();
     void serverSortKeepsTheGivenOrder();
     void actionColumnIsLast();
 };
@@ -31,15 +32,19 @@ QJsonObject rec(const QString &id, const QJsonValue &nome, const QJsonValue &sal
 
 QList<DataGridColumn> columns()
 {
-    const DataGridColumn nome{.id = QStringLiteral("nome"), .header = QStringLiteral("Nome"),
-                              .accessorKey = QStringLiteral("nome"), .sortable = true};
-    const DataGridColumn saldo{.id = QStringLiteral("saldo"), .header = QStringLiteral("Crédito"),
-                               .accessorKey = QStringLiteral("saldo"),
-                               .cell = [](const QJsonValue &value, const QJsonObject &) {
-                                   return QVariant(formatCurrency(value.toDouble()));
-                               },
-                               .sortable = true};
-    const DataGridColumn status{.id = QStringLiteral("flgAtivo"), .header = QStringLiteral("Status"),
+    const DataGridColumn nome{.id = QStringLiteral("nome"),
+                              .header = QStringLiteral("Nome"),
+                              .accessorKey = QStringLiteral("nome"),
+                              .sortable = true};
+    const DataGridColumn saldo{
+        .id = QStringLiteral("saldo"),
+        .header = QStringLiteral("Crédito"),
+        .accessorKey = QStringLiteral("saldo"),
+        .cell = [](const QJsonValue &value,
+                   const QJsonObject &) { return QVariant(formatCurrency(Money::fromJson(value))); },
+        .sortable = true};
+    const DataGridColumn status{.id = QStringLiteral("flgAtivo"),
+                                .header = QStringLiteral("Status"),
                                 .cell = [](const QJsonValue &value, const QJsonObject &) {
                                     return QVariant::fromValue(StatusTags::activeStatus(value));
                                 }};
@@ -68,7 +73,7 @@ void TestDataGridModel::cellsComeFromCellThenAccessor()
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.columnCount(), 4);
     QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Ana"));
-    QCOMPARE(model.index(0, 1).data().toString(), formatCurrency(1234.5));
+    QCOMPARE(model.index(0, 1).data().toString(), formatCurrency(Money::fromCents(123450)));
     const auto tag = model.index(0, 2).data(DataGridModel::TagRole).value<StatusTagSpec>();
     QCOMPARE(tag.label, QStringLiteral("Ativo"));
     QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("Ativo"));
@@ -81,7 +86,8 @@ void TestDataGridModel::headerClicksCycleAscDescAsc()
     DataGridModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setColumns(columns());
-    model.setRecords({rec(QStringLiteral("a"), QStringLiteral("B")), rec(QStringLiteral("b"), QStringLiteral("A"))});
+    model.setRecords(
+        {rec(QStringLiteral("a"), QStringLiteral("B")), rec(QStringLiteral("b"), QStringLiteral("A"))});
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome"));
     QCOMPARE(model.toggleSort(QStringLiteral("nome")), Qt::AscendingOrder);
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome ↑"));
@@ -101,14 +107,14 @@ void TestDataGridModel::localSortIsNaturalAndStable_data()
     QTest::addColumn<int>("clicks");
     QTest::addColumn<QStringList>("expected");
     // Records: 1 "b" 10, 2 "B" 9, 3 "a" 10, 4 (no name) 100, 5 "b" 2
-    QTest::newRow("text ascending, by character codes") << QStringLiteral("nome") << 1
-                                                        << QStringList{"4", "2", "3", "1", "5"};
-    QTest::newRow("text descending, ties keep order") << QStringLiteral("nome") << 2
-                                                      << QStringList{"1", "5", "3", "2", "4"};
-    QTest::newRow("numbers by value, not as text") << QStringLiteral("saldo") << 1
-                                                   << QStringList{"5", "2", "1", "3", "4"};
-    QTest::newRow("numbers descending, ties keep order") << QStringLiteral("saldo") << 2
-                                                         << QStringList{"4", "1", "3", "2", "5"};
+    QTest::newRow("text ascending, capitals ignored")
+        << QStringLiteral("nome") << 1 << QStringList{"4", "3", "1", "2", "5"};
+    QTest::newRow("text descending, ties keep order")
+        << QStringLiteral("nome") << 2 << QStringList{"1", "2", "5", "3", "4"};
+    QTest::newRow("numbers by value, not as text")
+        << QStringLiteral("saldo") << 1 << QStringList{"5", "2", "1", "3", "4"};
+    QTest::newRow("numbers descending, ties keep order")
+        << QStringLiteral("saldo") << 2 << QStringList{"4", "1", "3", "2", "5"};
 }
 
 void TestDataGridModel::localSortIsNaturalAndStable()
@@ -119,18 +125,34 @@ void TestDataGridModel::localSortIsNaturalAndStable()
     DataGridModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setColumns(columns());
-    model.setRecords({rec(QStringLiteral("1"), QStringLiteral("b"), 10), rec(QStringLiteral("2"), QStringLiteral("B"), 9),
-                      rec(QStringLiteral("3"), QStringLiteral("a"), 10), rec(QStringLiteral("4"), QJsonValue(), 100),
-                      rec(QStringLiteral("5"), QStringLiteral("b"), 2)});
+    model.setRecords(
+        {rec(QStringLiteral("1"), QStringLiteral("b"), 10), rec(QStringLiteral("2"), QStringLiteral("B"), 9),
+         rec(QStringLiteral("3"), QStringLiteral("a"), 10), rec(QStringLiteral("4"), QJsonValue(), 100),
+         rec(QStringLiteral("5"), QStringLiteral("b"), 2)});
     for (int i = 0; i < clicks; ++i)
         model.toggleSort(field);
     QCOMPARE(ids(model), expected);
     // A new page arrives: sorted the same way at once.
-    model.setRecords({rec(QStringLiteral("x"), QStringLiteral("z"), 1), rec(QStringLiteral("y"), QStringLiteral("c"), 3)});
+    model.setRecords(
+        {rec(QStringLiteral("x"), QStringLiteral("z"), 1), rec(QStringLiteral("y"), QStringLiteral("c"), 3)});
     const bool ascending = clicks % 2 == 1;
     const QStringList next = field == QLatin1String("nome") ? QStringList{"y", "x"} : QStringList{"x", "y"};
     const QStringList reversed{next.at(1), next.at(0)};
     QCOMPARE(ids(model), ascending ? next : reversed);
+}
+
+void TestDataGridModel::textsSortAsPeopleRead()
+{
+    DataGridModel model;
+    model.setColumns(columns());
+    QList<QJsonObject> records;
+    for (const char *nome : {"Zuleica", "fábio", "Érico 10", "Eduarda", "érica", "Érico 2"})
+        records.append(rec(QString::fromUtf8(nome), QString::fromUtf8(nome), 0));
+    model.setRecords(records);
+    model.toggleSort(QStringLiteral("nome"));
+    QCOMPARE(ids(model), (QStringList{QStringLiteral("Eduarda"), QString::fromUtf8("érica"),
+                                      QString::fromUtf8("Érico 2"), QString::fromUtf8("Érico 10"),
+                                      QString::fromUtf8("fábio"), QStringLiteral("Zuleica")}));
 }
 
 void TestDataGridModel::serverSortKeepsTheGivenOrder()
@@ -139,7 +161,8 @@ void TestDataGridModel::serverSortKeepsTheGivenOrder()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setColumns(columns());
     model.setUseLocalSort(false);
-    model.setRecords({rec(QStringLiteral("1"), QStringLiteral("b")), rec(QStringLiteral("2"), QStringLiteral("a"))});
+    model.setRecords(
+        {rec(QStringLiteral("1"), QStringLiteral("b")), rec(QStringLiteral("2"), QStringLiteral("a"))});
     QCOMPARE(model.toggleSort(QStringLiteral("nome")), Qt::AscendingOrder);
     QCOMPARE(ids(model), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome ↑"));

@@ -1,4 +1,4 @@
-#include "app/NotificationStore.h"
+#include "components/NotificationStore.h"
 #include "components/Toaster.h"
 #include "platform/MemoryKeyValueStore.h"
 

@@ -15,24 +15,28 @@ private Q_SLOTS:
 
 void TestCatalogRules::priceUnderATable_data()
 {
-    QTest::addColumn<std::optional<double>>("tablePrice");
-    QTest::addColumn<std::optional<double>>("ownPrice");
-    QTest::addColumn<double>("price");
-    QTest::newRow("table price wins") << std::optional<double>(12.5) << std::optional<double>(20.0) << 12.5;
-    QTest::newRow("zero in the table is zero") << std::optional<double>(0.0) << std::optional<double>(20.0) << 0.0;
-    QTest::newRow("null falls back to the product") << std::optional<double>() << std::optional<double>(20.0) << 20.0;
-    QTest::newRow("neither is zero") << std::optional<double>() << std::optional<double>() << 0.0;
+    using Price = std::optional<Money>;
+    QTest::addColumn<Price>("tablePrice");
+    QTest::addColumn<Price>("ownPrice");
+    QTest::addColumn<Money>("price");
+    const Money twenty = Money::fromCents(2000);
+    QTest::newRow("table price wins")
+        << Price(Money::fromCents(1250)) << Price(twenty) << Money::fromCents(1250);
+    QTest::newRow("zero in the table is zero") << Price(Money()) << Price(twenty) << Money();
+    QTest::newRow("null falls back to the product") << Price() << Price(twenty) << twenty;
+    QTest::newRow("neither is zero") << Price() << Price() << Money();
 }
 
 void TestCatalogRules::priceUnderATable()
 {
-    QFETCH(std::optional<double>, tablePrice);
-    QFETCH(std::optional<double>, ownPrice);
-    QFETCH(double, price);
+    QFETCH(std::optional<Money>, tablePrice);
+    QFETCH(std::optional<Money>, ownPrice);
+    QFETCH(Money, price);
     Tabelacao table;
-    table.lstProdutos = {{7, QStringLiteral("Camisa"), tablePrice, ownPrice}, {8, QStringLiteral("Calça"), 99.0, 1.0}};
+    table.lstProdutos = {{7, QStringLiteral("Camisa"), tablePrice, ownPrice},
+                         {8, QStringLiteral("Calça"), Money::fromCents(9900), Money::fromCents(100)}};
     QCOMPARE(table.resolvePreco(7, ownPrice), price);
-    QCOMPARE(Tabelacao().resolvePreco(7, ownPrice), ownPrice.value_or(0.0));
+    QCOMPARE(Tabelacao().resolvePreco(7, ownPrice), ownPrice.value_or(Money()));
 }
 
 void TestCatalogRules::productWithoutPriceSendsNoPriceKey()
@@ -40,10 +44,12 @@ void TestCatalogRules::productWithoutPriceSendsNoPriceKey()
     Produto produto;
     produto.desProduto = QStringLiteral("Edredom");
     QVERIFY(!produto.toBody().contains(QStringLiteral("precoPadrao")));
-    produto.precoPadrao = 0;
+    produto.precoPadrao = Money();
     QCOMPARE(produto.toBody().value(QStringLiteral("precoPadrao")).toDouble(-1), 0.0);
-    const QJsonObject row = TabelacaoProduto{3, QStringLiteral("x"), std::nullopt, 5.0}.toWriteJson(9);
-    QCOMPARE(row.keys(), (QStringList{QStringLiteral("codProduto"), QStringLiteral("codTabelacao"), QStringLiteral("precoTabelacao")}));
+    const QJsonObject row =
+        TabelacaoProduto{3, QStringLiteral("x"), std::nullopt, Money::fromCents(500)}.toWriteJson(9);
+    QCOMPARE(row.keys(), (QStringList{QStringLiteral("codProduto"), QStringLiteral("codTabelacao"),
+                                      QStringLiteral("precoTabelacao")}));
     QVERIFY(row.value(QStringLiteral("precoTabelacao")).isNull());
 }
 

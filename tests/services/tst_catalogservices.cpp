@@ -38,7 +38,8 @@ void TestCatalogServices::initTestCase()
 void TestCatalogServices::init()
 {
     m_api = std::make_unique<ApiFixture>(m_server->baseUrl());
-    QVERIFY(m_api->session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    QVERIFY(m_api->session.signIn(ReferenceServer::company, QStringLiteral("admin"),
+                                  ReferenceServer::adminPassword));
 }
 
 void TestCatalogServices::productsAndTheirTablePrices()
@@ -48,7 +49,7 @@ void TestCatalogServices::productsAndTheirTablePrices()
 
     Produto edredom;
     edredom.desProduto = QStringLiteral("Edredom king");
-    const auto created = TaskOutcomes::await(produtos.create(edredom));
+    const auto created = TaskOutcomes::await(produtos.createProduto(edredom));
     QVERIFY2(created.value, qPrintable(created.message()));
     QVERIFY(!created.value->precoPadrao);
 
@@ -58,16 +59,17 @@ void TestCatalogServices::productsAndTheirTablePrices()
 
     Tabelacao table;
     table.desTabelacao = QStringLiteral("Tabela de teste");
-    table.precoTotalKg = 18.9;
-    const auto newTable = TaskOutcomes::await(tabelas.create(table));
+    table.precoTotalKg = Money::fromCents(1890);
+    const auto newTable = TaskOutcomes::await(tabelas.createTabelaPreco(table));
     QVERIFY2(newTable.value, qPrintable(newTable.message()));
     const int cod = newTable.value->codTabelacao;
 
-    QVERIFY(TaskOutcomes::await(tabelas.updateProdutos(cod, {{created.value->codProduto, {}, 0.0, {}}})).value);
+    QVERIFY(TaskOutcomes::await(tabelas.updateProdutos(cod, {{created.value->codProduto, {}, Money(), {}}}))
+                .value);
     Tabelacao read = *TaskOutcomes::await(tabelas.getTabelaPrecoById(cod)).value;
     QCOMPARE(read.lstProdutos.size(), 1);
-    QCOMPARE(read.resolvePreco(created.value->codProduto, 30.0), 0.0);
-    QCOMPARE(read.precoTotalKg.value_or(0), 18.9);
+    QCOMPARE(read.resolvePreco(created.value->codProduto, Money::fromCents(3000)), Money());
+    QCOMPARE(read.precoTotalKg.value_or(Money()), Money::fromCents(1890));
 
     // An empty list empties the table.
     QVERIFY(TaskOutcomes::await(tabelas.updateProdutos(cod, {})).error == std::nullopt);
@@ -80,7 +82,7 @@ void TestCatalogServices::productsAndTheirTablePrices()
     QCOMPARE(page.value->items.size(), 1);
     QCOMPARE(page.value->itemsPerPage, 20);
     QVERIFY(TaskOutcomes::await([&]() -> QCoro::Task<bool> {
-                co_await tabelas.remove(cod);
+                co_await tabelas.deleteTabelaPreco(cod);
                 co_return true;
             }())
                 .value);
@@ -97,7 +99,8 @@ void TestCatalogServices::tableSearchGoesTwice()
     query.defFilter = QStringLiteral("avulso");
     TaskOutcomes::await(tabelas.getAllTabelaPrecos(query));
     TaskOutcomes::await(tabelas.getAllTabelaPrecos(ListQuery()));
-    QCOMPARE(peer.requests()[0].path, QByteArray("/api/Tabelacoes/v1?pageNum=1&itemsPerPage=20&defFilter=avulso&search=avulso"));
+    QCOMPARE(peer.requests()[0].path,
+             QByteArray("/api/Tabelacoes/v1?pageNum=1&itemsPerPage=20&defFilter=avulso&search=avulso"));
     QCOMPARE(peer.requests()[1].path, QByteArray("/api/Tabelacoes/v1?pageNum=1&itemsPerPage=20"));
 }
 
@@ -140,11 +143,11 @@ void TestCatalogServices::creditTopUp()
             co_return true;
         }());
     };
-    QVERIFY(topUp({50.25, QStringLiteral("CREDITO"), QStringLiteral("VISA")}).value);
+    QVERIFY(topUp({Money::fromCents(5025), QStringLiteral("CREDITO"), QStringLiteral("VISA")}).value);
     const Cliente after = TaskOutcomes::await(clientes.getClienteById(cliente.codCliente)).value.value();
-    QCOMPARE(qRound64(after.creditos * 100), qRound64(cliente.creditos * 100) + 5025);
+    QCOMPARE(after.creditos, cliente.creditos + Money::fromCents(5025));
     // The server's own reason reaches the caller.
-    const auto refused = topUp({0, QStringLiteral("DINHEIRO"), std::nullopt});
+    const auto refused = topUp({Money(), QStringLiteral("DINHEIRO"), std::nullopt});
     QVERIFY(refused.error);
     QVERIFY(!refused.message().isEmpty());
 }

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void initTestCase();
     void keepsPermissionsFreshWithinItsThrottle();
     void nothingRunsWhileSignedOut();
+    void anAnswerForAnotherUserIsDropped();
 
 private:
     bool setAccess(const QJsonValue &idUsuario, int codPagina, const QString &flag);
@@ -38,9 +39,10 @@ bool TestPermissionSync::setAccess(const QJsonValue &idUsuario, int codPagina, c
     if (!admin.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword))
         return false;
     HttpRequest request = HttpRequest::make(
-        "PUT", QUrl(admin.config.getPermissoesUrl(QStringLiteral("/v1/%1").arg(idUsuario.toInteger()))), jsonHeaders());
-    request.body = JsonText::serialize(QJsonArray{QJsonObject{{QStringLiteral("codPagina"), codPagina},
-                                                              {QStringLiteral("flgAcesso"), flag}}});
+        "PUT", QUrl(admin.config.getPermissoesUrl(QStringLiteral("/v1/%1").arg(idUsuario.toInteger()))),
+        jsonHeaders());
+    request.body = JsonText::serialize(QJsonArray{
+        QJsonObject{{QStringLiteral("codPagina"), codPagina}, {QStringLiteral("flgAcesso"), flag}}});
     const auto outcome = TaskOutcomes::await(admin.transport.fetchWithTimeout(request));
     return outcome.value && outcome.value->ok();
 }
@@ -48,7 +50,8 @@ bool TestPermissionSync::setAccess(const QJsonValue &idUsuario, int codPagina, c
 void TestPermissionSync::keepsPermissionsFreshWithinItsThrottle()
 {
     SessionFixture client(m_server->baseUrl());
-    QVERIFY(client.signIn(ReferenceServer::company, QStringLiteral("balcao"), ReferenceServer::balcaoPassword));
+    QVERIFY(
+        client.signIn(ReferenceServer::company, QStringLiteral("balcao"), ReferenceServer::balcaoPassword));
     QVERIFY(client.store.hasPermission(QStringLiteral("Wash"), QStringLiteral("Clientes")));
 
     qint64 now = 1'000'000;
@@ -95,7 +98,8 @@ void TestPermissionSync::nothingRunsWhileSignedOut()
     sync.windowFocused();
     QVERIFY(!synced.wait(150));
 
-    QVERIFY(client.signIn(ReferenceServer::company, QStringLiteral("oficina"), ReferenceServer::oficinaPassword));
+    QVERIFY(
+        client.signIn(ReferenceServer::company, QStringLiteral("oficina"), ReferenceServer::oficinaPassword));
     QVERIFY(synced.wait(5000));
     TaskOutcomes::await([&]() -> QCoro::Task<bool> {
         co_await client.store.logout();
@@ -105,6 +109,23 @@ void TestPermissionSync::nothingRunsWhileSignedOut()
     QTRY_VERIFY(!sync.isRunning());
     synced.clear();
     QVERIFY(!synced.wait(150));
+}
+
+void TestPermissionSync::anAnswerForAnotherUserIsDropped()
+{
+    SessionFixture client(m_server->baseUrl());
+    QVERIFY(
+        client.signIn(ReferenceServer::company, QStringLiteral("balcao"), ReferenceServer::balcaoPassword));
+    PermissionSync sync(client.store, client.service, {1h, 1h, 0ms});
+    QSignalSpy synced(&sync, &PermissionSync::synced);
+    // balcão's rows are on their way when someone else takes the seat.
+    sync.windowFocused();
+    QVERIFY(sync.isRunning());
+    const SessionUser other{
+        QJsonValue(4242), QStringLiteral("Outra Pessoa"), QStringLiteral("outra"), QString(), {}};
+    client.store.setUser(other);
+    QVERIFY(synced.wait(5000));
+    QCOMPARE(*client.store.user(), other);
 }
 
 QTEST_GUILESS_MAIN(TestPermissionSync)

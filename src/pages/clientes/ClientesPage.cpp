@@ -1,7 +1,7 @@
 #include "pages/clientes/ClientesPage.h"
 
-#include "app/Theme.h"
 #include "components/DataGrid.h"
+#include "components/DataGridModel.h"
 #include "components/DeleteConfirmationDialog.h"
 #include "components/FormatCurrency.h"
 #include "components/ListShortcuts.h"
@@ -10,72 +10,69 @@
 #include "components/StatusFilter.h"
 #include "components/StatusTags.h"
 #include "components/TableFilterPills.h"
-#include "components/ToastHost.h"
 #include "components/Toaster.h"
 #include "components/WithRowIds.h"
-#include "pages/PageServices.h"
-#include "pages/clientes/ClienteEditorDialog.h"
 #include "pages/clientes/SaldoDialog.h"
+#include "pages/shared/ClienteEditorDialog.h"
 #include "services/ClienteService.h"
 #include "session/PagePermissions.h"
+#include "ui/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
 const QString kScreen = QStringLiteral("Clientes");
 } // namespace
 
-ClientesPage::ClientesPage(const PageContext &context, QWidget *parent)
+ClientesPage::ClientesPage(const ScreenContext &context, Services services, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_state(context.listState(kScreen))
+    , m_services(services)
+    , m_state(context.listState)
     , m_permissions(new PagePermissions(context.auth, QStringLiteral("Wash"), kScreen, this))
-    , m_query(new CacheQuery(context.services.cache, this))
-    , m_toaster(new Toaster(context.notifications, {}, {}, this))
+    , m_query(new CacheQuery(services.cache, this))
 {
     setObjectName(QStringLiteral("clientesPage"));
-    connect(m_permissions, &PagePermissions::accessChanged, this, [this] { showPage(); });
-    showPage();
-}
-
-ClientesPage::~ClientesPage() = default;
-
-void ClientesPage::showPage()
-{
-    // Built once per permission state: without the view right only the notice shows.
-    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
-    delete layout();
-    m_grid = nullptr;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (!m_permissions->access().canView) {
-        auto *notice = new QLabel(tr("Você não tem permissão para visualizar esta página."), this);
-        notice->setObjectName(QStringLiteral("noPermission"));
-        notice->setAlignment(Qt::AlignCenter);
-        layout->addWidget(notice);
-        return;
-    }
+    // Built once; a change of access changes what the page offers in place.
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_notice = new QLabel(tr("Você não tem permissão para visualizar esta página."), this);
+    m_notice->setObjectName(QStringLiteral("noPermission"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(m_notice);
     buildGrid();
-    layout->addWidget(m_grid);
-    if (window())
-        new ToastHost(*m_toaster, m_context.theme, window());
+    m_stack->addWidget(m_grid);
     connect(m_query, &CacheQuery::changed, this, [this] {
         const PagedResult<QJsonObject> page = PagedResults::fromJson(m_query->data());
-        m_rows = withRowIds(page.items, QStringLiteral("codCliente"));
-        m_grid->setData(m_rows);
+        m_grid->setData(withRowIds(page.items, QStringLiteral("codCliente")));
         m_grid->setPagination(Pagination{m_query->hasData() ? page.totalRecords : 0, m_state.pageNum(),
                                          m_state.itemsPerPage(), m_query->hasData() ? page.totalPages : 0});
         m_grid->setLoading(m_query->isFetching());
         m_grid->setRefreshing(m_query->isFetching() && m_query->hasData());
         m_grid->setError(m_query->error() ? m_query->error()->message() : QString());
-        m_shortcuts->setItemCount(static_cast<int>(m_rows.size()));
+        m_shortcuts->setItemCount(m_grid->model()->recordCount());
     });
     connect(&m_state, &ListState::changed, this, &ClientesPage::reload);
+    connect(m_permissions, &PagePermissions::accessChanged, this, &ClientesPage::applyAccess);
+    applyAccess();
     reload();
+}
+
+ClientesPage::~ClientesPage() = default;
+
+void ClientesPage::applyAccess()
+{
+    const PageAccess access = m_permissions->access();
+    m_stack->setCurrentWidget(access.canView ? static_cast<QWidget *>(m_grid) : m_notice);
+    m_add->setVisible(access.canAdd);
+    m_grid->setActions(rowActions(access));
+    m_shortcuts->setHandlers(keyHandlers(access));
+    m_shortcuts->setActive(access.canView && !m_dialog);
 }
 
 void ClientesPage::buildGrid()
@@ -88,29 +85,58 @@ void ClientesPage::buildGrid()
     m_grid->setEmptyMessage(tr("Nenhum cliente encontrado"));
     m_grid->setToolbarFilters(buildToolbar());
     m_grid->setColumns({
-        {.id = QStringLiteral("nome"), .header = tr("Nome"), .accessorKey = QStringLiteral("nome"), .sortable = true},
-        {.id = QStringLiteral("email"), .header = tr("E-mail"), .accessorKey = QStringLiteral("email"), .sortable = true},
-        {.id = QStringLiteral("celular"), .header = tr("Celular"), .accessorKey = QStringLiteral("celular"), .sortable = true},
+        {.id = QStringLiteral("nome"),
+         .header = tr("Nome"),
+         .accessorKey = QStringLiteral("nome"),
+         .sortable = true},
+        {.id = QStringLiteral("email"),
+         .header = tr("E-mail"),
+         .accessorKey = QStringLiteral("email"),
+         .sortable = true},
+        {.id = QStringLiteral("celular"),
+         .header = tr("Celular"),
+         .accessorKey = QStringLiteral("celular"),
+         .sortable = true},
         {.id = QStringLiteral("flgTipoCliente"),
          .header = tr("Tipo"),
          .accessorKey = QStringLiteral("flgTipoCliente"),
-         .cell = [](const QJsonValue &value, const QJsonObject &) {
-             return QVariant::fromValue(StatusTags::clientType(value.toString()));
-         },
+         .cell =
+             [](const QJsonValue &value, const QJsonObject &) {
+                 return QVariant::fromValue(StatusTags::clientType(value.toString()));
+             },
          .sortable = true},
         {.id = QStringLiteral("isActive"),
          .header = tr("Status"),
          .accessorKey = QStringLiteral("isActive"),
-         .cell = [](const QJsonValue &value, const QJsonObject &) {
-             return QVariant::fromValue(StatusTags::activeStatus(value));
-         },
+         .cell = [](const QJsonValue &value,
+                    const QJsonObject &) { return QVariant::fromValue(StatusTags::activeStatus(value)); },
          .sortable = true},
     });
-    const PageAccess access = m_permissions->access();
+    m_grid->setOnPageChange([this](int page) { m_state.setPageNum(page); });
+    m_grid->setOnItemsPerPageChange([this](int size) { m_state.setItemsPerPage(size); });
+    m_grid->setOnSortChange(
+        [this](const QString &column, Qt::SortOrder order) { m_state.handleSort(column, order); });
+    m_grid->setOnRefresh([this] { m_query->refetch(); });
+    connect(m_grid, &DataGrid::rowClicked, this, [this](int row) {
+        m_grid->setFocusedIndex(row);
+        m_shortcuts->setFocusedIndex(row);
+    });
+
+    m_shortcuts = new ListShortcuts(this, {});
+    m_shortcuts->setFocusedIndex(0);
+    m_grid->setFocusedIndex(0);
+}
+
+QList<DataGridAction> ClientesPage::rowActions(const PageAccess &access)
+{
     QList<DataGridAction> actions;
     if (access.canEdit)
-        actions.append({.id = QStringLiteral("edit"), .icon = QStringLiteral("pencil"), .tooltip = tr("Editar cliente"),
-                        .onClick = [this](const QJsonObject &record) { openEditor(record); }});
+        actions.append({.id = QStringLiteral("edit"),
+                        .icon = QStringLiteral("pencil"),
+                        .tooltip = tr("Editar cliente"),
+                        .onClick = [this](const QJsonObject &record) {
+                            openEditor(record);
+                        }});
     if (access.canDelete)
         actions.append({.id = QStringLiteral("delete"),
                         .icon = QStringLiteral("trash-2"),
@@ -119,7 +145,8 @@ void ClientesPage::buildGrid()
                             [this](const QJsonObject &record) {
                                 auto *dialog = new DeleteConfirmationDialog(
                                     record, [this](const QJsonObject &item) { return deleteCliente(item); },
-                                    {tr("Excluir Cliente"), tr("Você está prestes a excluir permanentemente este cliente:"),
+                                    {tr("Excluir Cliente"),
+                                     tr("Você está prestes a excluir permanentemente este cliente:"),
                                      record.value(QStringLiteral("nome")).toString()},
                                     m_context.theme, this);
                                 dialog->setObjectName(QStringLiteral("deleteClienteDialog"));
@@ -127,31 +154,35 @@ void ClientesPage::buildGrid()
                                 dialog->open();
                             },
                         .color = QStringLiteral("destructive")});
-    actions.append({.id = QStringLiteral("saldo"), .icon = QStringLiteral("wallet"), .tooltip = tr("Adicionar Saldo"),
-                    .onClick = [this](const QJsonObject &record) { openSaldo(record); }, .color = QStringLiteral("#16a34a")});
-    m_grid->setActions(actions);
-    m_grid->setOnPageChange([this](int page) { m_state.setPageNum(page); });
-    m_grid->setOnItemsPerPageChange([this](int size) { m_state.setItemsPerPage(size); });
-    m_grid->setOnSortChange([this](const QString &column, Qt::SortOrder order) { m_state.handleSort(column, order); });
-    m_grid->setOnRefresh([this] { m_query->refetch(); });
-    connect(m_grid, &DataGrid::rowClicked, this, [this](int row) {
-        m_grid->setFocusedIndex(row);
-        m_shortcuts->setFocusedIndex(row);
-    });
+    actions.append({.id = QStringLiteral("saldo"),
+                    .icon = QStringLiteral("wallet"),
+                    .tooltip = tr("Adicionar Saldo"),
+                    .onClick = [this](const QJsonObject &record) { openSaldo(record); },
+                    .color = QStringLiteral("#16a34a")});
+    return actions;
+}
 
+ListShortcutKeys::Handlers ClientesPage::keyHandlers(const PageAccess &access)
+{
     ListShortcutKeys::Handlers handlers;
-    handlers.setFocusedIndex = [this](int index) { m_grid->setFocusedIndex(index); };
+    handlers.setFocusedIndex = [this](int index) {
+        m_grid->setFocusedIndex(index);
+    };
     if (access.canEdit) {
-        handlers.onEnter = [this](int index) { openEditor(m_rows.value(index)); };
+        handlers.onEnter = [this](int index) {
+            openEditor(m_grid->recordAt(index));
+        };
         handlers.onEdit = handlers.onEnter;
     }
     if (access.canAdd)
-        handlers.onNew = [this] { openEditor({}); };
+        handlers.onNew = [this] {
+            openEditor({});
+        };
     if (access.canDelete)
-        handlers.onDelete = [this](int index) { deleteClienteAndReport(m_rows.value(index)); };
-    m_shortcuts = new ListShortcuts(this, handlers);
-    m_shortcuts->setFocusedIndex(0);
-    m_grid->setFocusedIndex(0);
+        handlers.onDelete = [this](int index) {
+            deleteClienteAndReport(m_grid->recordAt(index));
+        };
+    return handlers;
 }
 
 QWidget *ClientesPage::buildToolbar()
@@ -164,30 +195,37 @@ QWidget *ClientesPage::buildToolbar()
     m_search->setObjectName(QStringLiteral("searchClientes"));
     m_search->setPlaceholderText(tr("Buscar cliente por nome, e-mail ou celular..."));
     m_search->setClearButtonEnabled(true);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { m_state.setFilter(ListState::searchKey, text); });
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_state.setFilter(ListState::searchKey, text); });
     first->addWidget(m_search, 1);
-    if (m_permissions->access().canAdd) {
-        auto *add = new QPushButton(tr("Adicionar"), toolbar);
-        add->setObjectName(QStringLiteral("addCliente"));
-        add->setProperty("variant", QStringLiteral("primary"));
-        connect(add, &QPushButton::clicked, this, [this] { openEditor({}); });
-        first->addWidget(add);
-    }
+    m_add = new QPushButton(tr("Adicionar"), toolbar);
+    m_add->setObjectName(QStringLiteral("addCliente"));
+    m_add->setProperty("variant", QStringLiteral("primary"));
+    connect(m_add, &QPushButton::clicked, this, [this] { openEditor({}); });
+    first->addWidget(m_add);
     layout->addLayout(first);
 
     auto *second = new QHBoxLayout;
     m_type = new TableFilterPills(m_context.theme, tr("Tipo de Cliente"),
-                                  {{QStringLiteral("F"), clienteTypeLabel(QStringLiteral("F")), {}, clienteTypeLabel(QStringLiteral("F"))},
-                                   {QStringLiteral("J"), clienteTypeLabel(QStringLiteral("J")), {}, clienteTypeLabel(QStringLiteral("J"))}},
+                                  {{QStringLiteral("F"),
+                                    clienteTypeLabel(QStringLiteral("F")),
+                                    {},
+                                    clienteTypeLabel(QStringLiteral("F"))},
+                                   {QStringLiteral("J"),
+                                    clienteTypeLabel(QStringLiteral("J")),
+                                    {},
+                                    clienteTypeLabel(QStringLiteral("J"))}},
                                   true, tr("Todos"), toolbar);
     m_type->setObjectName(QStringLiteral("tipoFilter"));
     m_type->setValue(m_state.filters().value(QStringLiteral("type")));
-    connect(m_type, &TableFilterPills::valueChosen, this, [this](const QString &value) { m_state.setFilter(QStringLiteral("type"), value); });
+    connect(m_type, &TableFilterPills::valueChosen, this,
+            [this](const QString &value) { m_state.setFilter(QStringLiteral("type"), value); });
     second->addWidget(m_type);
-    m_status = new StatusFilter(m_context.theme, tr("Status"), {}, {}, toolbar);
+    m_status = StatusFilter::create(m_context.theme, tr("Status"), {}, {}, toolbar);
     m_status->setObjectName(QStringLiteral("statusFilter"));
     m_status->setValue(m_state.filters().value(QStringLiteral("status")));
-    connect(m_status, &StatusFilter::valueChosen, this, [this](const QString &value) { m_state.setFilter(QStringLiteral("status"), value); });
+    connect(m_status, &TableFilterPills::valueChosen, this,
+            [this](const QString &value) { m_state.setFilter(QStringLiteral("status"), value); });
     second->addWidget(m_status);
     second->addStretch();
     layout->addLayout(second);
@@ -206,14 +244,15 @@ void ClientesPage::reload()
         screen.append({it.key(), it.value()});
     query.filters = ClienteService::serverFilters(screen);
     m_grid->setFilters(m_state.filters());
-    m_query->setKey(ClienteService::listKey(query), m_context.services.clientes.listFetcher(query));
+    m_query->setKey(ClienteService::listKey(query), m_services.clientes.listFetcher(query));
 }
 
 void ClientesPage::dialogOpened(QDialog *dialog)
 {
     m_dialog = dialog;
     m_shortcuts->setActive(false);
-    connect(dialog, &QObject::destroyed, this, [this] { m_shortcuts->setActive(true); });
+    connect(dialog, &QObject::destroyed, this,
+            [this] { m_shortcuts->setActive(m_permissions->access().canView); });
 }
 
 void ClientesPage::openEditor(const QJsonObject &cliente)
@@ -221,22 +260,25 @@ void ClientesPage::openEditor(const QJsonObject &cliente)
     ClienteEditorDialog::Options options;
     if (!cliente.isEmpty())
         options.cliente = Cliente::fromJson(cliente);
-    auto *editor = new ClienteEditorDialog(m_context.services, m_context.theme, options, this);
-    connect(editor, &ClienteEditorDialog::succeeded, m_toaster, &Toaster::success);
-    connect(editor, &ClienteEditorDialog::failed, m_toaster, &Toaster::error);
+    auto *editor = new ClienteEditorDialog(m_services.clientes, m_services.tabelasPreco, m_services.cep,
+                                           m_context.theme, options, this);
+    connect(editor, &ClienteEditorDialog::succeeded, &m_context.toaster, &Toaster::success);
+    connect(editor, &ClienteEditorDialog::failed, &m_context.toaster, &Toaster::error);
     dialogOpened(editor);
     editor->open();
 }
 
 void ClientesPage::openSaldo(const QJsonObject &cliente)
 {
-    auto *dialog = new SaldoDialog(m_context.services.pagamentos, m_context.theme,
+    auto *dialog = new SaldoDialog(m_services.pagamentos, m_context.theme,
                                    cliente.value(QStringLiteral("codCliente")).toInt(),
                                    cliente.value(QStringLiteral("nome")).toString(), this);
     connect(dialog, &SaldoDialog::added, this, [this] {
-        m_toaster->success(tr("Saldo adicionado com sucesso!"));
+        m_context.toaster.success(tr("Saldo adicionado com sucesso!"));
         m_query->refetch();
     });
+    connect(dialog, &SaldoDialog::failedInBackground, &m_context.toaster,
+            [this](const QString &message) { m_context.toaster.error(message); });
     dialogOpened(dialog);
     dialog->open();
 }
@@ -246,16 +288,17 @@ QCoro::Task<> ClientesPage::deleteCliente(QJsonObject cliente)
     const int cod = cliente.value(QStringLiteral("codCliente")).toInt();
     if (cod <= 0)
         co_return;
-    QPointer<ClientesPage> self(this);
-    Toaster *toaster = m_toaster;
+    // The window's toaster tells the outcome even when the page has gone meanwhile.
+    QPointer<Toaster> toaster(&m_context.toaster);
+    ClienteService &clientes = m_services.clientes;
     try {
-        co_await m_context.services.clientes.remove(cod);
+        co_await clientes.deleteCliente(cod);
     } catch (const ApiError &error) {
-        if (self)
+        if (toaster)
             toaster->error(error.message().isEmpty() ? tr("Erro ao deletar cliente") : error.message());
         throw;
     }
-    if (self)
+    if (toaster)
         toaster->success(tr("Cliente excluído com sucesso"));
 }
 

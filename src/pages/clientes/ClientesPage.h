@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/PageRegistry.h"
+#include "components/DataGridAction.h"
+#include "components/ListShortcutKeys.h"
+#include "pages/ScreenContext.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -8,13 +10,21 @@
 #include <QWidget>
 
 class CacheQuery;
+class CepService;
+class ClienteService;
+class PagamentoService;
+class RequestCache;
+class TabelaPrecoService;
 class DataGrid;
 class ListShortcuts;
 class ListState;
 class PagePermissions;
+struct PageAccess;
 class QDialog;
+class QLabel;
 class QLineEdit;
-class StatusFilter;
+class QPushButton;
+class QStackedLayout;
 class TableFilterPills;
 class Toaster;
 
@@ -25,11 +35,20 @@ class ClientesPage final : public QWidget
     Q_OBJECT
 
 public:
-    explicit ClientesPage(const PageContext &context, QWidget *parent = nullptr);
+    struct Services
+    {
+        ClienteService &clientes;
+        TabelaPrecoService &tabelasPreco;
+        PagamentoService &pagamentos;
+        CepService &cep;
+        RequestCache &cache;
+    };
+
+    ClientesPage(const ScreenContext &context, Services services, QWidget *parent = nullptr);
     ~ClientesPage() override;
 
     DataGrid *grid() const { return m_grid; }
-    Toaster &toaster() { return *m_toaster; }
+    Toaster &toaster() { return m_context.toaster; }
 
     void openEditor(const QJsonObject &cliente);
     void openSaldo(const QJsonObject &cliente);
@@ -43,20 +62,24 @@ private:
     QWidget *buildToolbar();
     void buildGrid();
     void reload();
-    void showPage();
+    void applyAccess();
+    QList<DataGridAction> rowActions(const PageAccess &access);
+    ListShortcutKeys::Handlers keyHandlers(const PageAccess &access);
     void dialogOpened(QDialog *dialog);
     QJsonObject focusedRecord() const;
 
-    PageContext m_context;
+    ScreenContext m_context;
+    Services m_services;
     ListState &m_state;
     PagePermissions *m_permissions;
     CacheQuery *m_query;
-    Toaster *m_toaster;
+    QStackedLayout *m_stack = nullptr;
+    QLabel *m_notice = nullptr;
+    QPushButton *m_add = nullptr;
     DataGrid *m_grid = nullptr;
     ListShortcuts *m_shortcuts = nullptr;
     QLineEdit *m_search = nullptr;
     TableFilterPills *m_type = nullptr;
-    StatusFilter *m_status = nullptr;
-    QList<QJsonObject> m_rows;
+    TableFilterPills *m_status = nullptr;
     QPointer<QDialog> m_dialog;
 };

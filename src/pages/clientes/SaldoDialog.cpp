@@ -1,10 +1,11 @@
 #include "pages/clientes/SaldoDialog.h"
 
-#include "app/Theme.h"
 #include "components/CustomSelect.h"
-#include "components/FormatCurrency.h"
+#include "ui/Spinner.h"
+#include "ui/Theme.h"
 
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,7 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SaldoDialog::SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codCliente, const QString &nome, QWidget *parent)
+SaldoDialog::SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codCliente, const QString &nome,
+                         QWidget *parent)
     : QDialog(parent)
     , m_theme(theme)
     , m_form(new SaldoForm(pagamentos, codCliente, this))
@@ -34,6 +36,7 @@ SaldoDialog::SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codClie
     titles->addWidget(who);
     head->addLayout(titles, 1);
     m_close = new QPushButton(QStringLiteral("✕"), this);
+    m_close->setAutoDefault(false);
     m_close->setToolTip(tr("Fechar"));
     connect(m_close, &QPushButton::clicked, this, &SaldoDialog::reject);
     head->addWidget(m_close, 0, Qt::AlignTop);
@@ -56,9 +59,19 @@ SaldoDialog::SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codClie
         {SaldoForm::Method::Pix, tr("PIX"), QStringLiteral("F9"), QStringLiteral("metodoPix")},
         {SaldoForm::Method::Cartao, tr("Cartão"), QStringLiteral("F10"), QStringLiteral("metodoCartao")}};
     for (const auto &[method, label, key, name] : choices) {
-        auto *button = new QPushButton(label + QStringLiteral("   ") + key, this);
+        auto *button = new QPushButton(label, this);
         button->setObjectName(name);
         button->setCheckable(true);
+        // Enter confirms the amount; it never picks a method.
+        button->setAutoDefault(false);
+        button->setMinimumHeight(44);
+        auto *corner = new QGridLayout(button);
+        corner->setContentsMargins(0, 2, 6, 0);
+        auto *cap = new QLabel(key, button);
+        cap->setObjectName(QStringLiteral("keyCap"));
+        cap->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: 600;"));
+        cap->setAttribute(Qt::WA_TransparentForMouseEvents);
+        corner->addWidget(cap, 0, 0, Qt::AlignTop | Qt::AlignRight);
         connect(button, &QPushButton::clicked, this, [this, method = method] { m_form->setMethod(method); });
         methods->addWidget(button);
         m_methods.append({method, button});
@@ -69,7 +82,8 @@ SaldoDialog::SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codClie
     auto *card = new QFormLayout(m_card);
     m_cardType = new CustomSelect(theme, m_card);
     m_cardType->setObjectName(QStringLiteral("tipoCartao"));
-    m_cardType->setOptions({{QStringLiteral("debito"), tr("Débito")}, {QStringLiteral("credito"), tr("Crédito")}});
+    m_cardType->setOptions(
+        {{QStringLiteral("debito"), tr("Débito")}, {QStringLiteral("credito"), tr("Crédito")}});
     m_cardType->setPlaceholder(tr("Selecione o tipo"));
     connect(m_cardType, &CustomSelect::valueChosen, m_form, &SaldoForm::setCardType);
     card->addRow(tr("Tipo de Cartão"), m_cardType);
@@ -96,8 +110,13 @@ SaldoDialog::SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codClie
     m_confirm = new QPushButton(this);
     m_confirm->setObjectName(QStringLiteral("confirmSaldo"));
     m_confirm->setProperty("variant", QStringLiteral("primary"));
+    m_confirm->setDefault(true);
     connect(m_confirm, &QPushButton::clicked, this, &SaldoDialog::confirm);
-    layout->addWidget(m_confirm);
+    auto *confirmRow = new QHBoxLayout;
+    m_busy = new Spinner(18, this);
+    confirmRow->addWidget(m_busy);
+    confirmRow->addWidget(m_confirm, 1);
+    layout->addLayout(confirmRow);
 
     connect(m_form, &SaldoForm::changed, this, &SaldoDialog::refresh);
     refresh();
@@ -111,9 +130,12 @@ void SaldoDialog::refresh()
         const bool chosen = method == m_form->method();
         button->setChecked(chosen);
         const QString hue = method == SaldoForm::Method::Pix ? QStringLiteral("#0d9488")
-                            : method == SaldoForm::Method::Cartao ? QStringLiteral("#2563eb")
-                                                                  : m_theme.color(QStringLiteral("primary")).name();
-        button->setStyleSheet(chosen ? QStringLiteral("border: 2px solid %1; color: %1; font-weight: 700;").arg(hue) : QString());
+                            : method == SaldoForm::Method::Cartao
+                                ? QStringLiteral("#2563eb")
+                                : m_theme.color(QStringLiteral("primary")).name();
+        button->setStyleSheet(
+            chosen ? QStringLiteral("border: 2px solid %1; color: %1; font-weight: 700;").arg(hue)
+                   : QString());
         button->setEnabled(!running);
     }
     m_card->setVisible(m_form->method() == SaldoForm::Method::Cartao);
@@ -121,19 +143,24 @@ void SaldoDialog::refresh()
     m_brand->setValue(m_form->brand());
     m_error->setText(m_form->error());
     m_error->setVisible(!m_form->error().isEmpty());
-    m_close->setEnabled(!running);
+    m_busy->setVisible(running);
     m_confirm->setEnabled(m_form->canConfirm());
     m_confirm->setText(running ? tr("Processando...")
-                               : tr("Confirmar Adição de %1").arg(formatCurrencyCents(m_form->amountCents())));
+                               : tr("Confirmar Adição de %1").arg(m_form->amount().toString()));
 }
 
 QCoro::Task<> SaldoDialog::confirm()
 {
     QPointer<SaldoDialog> self(this);
     const bool done = co_await m_form->confirm();
-    if (done && self) {
+    if (!self)
+        co_return;
+    if (done) {
         Q_EMIT added();
         accept();
+    } else if (m_putAway) {
+        Q_EMIT failedInBackground(m_form->error());
+        QDialog::reject();
     }
 }
 
@@ -159,6 +186,12 @@ void SaldoDialog::keyPressEvent(QKeyEvent *event)
 
 void SaldoDialog::reject()
 {
-    if (!m_form->isRunning())
+    if (!m_form->isRunning()) {
         QDialog::reject();
+        return;
+    }
+    // A top-up on its way is not dropped: the dialog steps aside, and the
+    // page reports the outcome when it arrives.
+    m_putAway = true;
+    hide();
 }

@@ -9,6 +9,7 @@ class CustomSelect;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Spinner;
 class Theme;
 
 // "Adicionar Saldo": tops up one customer's stored credit.
@@ -17,12 +18,15 @@ class SaldoDialog final : public QDialog
     Q_OBJECT
 
 public:
-    SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codCliente, const QString &nome, QWidget *parent = nullptr);
+    SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codCliente, const QString &nome,
+                QWidget *parent = nullptr);
 
     SaldoForm &form() { return *m_form; }
 
 Q_SIGNALS:
     void added();
+    // A top-up that failed after the dialog was put away while it ran.
+    void failedInBackground(const QString &message);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -42,4 +46,6 @@ private:
     QLabel *m_error;
     QPushButton *m_close;
     QPushButton *m_confirm;
+    Spinner *m_busy;
+    bool m_putAway = false;
 };

@@ -1,10 +1,9 @@
 #include "pages/clientes/SaldoForm.h"
 
 #include "api/ApiError.h"
+#include "services/FormaPagamento.h"
 
 #include <QPointer>
-
-#include <cmath>
 
 SaldoForm::SaldoForm(PagamentoService &pagamentos, int codCliente, QObject *parent)
     : QObject(parent)
@@ -15,10 +14,7 @@ SaldoForm::SaldoForm(PagamentoService &pagamentos, int codCliente, QObject *pare
 
 void SaldoForm::setAmountText(const QString &text)
 {
-    bool ok = false;
-    const double amount = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    // Halves go up: 12.345 holds 12.35.
-    m_cents = ok && std::isfinite(amount) ? static_cast<qint64>(std::floor(amount * 100 + 0.5 + 1e-9)) : 0;
+    m_amount = Money::parse(text).value_or(Money());
     Q_EMIT changed();
 }
 
@@ -45,16 +41,17 @@ void SaldoForm::setBrand(const QString &brand)
 AdicionarSaldoRequest SaldoForm::request() const
 {
     AdicionarSaldoRequest request;
-    request.valor = static_cast<double>(m_cents) / 100.0;
+    request.valor = m_amount;
     switch (m_method) {
     case Method::Dinheiro:
-        request.formaPagamento = QStringLiteral("DINHEIRO");
+        request.formaPagamento = FormasPagamento::code(FormaPagamento::Dinheiro);
         break;
     case Method::Pix:
-        request.formaPagamento = QStringLiteral("PIX");
+        request.formaPagamento = FormasPagamento::code(FormaPagamento::Pix);
         break;
     case Method::Cartao:
-        request.formaPagamento = m_cardType == QLatin1String("credito") ? QStringLiteral("CREDITO") : QStringLiteral("DEBITO");
+        request.formaPagamento = FormasPagamento::code(
+            m_cardType == QLatin1String("credito") ? FormaPagamento::Credito : FormaPagamento::Debito);
         if (!m_brand.isEmpty())
             request.bandeira = m_brand;
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Money.h"
 #include "services/PagamentoService.h"
 
 #include <QCoroTask>
@@ -12,23 +13,28 @@ class SaldoForm final : public QObject
     Q_OBJECT
 
 public:
-    enum class Method { Dinheiro, Pix, Cartao };
+    enum class Method
+    {
+        Dinheiro,
+        Pix,
+        Cartao
+    };
 
     SaldoForm(PagamentoService &pagamentos, int codCliente, QObject *parent = nullptr);
 
-    // Empty counts as 0; otherwise the amount rounded to the cent (halves up).
+    // Read with the money rules; empty or unreadable text counts as zero.
     void setAmountText(const QString &text);
-    qint64 amountCents() const { return m_cents; }
+    Money amount() const { return m_amount; }
     void setMethod(Method method);
     Method method() const { return m_method; }
     void setCardType(const QString &type); // "debito" or "credito"
     const QString &cardType() const { return m_cardType; }
-    void setBrand(const QString &brand);   // empty: not informed
+    void setBrand(const QString &brand); // empty: not informed
     const QString &brand() const { return m_brand; }
 
     bool isRunning() const { return m_running; }
     const QString &error() const { return m_error; }
-    bool canConfirm() const { return m_cents > 0 && !m_running; }
+    bool canConfirm() const { return m_amount > Money() && !m_running; }
     // The request as it goes to the server.
     AdicionarSaldoRequest request() const;
     // True when the credit was added.
@@ -40,7 +46,7 @@ Q_SIGNALS:
 private:
     PagamentoService &m_pagamentos;
     int m_codCliente;
-    qint64 m_cents = 0;
+    Money m_amount;
     Method m_method = Method::Dinheiro;
     QString m_cardType = QStringLiteral("debito");
     QString m_brand;

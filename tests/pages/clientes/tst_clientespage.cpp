@@ -1,15 +1,14 @@
 #include "FrameFixture.h"
 #include "ReferenceServer.h"
+#include "app/PageHost.h"
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
 #include "components/Toaster.h"
-#include "pages/clientes/ClienteEditorDialog.h"
-#include "pages/clientes/ClienteForm.h"
 #include "pages/clientes/ClientesPage.h"
 #include "pages/clientes/SaldoDialog.h"
+#include "pages/shared/ClienteEditorDialog.h"
+#include "pages/shared/ClienteForm.h"
 #include "services/ClienteService.h"
-
-#include "app/PageHost.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -75,7 +74,8 @@ QStringList TestClientesPage::toasts(ClientesPage *page)
 void TestClientesPage::customerLifecycle()
 {
     FrameFixture fixture(m_server->baseUrl());
-    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    QVERIFY(
+        fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
     fixture.shell()->setFocus();
     QTest::keyClick(fixture.shell(), Qt::Key_3, Qt::ControlModifier);
     QTRY_VERIFY(fixture.find<ClientesPage>(QStringLiteral("clientesPage")));
@@ -110,7 +110,9 @@ void TestClientesPage::customerLifecycle()
     QTRY_VERIFY(editor->findChild<QLineEdit *>(QStringLiteral("cep")));
     type(editor, QStringLiteral("cep"), QStringLiteral("01310100"));
     QTRY_VERIFY(editor->form().addresses()[0].cep.locked);
-    QTRY_VERIFY(editor->findChild<QLineEdit *>(QStringLiteral("logradouro"))->text().contains(QLatin1String("Paulista")));
+    QTRY_VERIFY(editor->findChild<QLineEdit *>(QStringLiteral("logradouro"))
+                    ->text()
+                    .contains(QLatin1String("Paulista")));
     type(editor, QStringLiteral("numero"), QStringLiteral("900"));
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("addAddress")), Qt::LeftButton);
     QTRY_COMPARE(editor->findChildren<QLineEdit *>(QStringLiteral("logradouro")).size(), 2);
@@ -120,19 +122,21 @@ void TestClientesPage::customerLifecycle()
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("saveCliente")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<ClienteEditorDialog *>(), 10000);
     QVERIFY(toasts(page).contains(QStringLiteral("Cliente criado com sucesso")));
-    QVERIFY(fixture.services().notifications.notifications().constFirst().message == QLatin1String("Cliente criado com sucesso"));
+    QVERIFY(fixture.services().notifications.notifications().constFirst().message ==
+            QLatin1String("Cliente criado com sucesso"));
 
     // Find it by search.
     type(page, QStringLiteral("searchClientes"), QStringLiteral("Teresa Passadeira"));
-    QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() == 1
-                                 && grid->model()->index(0, 0).data().toString() == QLatin1String("Teresa Passadeira"),
+    QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() == 1 && grid->model()->index(0, 0).data().toString() ==
+                                                                   QLatin1String("Teresa Passadeira"),
                              10000);
 
     // Edit it.
     clickAction(grid, 0, QStringLiteral("edit"));
     QTRY_VERIFY(page->findChild<ClienteEditorDialog *>());
     editor = page->findChild<ClienteEditorDialog *>();
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->form().isLoadingRecord() && editor->form().addresses().size() == 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->form().isLoadingRecord() && editor->form().addresses().size() == 2,
+                             10000);
     type(editor, QStringLiteral("nome"), QStringLiteral("Teresa Passadeira Lima"));
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("nextStep")), Qt::LeftButton);
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("saveCliente")), Qt::LeftButton);
@@ -167,7 +171,8 @@ void TestClientesPage::customerLifecycle()
 void TestClientesPage::withoutViewRightOnlyTheNoticeShows()
 {
     FrameFixture fixture(m_server->baseUrl());
-    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("oficina"), ReferenceServer::oficinaPassword));
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("oficina"),
+                           ReferenceServer::oficinaPassword));
     fixture.shell()->pageHost().show(QStringLiteral("Clientes"));
     QTRY_VERIFY(fixture.find<QLabel>(QStringLiteral("noPermission")));
     QCOMPARE(fixture.find<QLabel>(QStringLiteral("noPermission"))->text(),

@@ -19,7 +19,10 @@ void TestSaldoForm::amountIsHeldToTheCent_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<qint64>("cents");
-    QTest::newRow("halves go up") << "12.345" << qint64(1235);
+    QTest::newRow("halves go up") << "12,345" << qint64(1235);
+    QTest::newRow("thousands point") << "1.000" << qint64(100000);
+    QTest::newRow("exponent is not an amount") << "1e17" << qint64(0);
+    QTest::newRow("negative") << "-5" << qint64(0);
     QTest::newRow("comma as decimal point") << "12,34" << qint64(1234);
     QTest::newRow("whole") << "50" << qint64(5000);
     QTest::newRow("zero") << "0" << qint64(0);
@@ -35,7 +38,7 @@ void TestSaldoForm::amountIsHeldToTheCent()
     PagamentoService pagamentos(api.http, api.config);
     SaldoForm form(pagamentos, 7);
     form.setAmountText(typed);
-    QCOMPARE(form.amountCents(), cents);
+    QCOMPARE(form.amount().cents(), cents);
     QCOMPARE(form.canConfirm(), cents > 0);
 }
 
@@ -46,10 +49,22 @@ void TestSaldoForm::requestFollowsTheChosenMethod_data()
     QTest::addColumn<QString>("brand");
     QTest::addColumn<QString>("forma");
     QTest::addColumn<QString>("bandeira");
-    QTest::newRow("credit card with brand") << int(SaldoForm::Method::Cartao) << "credito" << "VISA" << "CREDITO" << "VISA";
-    QTest::newRow("debit card without brand") << int(SaldoForm::Method::Cartao) << "debito" << "" << "DEBITO" << "";
-    QTest::newRow("cash never names a brand") << int(SaldoForm::Method::Dinheiro) << "credito" << "VISA" << "DINHEIRO" << "";
-    QTest::newRow("pix") << int(SaldoForm::Method::Pix) << "debito" << "" << "PIX" << "";
+    QTest::newRow("credit card with brand") << int(SaldoForm::Method::Cartao) << "credito"
+                                            << "VISA"
+                                            << "CREDITO"
+                                            << "VISA";
+    QTest::newRow("debit card without brand") << int(SaldoForm::Method::Cartao) << "debito"
+                                              << ""
+                                              << "DEBITO"
+                                              << "";
+    QTest::newRow("cash never names a brand") << int(SaldoForm::Method::Dinheiro) << "credito"
+                                              << "VISA"
+                                              << "DINHEIRO"
+                                              << "";
+    QTest::newRow("pix") << int(SaldoForm::Method::Pix) << "debito"
+                         << ""
+                         << "PIX"
+                         << "";
 }
 
 void TestSaldoForm::requestFollowsTheChosenMethod()
@@ -67,7 +82,7 @@ void TestSaldoForm::requestFollowsTheChosenMethod()
     form.setCardType(cardType);
     form.setBrand(brand);
     const AdicionarSaldoRequest request = form.request();
-    QCOMPARE(request.valor, 50.0);
+    QCOMPARE(request.valor, Money::fromCents(5000));
     QCOMPARE(request.formaPagamento, forma);
     QCOMPARE(request.bandeira.value_or(QString()), bandeira);
     QCOMPARE(request.bandeira.has_value(), !bandeira.isEmpty());

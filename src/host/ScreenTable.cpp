@@ -1,0 +1,95 @@
+#include "host/ScreenTable.h"
+
+#include "host/ClientServices.h"
+#include "pages/clientes/ClientesPage.h"
+
+namespace {
+const QString kAccessControl = QStringLiteral("Access Control");
+const QString kWash = QStringLiteral("Wash");
+} // namespace
+
+QList<Screen> screenTable(ClientServices &s)
+{
+    using Menu = Screen::Menu;
+    const auto dashboardRight = std::pair(kAccessControl, QStringLiteral("Dashboard"));
+    const auto settingsRight = std::pair(kAccessControl, QStringLiteral("Configurações"));
+    return {
+        {QStringLiteral("Dashboard"),
+         kAccessControl,
+         QStringLiteral("house"),
+         Menu::ListedOrStart,
+         dashboardRight,
+         true,
+         {}},
+        {QStringLiteral("Início"),
+         kAccessControl,
+         QStringLiteral("house"),
+         Menu::Hidden,
+         std::nullopt,
+         true,
+         {}},
+        {QStringLiteral("Usuários"),
+         kAccessControl,
+         QStringLiteral("shield"),
+         Menu::Listed,
+         std::nullopt,
+         false,
+         {}},
+        {QStringLiteral("Clientes"), kWash, QStringLiteral("users"), Menu::Listed, std::nullopt, false,
+         [&s](const ScreenContext &context) {
+             return new ClientesPage(context, {s.clientes, s.tabelasPreco, s.pagamentos, s.cep, s.cache});
+         }},
+        {QStringLiteral("Novo Pedido"),
+         kWash,
+         QStringLiteral("circle-plus"),
+         Menu::Listed,
+         std::nullopt,
+         false,
+         {}},
+        {QStringLiteral("Pedidos"), kWash, QStringLiteral("list"), Menu::Listed, std::nullopt, true, {}},
+        {QStringLiteral("Produtos"), kWash, QStringLiteral("package"), Menu::Listed, std::nullopt, false, {}},
+        {QStringLiteral("Tabelas de Preço"),
+         kWash,
+         QStringLiteral("tag"),
+         Menu::Listed,
+         std::nullopt,
+         false,
+         {}},
+        {QStringLiteral("Painel de Produção"),
+         kWash,
+         QStringLiteral("layers"),
+         Menu::Listed,
+         std::nullopt,
+         false,
+         {}},
+        {QStringLiteral("Conferência"),
+         kWash,
+         QStringLiteral("clipboard-list"),
+         Menu::Listed,
+         std::nullopt,
+         false,
+         {}},
+        {QStringLiteral("Pagamentos"),
+         kWash,
+         QStringLiteral("credit-card"),
+         Menu::Listed,
+         std::nullopt,
+         false,
+         {}},
+        {QStringLiteral("Configurações"),
+         kAccessControl,
+         QStringLiteral("settings"),
+         Menu::Hidden,
+         settingsRight,
+         false,
+         {}},
+    };
+}
+
+QHash<QString, QString> screenIcons(const QList<Screen> &screens)
+{
+    QHash<QString, QString> icons;
+    for (const Screen &screen : screens)
+        icons.insert(screen.page, screen.icon);
+    return icons;
+}

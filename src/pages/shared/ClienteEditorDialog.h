@@ -1,0 +1,69 @@
+#pragma once
+
+#include "services/Cliente.h"
+
+#include <QCoroTask>
+#include <QDialog>
+#include <optional>
+
+class ClienteForm;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class Theme;
+class CepService;
+class ClienteService;
+class TabelaPrecoService;
+
+// The dialog in which customers are created and changed, in two steps:
+// "Dados Pessoais" and "Endereços". It binds the widgets to a ClienteForm.
+class ClienteEditorDialog final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        std::optional<Cliente> cliente{};
+        int initialStep = 1;
+        QString prefillNome{};
+    };
+
+    ClienteEditorDialog(ClienteService &clientes, TabelaPrecoService &tabelasPreco, CepService &cep,
+                        Theme &theme, const Options &options, QWidget *parent = nullptr);
+
+    ClienteForm &form() { return *m_form; }
+
+Q_SIGNALS:
+    void succeeded(const QString &message);
+    void failed(const QString &message);
+    void saved(const Cliente &cliente);
+
+private:
+    void rebuild();
+    QWidget *buildStep1();
+    QWidget *buildStep2();
+    QWidget *buildTables();
+    QWidget *buildAddress(int index);
+    QWidget *lockedLabel(const QString &text, QWidget *parent) const;
+    void sync();
+    QCoro::Task<> saveAndClose();
+    QString structure() const;
+
+    Theme &m_theme;
+    ClienteForm *m_form;
+    QLabel *m_subtitle;
+    QLabel *m_banner;
+    QLabel *m_step1Mark;
+    QLabel *m_step2Mark;
+    QVBoxLayout *m_body;
+    QWidget *m_content = nullptr;
+    QPushButton *m_previous;
+    QPushButton *m_next;
+    QPushButton *m_retry = nullptr;
+    QPushButton *m_save;
+    QString m_structure;
+    QList<std::pair<QLineEdit *, std::function<QString()>>> m_bindings;
+};

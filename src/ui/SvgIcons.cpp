@@ -1,0 +1,41 @@
+#include "ui/SvgIcons.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace SvgIcons {
+
+QPixmap pixmap(const QString &name, const QColor &color, int size)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key =
+        name + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|') + QString::number(size);
+    if (const auto it = cache.constFind(key); it != cache.cend())
+        return *it;
+
+    QFile file(QStringLiteral(":/icons/%1.svg").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray svg = file.readAll();
+    svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
+
+    QSvgRenderer renderer(svg);
+    QPixmap result(size * 2, size * 2); // drawn at twice the size for crisp edges
+    result.setDevicePixelRatio(2.0);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    painter.end();
+    cache.insert(key, result);
+    return result;
+}
+
+QIcon icon(const QString &name, const QColor &color, int size)
+{
+    const QPixmap drawn = pixmap(name, color, size);
+    return drawn.isNull() ? QIcon() : QIcon(drawn);
+}
+
+} // namespace SvgIcons

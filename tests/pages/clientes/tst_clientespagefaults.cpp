@@ -1,0 +1,199 @@
+#include "FrameFixture.h"
+#include "ReferenceServer.h"
+#include "TaskOutcome.h"
+#include "app/PageHost.h"
+#include "components/DataGrid.h"
+#include "components/DataGridModel.h"
+#include "components/ToastHost.h"
+#include "components/Toaster.h"
+#include "pages/clientes/ClientesPage.h"
+#include "pages/clientes/SaldoDialog.h"
+#include "services/ClienteService.h"
+#include "services/TabelaPrecoService.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+// The customer list where the keys, the access rules and the top-up dialog
+// used to go wrong: the real frame, offscreen, against the reference server.
+class TestClientesPageFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void keysActOnTheRowShownAfterALocalSort();
+    void accessChangeKeepsThePageAndItsDialogs();
+    void enterInTheTopUpConfirmsTheAmount();
+
+private:
+    void createCustomer(const QString &nome);
+    ClientesPage *openPage();
+    QStringList namesOnServer(const QString &search);
+    QStringList shownNames() const;
+
+    std::unique_ptr<ReferenceServer> m_server;
+    std::unique_ptr<FrameFixture> m_fixture;
+    ClientesPage *m_page = nullptr;
+};
+
+void TestClientesPageFaults::initTestCase()
+{
+    m_server = std::make_unique<ReferenceServer>();
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
+}
+
+void TestClientesPageFaults::init()
+{
+    m_fixture = std::make_unique<FrameFixture>(m_server->baseUrl());
+    QVERIFY(
+        m_fixture->signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+}
+
+void TestClientesPageFaults::cleanup()
+{
+    m_page = nullptr;
+    m_fixture.reset();
+}
+
+void TestClientesPageFaults::createCustomer(const QString &nome)
+{
+    ClientServices &services = m_fixture->services();
+    const auto tables = TaskOutcomes::await(services.tabelasPreco.queryForFilter());
+    QVERIFY(tables.value && !tables.value->isEmpty());
+    Cliente cliente;
+    cliente.nome = nome;
+    cliente.celular = QStringLiteral("(11) 91234-5678");
+    cliente.lstTabelacoes = {{0, tables.value->first().value().toInt(), QStringLiteral("Y"), {}, {}}};
+    Endereco endereco;
+    endereco.logradouro = QStringLiteral("Rua A");
+    endereco.numero = QStringLiteral("1");
+    endereco.bairro = QStringLiteral("Centro");
+    endereco.cidade = QStringLiteral("Santos");
+    endereco.uf = QStringLiteral("SP");
+    endereco.cep = QStringLiteral("11010-000");
+    endereco.flgEnderecoPadrao = QStringLiteral("Y");
+    cliente.lstEnderecos = {endereco};
+    const auto created = TaskOutcomes::await(services.clientes.createCliente(cliente));
+    QVERIFY2(created.value, qPrintable(created.message()));
+}
+
+ClientesPage *TestClientesPageFaults::openPage()
+{
+    m_fixture->services().cache.clear();
+    m_fixture->shell()->pageHost().show(QStringLiteral("Clientes"));
+    if (!QTest::qWaitFor([this] { return m_fixture->find<ClientesPage>(QStringLiteral("clientesPage")); }))
+        return nullptr;
+    m_page = m_fixture->find<ClientesPage>(QStringLiteral("clientesPage"));
+    return m_page;
+}
+
+QStringList TestClientesPageFaults::namesOnServer(const QString &search)
+{
+    ListQuery query{1, 50, search, {}, {}};
+    const auto page = TaskOutcomes::await(m_fixture->services().clientes.getAllClientes(query));
+    QStringList names;
+    for (const Cliente &cliente : page.value->items)
+        names << cliente.nome;
+    names.sort();
+    return names;
+}
+
+QStringList TestClientesPageFaults::shownNames() const
+{
+    QStringList names;
+    for (int row = 0; row < m_page->grid()->model()->rowCount(); ++row)
+        names << m_page->grid()->model()->index(row, 0).data().toString();
+    return names;
+}
+
+void TestClientesPageFaults::keysActOnTheRowShownAfterALocalSort()
+{
+    // Created in an order that neither the codes nor the raw texts sort as
+    // people read them.
+    for (const char *nome : {"ZULEICA Quixaba", "zélia Quixaba", "Zelia Antunes Quixaba"})
+        createCustomer(QString::fromUtf8(nome));
+    QVERIFY(openPage());
+    auto *search = m_page->findChild<QLineEdit *>(QStringLiteral("searchClientes"));
+    search->setText(QStringLiteral("Quixaba"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->grid()->model()->rowCount(), 3, 10000);
+
+    // A click on the name header sorts the page as people read.
+    QHeaderView *header = m_page->grid()->table()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    const QStringList expected{QStringLiteral("Zelia Antunes Quixaba"), QString::fromUtf8("zélia Quixaba"),
+                               QStringLiteral("ZULEICA Quixaba")};
+    QTRY_COMPARE_WITH_TIMEOUT(shownNames(), expected, 10000);
+
+    // Delete on the first row deletes the customer shown there.
+    m_page->grid()->setFocusedIndex(0);
+    m_page->setFocus();
+    QTest::keyClick(m_page, Qt::Key_Delete);
+    QTRY_COMPARE_WITH_TIMEOUT(namesOnServer(QStringLiteral("Quixaba")).size(), 2, 10000);
+    QVERIFY(!namesOnServer(QStringLiteral("Quixaba")).contains(QStringLiteral("Zelia Antunes Quixaba")));
+}
+
+void TestClientesPageFaults::accessChangeKeepsThePageAndItsDialogs()
+{
+    QVERIFY(openPage());
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->grid()->model()->rowCount() > 0, 10000);
+    DataGrid *grid = m_page->grid();
+    const int rows = grid->model()->rowCount();
+    m_page->openSaldo(grid->recordAt(0));
+    QPointer<SaldoDialog> dialog = m_page->findChild<SaldoDialog *>();
+    QVERIFY(dialog);
+
+    // The sync takes edit and delete away: the page changes in place.
+    SessionUser user = *m_fixture->services().auth.user();
+    for (Modulo &module : user.lstModulos) {
+        for (Pagina &page : module.lstPaginas) {
+            if (page.desPagina == QLatin1String("Clientes"))
+                page.flgAcesso = QStringLiteral("Q");
+        }
+    }
+    m_fixture->services().auth.setUser(user);
+    QCOMPARE(m_page->grid(), grid);
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    dialog->close();
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(m_fixture->window().findChildren<ToastHost *>().size(), 1);
+    QVERIFY(!m_page->findChild<QPushButton *>(QStringLiteral("addCliente"))->isVisible());
+    for (const DataGridAction &action : grid->actions())
+        QVERIFY(action.id != QLatin1String("delete") && action.id != QLatin1String("edit"));
+
+    // Delete no longer deletes: the record is still on the server.
+    const int codCliente = grid->recordAt(0).value(QStringLiteral("codCliente")).toInt();
+    grid->setFocusedIndex(0);
+    m_page->setFocus();
+    QTest::keyClick(m_page, Qt::Key_Delete);
+    QTest::qWait(200); // a delete would have been sent by now
+    QVERIFY(TaskOutcomes::await(m_fixture->services().clientes.getClienteById(codCliente)).value);
+    QCOMPARE(grid->model()->rowCount(), rows);
+}
+
+void TestClientesPageFaults::enterInTheTopUpConfirmsTheAmount()
+{
+    QVERIFY(openPage());
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->grid()->model()->rowCount() > 0, 10000);
+    m_page->openSaldo(m_page->grid()->recordAt(0));
+    auto *dialog = m_page->findChild<SaldoDialog *>();
+    QVERIFY(dialog);
+    QTest::keyClick(dialog, Qt::Key_F9);
+    auto *amount = dialog->findChild<QLineEdit *>(QStringLiteral("valor"));
+    amount->setFocus();
+    QTest::keyClicks(amount, QStringLiteral("1.000"));
+    QCOMPARE(dialog->findChild<QPushButton *>(QStringLiteral("confirmSaldo"))->text(),
+             QStringLiteral("Confirmar Adição de R$\u00a01.000,00"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    QCOMPARE(dialog->form().method(), SaldoForm::Method::Pix);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->findChild<SaldoDialog *>(), 10000);
+    QTRY_COMPARE(m_fixture->services().notifications.notifications().constFirst().message,
+                 QStringLiteral("Saldo adicionado com sucesso!"));
+}
+
+QTEST_MAIN(TestClientesPageFaults)
+#include "tst_clientespagefaults.moc"

@@ -1,0 +1,68 @@
+#include "services/Masks.h"
+
+#include <QTest>
+
+class TestMasks : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void masks_data();
+    void masks();
+};
+
+void TestMasks::masks_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("cpf complete") << "cpf"
+                                  << "52998224725"
+                                  << "529.982.247-25";
+    QTest::newRow("cpf typed with its mask") << "cpf"
+                                             << "529.982.247-25"
+                                             << "529.982.247-25";
+    QTest::newRow("cpf of 10 digits stays bare") << "cpf"
+                                                 << "529.982.247-2"
+                                                 << "5299822472";
+    QTest::newRow("cnpj complete") << "cnpj"
+                                   << "11222333000181"
+                                   << "11.222.333/0001-81";
+    QTest::newRow("cnpj of 13 digits stays bare") << "cnpj"
+                                                  << "1122233300018"
+                                                  << "1122233300018";
+    QTest::newRow("phone of 11 digits") << "phone"
+                                        << "11987654321"
+                                        << "(11) 98765-4321";
+    QTest::newRow("phone of 10 digits stays bare") << "phone"
+                                                   << "(11) 3333-4444"
+                                                   << "1133334444";
+    QTest::newRow("cep") << "cep"
+                         << "01310100"
+                         << "01310-100";
+    QTest::newRow("cep with letters") << "cep"
+                                      << "0131a0-1b00"
+                                      << "01310-100";
+    QTest::newRow("digits beyond the pattern follow it") << "cep"
+                                                         << "013101009"
+                                                         << "01310-1009";
+    QTest::newRow("empty") << "phone"
+                           << ""
+                           << "";
+}
+
+void TestMasks::masks()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    const auto apply = mask == QLatin1String("cpf")    ? &Masks::cpf
+                       : mask == QLatin1String("cnpj") ? &Masks::cnpj
+                       : mask == QLatin1String("cep")  ? &Masks::cep
+                                                       : &Masks::phone;
+    QCOMPARE(apply(typed), shown);
+}
+
+QTEST_GUILESS_MAIN(TestMasks)
+#include "tst_masks.moc"
