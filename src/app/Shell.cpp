@@ -53,7 +53,9 @@ Shell::Shell(FrameServices &services, QWidget *parent)
         services.reloadInterface, this);
     m_pageHost->setMaximumWidth(maxColumnWidth);
     auto *column = new QHBoxLayout;
-    column->setContentsMargins(24, 24, 24, 24);
+    // The bottom margin keeps the floating guide button clear of the page's
+    // last row of controls (a list's page buttons sit in that corner).
+    column->setContentsMargins(24, 24, 24, guideButtonClearance);
     column->addWidget(m_pageHost);
     main->addLayout(column, 1);
     layout->addLayout(main, 1);

@@ -21,6 +21,8 @@ class Shell final : public QWidget
 public:
     static constexpr int narrowBelow = 1024;
     static constexpr int maxColumnWidth = 1400;
+    // Room under the page for the guide button (48) and its margins.
+    static constexpr int guideButtonClearance = 80;
 
     explicit Shell(FrameServices &services, QWidget *parent = nullptr);
 

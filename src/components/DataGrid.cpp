@@ -29,23 +29,30 @@ DataGrid::DataGrid(Theme &theme, QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     setMaximumWidth(1024);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
 
+    // Title and description on the left; the status line and the refresh
+    // toolbar beside them, so that a page of rows fits at 1280 × 800. The
+    // status line keeps its size, so nothing jumps when it changes.
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setSpacing(8);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("gridTitle"));
     m_title->hide();
-    layout->addWidget(m_title);
+    titles->addWidget(m_title);
     m_description = new QLabel(this);
     m_description->setObjectName(QStringLiteral("gridDescription"));
     m_description->setWordWrap(true);
     m_description->hide();
-    layout->addWidget(m_description);
-
-    // The status line keeps its height, so the table does not jump.
+    titles->addWidget(m_description);
+    statusRow->addLayout(titles, 1);
     m_status = new QWidget(this);
     m_status->setObjectName(QStringLiteral("gridStatus"));
-    m_status->setFixedHeight(24);
+    m_status->setFixedHeight(36);
+    m_status->setMinimumWidth(240);
     auto *statusLayout = new QHBoxLayout(m_status);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     m_spinner = new Spinner(14, m_status);
@@ -55,7 +62,7 @@ DataGrid::DataGrid(Theme &theme, QWidget *parent)
     m_statusText->setObjectName(QStringLiteral("gridStatusText"));
     m_statusText->setAccessibleDescription(tr("Situação da lista"));
     statusLayout->addWidget(m_statusText, 1);
-    layout->addWidget(m_status);
+    statusRow->addWidget(m_status, 0, Qt::AlignBottom);
 
     m_toolbar = new QWidget(this);
     auto *toolbarLayout = new QHBoxLayout(m_toolbar);
@@ -73,7 +80,8 @@ DataGrid::DataGrid(Theme &theme, QWidget *parent)
     });
     toolbarLayout->addWidget(m_refresh);
     m_toolbar->hide();
-    layout->addWidget(m_toolbar);
+    statusRow->addWidget(m_toolbar, 0, Qt::AlignBottom);
+    layout->addLayout(statusRow);
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(33);
     connect(m_refreshTimer, &QTimer::timeout, this, [this] {

@@ -22,12 +22,13 @@ public:
     explicit DataGridDelegate(DataGrid &grid);
 
     void setColors(const Colors &colors) { m_colors = colors; }
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
-    static constexpr int rowHeight = 48;
+    static constexpr int rowHeight = 36;
     static constexpr int actionSize = 28;
     static constexpr int actionGap = 4;
     static constexpr int cellPadding = 12;

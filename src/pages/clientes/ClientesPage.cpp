@@ -1,5 +1,6 @@
 #include "pages/clientes/ClientesPage.h"
 
+#include "components/CustomSelect.h"
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
 #include "components/DeleteConfirmationDialog.h"
@@ -96,7 +97,8 @@ void ClientesPage::buildGrid()
         {.id = QStringLiteral("celular"),
          .header = tr("Celular"),
          .accessorKey = QStringLiteral("celular"),
-         .sortable = true},
+         .sortable = true,
+         .width = 150},
         {.id = QStringLiteral("flgTipoCliente"),
          .header = tr("Tipo"),
          .accessorKey = QStringLiteral("flgTipoCliente"),
@@ -104,13 +106,15 @@ void ClientesPage::buildGrid()
              [](const QJsonValue &value, const QJsonObject &) {
                  return QVariant::fromValue(StatusTags::clientType(value.toString()));
              },
-         .sortable = true},
+         .sortable = true,
+         .width = 150},
         {.id = QStringLiteral("isActive"),
          .header = tr("Status"),
          .accessorKey = QStringLiteral("isActive"),
          .cell = [](const QJsonValue &value,
                     const QJsonObject &) { return QVariant::fromValue(StatusTags::activeStatus(value)); },
-         .sortable = true},
+         .sortable = true,
+         .width = 100},
     });
     m_grid->setOnPageChange([this](int page) { m_state.setPageNum(page); });
     m_grid->setOnItemsPerPageChange([this](int size) { m_state.setItemsPerPage(size); });
@@ -187,25 +191,27 @@ ListShortcutKeys::Handlers ClientesPage::keyHandlers(const PageAccess &access)
 
 QWidget *ClientesPage::buildToolbar()
 {
+    // One row: the search takes the room left by the two filters and the button.
     auto *toolbar = new QWidget;
-    auto *layout = new QVBoxLayout(toolbar);
+    auto *layout = new QHBoxLayout(toolbar);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *first = new QHBoxLayout;
     m_search = new QLineEdit(m_state.search(), toolbar);
     m_search->setObjectName(QStringLiteral("searchClientes"));
     m_search->setPlaceholderText(tr("Buscar cliente por nome, e-mail ou celular..."));
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_state.setFilter(ListState::searchKey, text); });
-    first->addWidget(m_search, 1);
-    m_add = new QPushButton(tr("Adicionar"), toolbar);
-    m_add->setObjectName(QStringLiteral("addCliente"));
-    m_add->setProperty("variant", QStringLiteral("primary"));
-    connect(m_add, &QPushButton::clicked, this, [this] { openEditor({}); });
-    first->addWidget(m_add);
-    layout->addLayout(first);
+    auto *searchBox = new QVBoxLayout;
+    auto *searchLabel = new QLabel(tr("Buscar").toUpper(), toolbar);
+    searchLabel->setObjectName(QStringLiteral("filterLabel"));
+    searchBox->addWidget(searchLabel);
+    searchBox->addWidget(m_search);
+    searchBox->addStretch();
+    layout->addLayout(searchBox, 1);
+    // The search field and the button stand as tall as the selects beside them.
+    const int controlHeight = CustomSelect(m_context.theme).sizeHint().height();
+    m_search->setMinimumHeight(controlHeight);
 
-    auto *second = new QHBoxLayout;
     m_type = new TableFilterPills(m_context.theme, tr("Tipo de Cliente"),
                                   {{QStringLiteral("F"),
                                     clienteTypeLabel(QStringLiteral("F")),
@@ -220,15 +226,24 @@ QWidget *ClientesPage::buildToolbar()
     m_type->setValue(m_state.filters().value(QStringLiteral("type")));
     connect(m_type, &TableFilterPills::valueChosen, this,
             [this](const QString &value) { m_state.setFilter(QStringLiteral("type"), value); });
-    second->addWidget(m_type);
+    layout->addWidget(m_type, 0, Qt::AlignTop);
     m_status = StatusFilter::create(m_context.theme, tr("Status"), {}, {}, toolbar);
     m_status->setObjectName(QStringLiteral("statusFilter"));
     m_status->setValue(m_state.filters().value(QStringLiteral("status")));
     connect(m_status, &TableFilterPills::valueChosen, this,
             [this](const QString &value) { m_state.setFilter(QStringLiteral("status"), value); });
-    second->addWidget(m_status);
-    second->addStretch();
-    layout->addLayout(second);
+    layout->addWidget(m_status, 0, Qt::AlignTop);
+
+    m_add = new QPushButton(tr("Adicionar"), toolbar);
+    m_add->setObjectName(QStringLiteral("addCliente"));
+    m_add->setProperty("variant", QStringLiteral("primary"));
+    connect(m_add, &QPushButton::clicked, this, [this] { openEditor({}); });
+    m_add->setMinimumHeight(controlHeight);
+    auto *addBox = new QVBoxLayout;
+    addBox->addSpacing(searchLabel->sizeHint().height());
+    addBox->addWidget(m_add);
+    addBox->addStretch();
+    layout->addLayout(addBox);
     return toolbar;
 }
 

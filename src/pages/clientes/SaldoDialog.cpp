@@ -24,6 +24,7 @@ SaldoDialog::SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codClie
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setWindowTitle(tr("Adicionar Saldo"));
+    setMinimumWidth(440);
     auto *layout = new QVBoxLayout(this);
 
     auto *head = new QHBoxLayout;
@@ -64,7 +65,7 @@ SaldoDialog::SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codClie
         button->setCheckable(true);
         // Enter confirms the amount; it never picks a method.
         button->setAutoDefault(false);
-        button->setMinimumHeight(44);
+        button->setMinimumSize(120, 44);
         auto *corner = new QGridLayout(button);
         corner->setContentsMargins(0, 2, 6, 0);
         auto *cap = new QLabel(key, button);

@@ -2,6 +2,7 @@
 
 #include "components/CustomSelect.h"
 #include "pages/shared/ClienteForm.h"
+#include "ui/Spinner.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
@@ -48,23 +49,24 @@ ClienteEditorDialog::ClienteEditorDialog(ClienteService &clientes, TabelaPrecoSe
     setWindowTitle(editing ? tr("Editar Cliente") : tr("Novo Cliente"));
 
     auto *layout = new QVBoxLayout(this);
+    auto *header = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
     auto *small = new QLabel(tr("Cliente"), this);
     small->setObjectName(QStringLiteral("muted"));
-    layout->addWidget(small);
+    titles->addWidget(small);
     auto *title = new QLabel(editing ? tr("Editar Cliente") : tr("Novo Cliente"), this);
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
-    layout->addWidget(title);
+    titles->addWidget(title);
     m_subtitle = new QLabel(this);
     m_subtitle->setObjectName(QStringLiteral("muted"));
-    layout->addWidget(m_subtitle);
+    titles->addWidget(m_subtitle);
+    header->addLayout(titles, 1);
     auto *close = new QPushButton(tr("Fechar"), this);
     close->setObjectName(QStringLiteral("closeEditor"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto *header = new QHBoxLayout;
-    header->addStretch();
-    header->addWidget(close);
-    layout->insertLayout(0, header);
+    header->addWidget(close, 0, Qt::AlignTop);
+    layout->addLayout(header);
 
     auto *steps = new QHBoxLayout;
     m_step1Mark = new QLabel(QStringLiteral("①  ") + tr("Dados Pessoais"), this);
@@ -113,6 +115,8 @@ ClienteEditorDialog::ClienteEditorDialog(ClienteService &clientes, TabelaPrecoSe
     m_next->setProperty("variant", QStringLiteral("primary"));
     connect(m_next, &QPushButton::clicked, this, [this] { m_form->setStep(2); });
     footer->addWidget(m_next);
+    m_saving = new Spinner(18, this);
+    footer->addWidget(m_saving);
     m_save = new QPushButton(this);
     m_save->setObjectName(QStringLiteral("saveCliente"));
     m_save->setProperty("variant", QStringLiteral("primary"));
@@ -173,6 +177,7 @@ void ClienteEditorDialog::rebuild()
     m_previous->setEnabled(ready);
     m_next->setEnabled(ready);
     m_save->setEnabled(m_form->canSave());
+    m_saving->setVisible(m_form->isSaving());
     m_save->setText(m_form->isSaving() ? tr("Salvando...")
                                        : (m_form->isEditing() ? tr("Atualizar") : tr("Criar Cliente")));
 
@@ -471,7 +476,11 @@ QWidget *ClienteEditorDialog::buildAddress(int index)
     auto *note = new QLabel(cepNote, card);
     note->setObjectName(address.cep.error.isEmpty() ? QStringLiteral("muted") : QStringLiteral("cepError"));
     note->setWordWrap(true);
-    cepBox->addWidget(note);
+    auto *noteRow = new QHBoxLayout;
+    if (address.cep.loading)
+        noteRow->addWidget(new Spinner(14, card));
+    noteRow->addWidget(note, 1);
+    cepBox->addLayout(noteRow);
     form->addRow(tr("CEP"), cepBox);
 
     const bool locked = address.cep.locked;

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+class Spinner;
 class Theme;
 class CepService;
 class ClienteService;
@@ -63,6 +64,7 @@ private:
     QPushButton *m_previous;
     QPushButton *m_next;
     QPushButton *m_retry = nullptr;
+    Spinner *m_saving = nullptr;
     QPushButton *m_save;
     QString m_structure;
     QList<std::pair<QLineEdit *, std::function<QString()>>> m_bindings;
