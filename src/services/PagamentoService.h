@@ -1,9 +1,16 @@
 #pragma once
 
+#include "api/ListQuery.h"
+#include "api/PagedResult.h"
 #include "common/Money.h"
+#include "components/RequestCache.h"
+#include "services/PagamentoRecords.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <optional>
 
 class ApiConfig;
@@ -17,16 +24,52 @@ struct AdicionarSaldoRequest
     std::optional<QString> bandeira; // card brand, only for a card when one was chosen
 };
 
-// Payments on the server (/api/Pagamentos) and the credit top-up.
+// Payments on the server (/api/Pagamentos) and the credit top-up. Every
+// operation but the list passes the request's own error on unchanged.
 class PagamentoService
 {
 public:
-    PagamentoService(HttpClient &http, const ApiConfig &config);
+    using Pause = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+    using Clock = std::function<QDateTime()>;
+    using Observer = std::function<void(const PagamentoStatus &)>;
 
-    // The server's error reaches the caller unchanged.
+    // The pause between status reads and the clock are injectable, so that
+    // tests never wait out a real wait.
+    PagamentoService(HttpClient &http, const ApiConfig &config, Pause pause = {}, Clock clock = {});
+
+    // A PIX charge; its answer carries the QR code.
+    QCoro::Task<PagamentoStatus> cobrar(PagamentoRequest request);
+    QCoro::Task<PagamentoStatus> getStatus(QString transacaoId);
+    QCoro::Task<ResumoPagamentoPedido> getPagamentosPedido(int rol);
+    QCoro::Task<PagamentoStatus> estornar(QString transacaoId);
+    // A payment received outside the system (card machine, cash, stored credit).
+    QCoro::Task<PagamentoStatus> registrarManual(PagamentoRequest request);
     QCoro::Task<> adicionarSaldo(int codCliente, AdicionarSaldoRequest request);
 
+    // Reads the transaction's status until it ends: each answer goes to the
+    // observer, a terminal one ends the wait at once; a failed read counts as
+    // an attempt. Without an end after the attempts, a time-out record.
+    QCoro::Task<PagamentoStatus>
+    aguardarPagamento(QString transacaoId, Observer observer = {}, int attempts = 60,
+                      std::chrono::milliseconds pause = std::chrono::milliseconds(2000));
+    // Ends every running wait: no further read, no further observer call.
+    void cancelarAguardaPagamento() { ++m_waitGeneration; }
+
+    // The transaction list.
+    QCoro::Task<PagedResult<TransacaoPagamento>> getAll(ListQuery query);
+    static QJsonArray listKey(const ListQuery &query);
+    RequestCache::Fetcher listFetcher(const ListQuery &query);
+
+    // The answer's record: the envelope's data, or the body itself.
+    static QJsonValue unwrapped(const QJsonValue &answer);
+
 private:
+    QString url(const QString &suffix) const;
+    QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query);
+
     HttpClient &m_http;
     const ApiConfig &m_config;
+    Pause m_pause;
+    Clock m_clock;
+    int m_waitGeneration = 0;
 };
