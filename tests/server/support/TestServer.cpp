@@ -18,7 +18,7 @@ TestServer::TestServer(SessionLifetimes lifetimes)
     config.filesDirectory = m_files.path();
     config.lifetimes = lifetimes;
     config.passwordStrength = PasswordHasher::Strength::Minimal;
-    config.threads = 4;
+    config.limits.workers = 4;
     m_server = std::make_unique<SpinWellServer>(config, m_clock);
     QString error;
     if (!m_server->open(&error) || !m_server->bind(&error))

@@ -1,0 +1,42 @@
+#include "http/RouteTable.h"
+
+#include "http/ApiReply.h"
+
+#include <QtGlobal>
+
+void RouteTable::add(const std::string &method, const std::string &pattern, Handler handler)
+{
+    m_routes.push_back({method, std::regex(pattern), std::move(handler), {}});
+}
+
+void RouteTable::addFile(const std::string &pattern, FileHandler handler)
+{
+    m_routes.push_back({"GET", std::regex(pattern), {}, std::move(handler)});
+}
+
+RouteTable::Reply RouteTable::dispatch(httplib::Request &request) const
+{
+    Reply reply;
+    httplib::Response &res = reply.response;
+    const std::string &method = request.method == "HEAD" ? std::string("GET") : request.method;
+    for (const Route &route : m_routes) {
+        if (route.method != method || !std::regex_match(request.path, request.matches, route.pattern))
+            continue;
+        try {
+            if (route.fileHandler)
+                reply.filePath = route.fileHandler(request, res);
+            else
+                route.handler(request, res);
+        } catch (const std::exception &e) {
+            qWarning("unexpected failure on %s %s: %s", request.method.c_str(), request.path.c_str(), e.what());
+            reply = Reply();
+            ApiReply::error(res, 500,
+                            QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
+        }
+        if (res.status == -1)
+            res.status = 200;
+        return reply;
+    }
+    ApiReply::error(res, 404, QStringLiteral("Recurso não encontrado."));
+    return reply;
+}
