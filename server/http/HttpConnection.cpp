@@ -96,11 +96,9 @@ void HttpConnection::onHeader(beast::error_code ec)
         refuse(413, QStringLiteral("O corpo da requisição excede o tamanho máximo permitido."));
         return;
     }
-    if (ec == beast::error::timeout) {
-        refuse(408, QStringLiteral("A requisição demorou demais para chegar."));
-        return;
-    }
-    if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::operation_aborted ||
+    // A request past its deadline has its socket closed by the stream
+    // already; there is no one left to answer.
+    if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::operation_aborted ||
         ec == asio::error::connection_reset) {
         return;
     }
