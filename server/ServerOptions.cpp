@@ -43,7 +43,7 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
         {QStringLiteral("secure-cookies"),
          QStringLiteral("Mark session cookies Secure (when served over HTTPS).")},
         {QStringLiteral("threads"), QStringLiteral("Number of request threads."), QStringLiteral("count"),
-         QStringLiteral("8")},
+         QStringLiteral("2")},
         {QStringLiteral("request-timeout"),
          QStringLiteral("Seconds a client has to send a whole request, from its first byte."),
          QStringLiteral("seconds"), QStringLiteral("30")},

@@ -10,7 +10,9 @@
 struct HttpLimits
 {
     // Threads that run the handlers (each keeps its own database connection).
-    int workers = 8;
+    // The database work of all requests is serialised, so more threads only
+    // contend for it; two let a login's password hashing run beside it.
+    int workers = 2;
     // Threads that move bytes; reading and writing never block on a client.
     int ioThreads = 1;
     // From a request's first byte to the end of its body, and for writing
