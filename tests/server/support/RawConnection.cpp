@@ -16,12 +16,18 @@ QByteArray RawConnection::Answer::header(const QByteArray &name) const
     return {};
 }
 
-RawConnection::RawConnection(int port, int receiveTimeoutMs)
+RawConnection::RawConnection(int port, int receiveTimeoutMs, const QByteArray &sourceAddress)
 {
     m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
     timeval timeout{receiveTimeoutMs / 1000, (receiveTimeoutMs % 1000) * 1000};
     ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    if (!sourceAddress.isEmpty()) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, sourceAddress.constData(), &source.sin_addr);
+        ::bind(m_fd, reinterpret_cast<const sockaddr *>(&source), sizeof source);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<quint16>(port));

@@ -17,7 +17,8 @@ public:
         QByteArray header(const QByteArray &name) const;
     };
 
-    explicit RawConnection(int port, int receiveTimeoutMs = 10000);
+    // sourceAddress: another loopback address (127.0.0.2 …) to come from.
+    explicit RawConnection(int port, int receiveTimeoutMs = 10000, const QByteArray &sourceAddress = {});
     ~RawConnection();
     RawConnection(const RawConnection &) = delete;
     RawConnection &operator=(const RawConnection &) = delete;
