@@ -201,6 +201,23 @@ void TstServerPlatform::malformedAndOversizedBodies_data()
                                      << "/api/Config/v1/empresa" << QByteArray("[]") << 400;
     QTest::newRow("number for text") << "POST"
                                      << "/api/Produtos/v1" << QByteArray(R"({"desProduto":12})") << 400;
+    QTest::newRow("repeated field") << "POST"
+                                    << "/api/Produtos/v1" << QByteArray(R"({"desProduto":"A","desProduto":"B"})")
+                                    << 400;
+    QTest::newRow("repeated field spelled with an escape")
+        << "PUT"
+        << "/api/Produtos/v1/1" << QByteArray(R"({"desProduto":"A","des\u0050roduto":"B"})") << 400;
+    QTest::newRow("repeated field in a nested object")
+        << "POST"
+        << "/api/Clientes/v1"
+        << QByteArray(R"({"nome":"A","celular":"1","lstTabelacoes":[{"codTabelacao":1,"flgPadrao":"Y","flgPadrao":"N"}]})")
+        << 400;
+    QTest::newRow("NUL in a text") << "PUT"
+                                   << "/api/Produtos/v1/1" << QByteArray(R"({"desProduto":"Camisa\u0000 social"})")
+                                   << 400;
+    QTest::newRow("NUL in a field name") << "POST"
+                                         << "/api/Produtos/v1" << QByteArray(R"({"desProduto":"A","x\u0000":1})")
+                                         << 400;
     QTest::newRow("two megabytes of json")
         << "POST"
         << "/api/Produtos/v1"
