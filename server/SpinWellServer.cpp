@@ -35,7 +35,7 @@ struct SpinWellServer::Parts
         , throttle(clock)
         , policy(database)
         , http(routes, config.limits)
-        , router(routes, sessions, policy)
+        , router(routes, database, sessions, policy)
         , auth(database, hasher, sessions, throttle, config.secureCookies)
         , clientes(database)
         , credit(database, clock)

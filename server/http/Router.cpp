@@ -5,12 +5,14 @@
 #include "http/Cookies.h"
 #include "http/HttpError.h"
 #include "http/RouteTable.h"
+#include "platform/Database.h"
 #include "platform/Sql.h"
 
 #include <httplib.h>
 
-Router::Router(RouteTable &routes, SessionManager &sessions, AccessPolicy &policy)
+Router::Router(RouteTable &routes, Database &database, SessionManager &sessions, AccessPolicy &policy)
     : m_routes(routes)
+    , m_database(database)
     , m_sessions(sessions)
     , m_policy(policy)
 {
@@ -43,6 +45,10 @@ Router::PublicHandler Router::protect(Access access, Handler handler)
     return [this, access = std::move(access), handler = std::move(handler)](const httplib::Request &req,
                                                                             httplib::Response &res) {
         guarded(req, res, [&](const httplib::Request &, httplib::Response &) {
+            // One lease for the session check, the rights and the handler:
+            // the leases they take inside are then free, and the request
+            // waits for the database once instead of three times.
+            auto lease = m_database.lease();
             const std::optional<Caller> caller = m_sessions.authenticate(Cookies::value(req, kAccessCookie));
             if (!caller)
                 throw HttpError(401, QStringLiteral("Sessão expirada ou inválida. Faça login novamente."));

@@ -10,6 +10,7 @@ namespace httplib {
 struct Request;
 struct Response;
 } // namespace httplib
+class Database;
 class RouteTable;
 class SessionManager;
 
@@ -28,7 +29,7 @@ public:
     // Answers the path of a file to send; see RouteTable::FileHandler.
     using FileHandler = std::function<std::string(const httplib::Request &, httplib::Response &)>;
 
-    Router(RouteTable &routes, SessionManager &sessions, AccessPolicy &policy);
+    Router(RouteTable &routes, Database &database, SessionManager &sessions, AccessPolicy &policy);
 
     void get(const std::string &pattern, Access access, Handler handler);
     void post(const std::string &pattern, Access access, Handler handler);
@@ -51,6 +52,7 @@ private:
     PublicHandler protect(Access access, Handler handler);
 
     RouteTable &m_routes;
+    Database &m_database;
     SessionManager &m_sessions;
     AccessPolicy &m_policy;
 };
