@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The reference server against json-server 0.17.4 on the same 200 customers,
 # one interleaved run on loopback: the customer list (10 and 100 per page),
-# one record and one create, each round alternating the servers.
+# one record and one create, the servers alternating round by round.
 #
 #   bench/server/run.sh [BUILD_DIR] [SECONDS_PER_RUN] [ROUNDS]
 #
@@ -65,8 +65,10 @@ measure() { # url method body-file [cookie]
 }
 
 declare -A sum
-for round in $(seq "$rounds"); do
-  for entry in "${cases[@]}"; do
+# Case by case, the servers alternating in every round; the create case
+# comes last, as it grows the customer table the lists sort.
+for entry in "${cases[@]}"; do
+  for round in $(seq "$rounds"); do
     IFS='|' read -r name ref_path json_path method <<<"$entry"
     r=$(measure "http://127.0.0.1:$ref_port$ref_path" "$method" "$work/create-reference.json" "$cookie")
     j=$(measure "http://127.0.0.1:$json_port$json_path" "$method" "$work/create-json-server.json")
