@@ -4,14 +4,27 @@
 
 #include <QtGlobal>
 
+namespace {
+std::string literalPrefix(const std::string &pattern)
+{
+    const std::string special = "\\^$.|?*+()[]{}";
+    const std::size_t end = pattern.find_first_of(special);
+    if (end == std::string::npos)
+        return pattern;
+    // "ab?" or "ab*" makes the b optional.
+    const bool lastIsOptional = pattern[end] == '?' || pattern[end] == '*' || pattern[end] == '{';
+    return pattern.substr(0, lastIsOptional && end > 0 ? end - 1 : end);
+}
+} // namespace
+
 void RouteTable::add(const std::string &method, const std::string &pattern, Handler handler)
 {
-    m_routes.push_back({method, std::regex(pattern), std::move(handler), {}});
+    m_routes.push_back({method, literalPrefix(pattern), std::regex(pattern), std::move(handler), {}});
 }
 
 void RouteTable::addFile(const std::string &pattern, FileHandler handler)
 {
-    m_routes.push_back({"GET", std::regex(pattern), {}, std::move(handler)});
+    m_routes.push_back({"GET", literalPrefix(pattern), std::regex(pattern), {}, std::move(handler)});
 }
 
 RouteTable::Reply RouteTable::dispatch(httplib::Request &request) const
@@ -20,7 +33,8 @@ RouteTable::Reply RouteTable::dispatch(httplib::Request &request) const
     httplib::Response &res = reply.response;
     const std::string &method = request.method == "HEAD" ? std::string("GET") : request.method;
     for (const Route &route : m_routes) {
-        if (route.method != method || !std::regex_match(request.path, request.matches, route.pattern))
+        if (route.method != method || request.path.compare(0, route.prefix.size(), route.prefix) != 0 ||
+            !std::regex_match(request.path, request.matches, route.pattern))
             continue;
         try {
             if (route.fileHandler)

@@ -34,6 +34,9 @@ private:
     struct Route
     {
         std::string method;
+        // The fixed text the pattern starts with: most paths are told apart
+        // by it without running the (slow) regular expression.
+        std::string prefix;
         std::regex pattern;
         Handler handler;
         FileHandler fileHandler;
