@@ -80,6 +80,7 @@ private slots:
     void acceptedSocketsSendAtOnce();
     void slowClientsLeaveOthersAnswered();
     void requestMustArriveBeforeItsDeadline();
+    void idleConnectionsAreClosed();
     void headerLimits_data();
     void headerLimits();
     void fileRanges_data();
@@ -125,8 +126,9 @@ void TstServerHttp::acceptedSocketsSendAtOnce()
 
 void TstServerHttp::slowClientsLeaveOthersAnswered()
 {
-    // Twice as many clients as workers, each in the middle of its headers.
-    const int slowCount = 2 * TestServer::testLimits().workers;
+    // Twenty times as many clients as workers, each in the middle of its
+    // headers.
+    const int slowCount = 20 * TestServer::testLimits().workers;
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < slowCount; ++i) {
         slow.push_back(std::make_unique<RawConnection>(m_server->port()));
@@ -161,6 +163,20 @@ void TstServerHttp::requestMustArriveBeforeItsDeadline()
     }
     QVERIFY(closed);
     QVERIFY(connection.closedByServer());
+}
+
+void TstServerHttp::idleConnectionsAreClosed()
+{
+    HttpLimits limits = TestServer::testLimits();
+    limits.idleTimeout = std::chrono::milliseconds(200);
+    m_server = std::make_unique<TestServer>(SessionLifetimes{}, limits);
+    RawConnection connection(m_server->port());
+    QVERIFY(connection.send(kPostalCodeRequest + "\r\n"));
+    QCOMPARE(connection.readAnswer().status, 200);
+    QVERIFY(connection.closedByServer());
+    // A connection that never sends anything goes the same way.
+    RawConnection silent(m_server->port());
+    QVERIFY(silent.closedByServer());
 }
 
 void TstServerHttp::headerLimits_data()
