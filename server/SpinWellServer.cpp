@@ -25,7 +25,6 @@
 
 #include <QDir>
 
-
 struct SpinWellServer::Parts
 {
     Parts(const ServerConfig &config, const Clock &clock)

@@ -27,6 +27,16 @@ void RouteTable::addFile(const std::string &pattern, FileHandler handler)
     m_routes.push_back({"GET", literalPrefix(pattern), std::regex(pattern), {}, std::move(handler)});
 }
 
+namespace {
+// A handler that failed unexpectedly may have half-filled its answer.
+void failed(RouteTable::Reply &reply)
+{
+    reply = RouteTable::Reply();
+    ApiReply::error(reply.response, 500,
+                    QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
+}
+} // namespace
+
 RouteTable::Reply RouteTable::dispatch(httplib::Request &request) const
 {
     Reply reply;
@@ -43,9 +53,10 @@ RouteTable::Reply RouteTable::dispatch(httplib::Request &request) const
                 route.handler(request, res);
         } catch (const std::exception &e) {
             qWarning("unexpected failure on %s %s: %s", request.method.c_str(), request.path.c_str(), e.what());
-            reply = Reply();
-            ApiReply::error(res, 500,
-                            QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
+            failed(reply);
+        } catch (...) {
+            qWarning("unexpected failure on %s %s", request.method.c_str(), request.path.c_str());
+            failed(reply);
         }
         if (res.status == -1)
             res.status = 200;
