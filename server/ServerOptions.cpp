@@ -43,7 +43,15 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
         {QStringLiteral("secure-cookies"),
          QStringLiteral("Mark session cookies Secure (when served over HTTPS).")},
         {QStringLiteral("threads"), QStringLiteral("Number of request threads."), QStringLiteral("count"),
-         QStringLiteral("8")},
+         QStringLiteral("2")},
+        {QStringLiteral("request-timeout"),
+         QStringLiteral("Seconds a client has to send a whole request, from its first byte."),
+         QStringLiteral("seconds"), QStringLiteral("30")},
+        {QStringLiteral("idle-timeout"),
+         QStringLiteral("Seconds a kept-alive connection may wait for its next request."),
+         QStringLiteral("seconds"), QStringLiteral("30")},
+        {QStringLiteral("max-connections"), QStringLiteral("Open connections at most; more are closed."),
+         QStringLiteral("count"), QStringLiteral("1000")},
         {QStringLiteral("pix-approval-delay"),
          QStringLiteral("Seconds until the simulated PIX provider approves a charge; 0 never approves."),
          QStringLiteral("seconds"), QStringLiteral("10")},
@@ -77,7 +85,12 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
     options.config.lifetimes.accessSeconds = positive(parser, QStringLiteral("access-ttl"), 1);
     options.config.lifetimes.refreshSeconds = positive(parser, QStringLiteral("refresh-ttl"), 1);
     options.config.secureCookies = parser.isSet(QStringLiteral("secure-cookies"));
-    options.config.threads = static_cast<int>(positive(parser, QStringLiteral("threads"), 2));
+    options.config.limits.workers = static_cast<int>(positive(parser, QStringLiteral("threads"), 1));
+    options.config.limits.requestTimeout =
+        std::chrono::seconds(positive(parser, QStringLiteral("request-timeout"), 1));
+    options.config.limits.idleTimeout = std::chrono::seconds(positive(parser, QStringLiteral("idle-timeout"), 1));
+    options.config.limits.maxConnections =
+        static_cast<int>(positive(parser, QStringLiteral("max-connections"), 1));
     options.config.pixApprovalSeconds = positive(parser, QStringLiteral("pix-approval-delay"), 0);
     options.demo = parser.isSet(QStringLiteral("demo"));
     options.demoPasswords = {parser.value(QStringLiteral("demo-admin-password")),

@@ -2,7 +2,8 @@
 
 #include "auth/AccessPolicy.h"
 #include "auth/LoginThrottle.h"
-#include "http/ApiReply.h"
+#include "http/HttpServer.h"
+#include "http/RouteTable.h"
 #include "http/Router.h"
 #include "platform/Database.h"
 #include "resources/AuthRoutes.h"
@@ -23,15 +24,6 @@
 #include "resources/UsuariosRoutes.h"
 
 #include <QDir>
-#include <chrono>
-#include <httplib.h>
-#include <thread>
-
-namespace {
-// Room for a 5 MB picture and its multipart framing; JSON bodies have a
-// tighter limit of their own.
-constexpr size_t kMaxPayloadBytes = 6 * 1024 * 1024;
-} // namespace
 
 struct SpinWellServer::Parts
 {
@@ -41,7 +33,8 @@ struct SpinWellServer::Parts
         , sessions(database, clock, config.lifetimes)
         , throttle(clock)
         , policy(database)
-        , router(http, sessions, policy)
+        , http(routes, config.limits)
+        , router(routes, database, sessions, policy)
         , auth(database, hasher, sessions, throttle, config.secureCookies)
         , clientes(database)
         , credit(database, clock)
@@ -65,7 +58,8 @@ struct SpinWellServer::Parts
     SessionManager sessions;
     LoginThrottle throttle;
     AccessPolicy policy;
-    httplib::Server http;
+    RouteTable routes;
+    HttpServer http;
     Router router;
     AuthRoutes auth;
     ClientesRoutes clientes;
@@ -103,58 +97,6 @@ bool SpinWellServer::open(QString *error)
     if (!m_parts->database.open(error))
         return false;
 
-    httplib::Server &http = m_parts->http;
-    const int threads = std::max(2, m_config.threads);
-    http.new_task_queue = [threads] {
-        return new httplib::ThreadPool(static_cast<size_t>(threads));
-    };
-    http.set_payload_max_length(kMaxPayloadBytes);
-    // HTTP/1.1 gives a request without Content-Length and without chunked
-    // framing no body, but cpp-httplib reads such a POST, PUT or PATCH until
-    // the connection closes and then refuses it. Stating the empty length
-    // before the body is read lets it through; the request object is the
-    // server's own, handed here as const only by the callback's signature.
-    http.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &) {
-        if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
-            const_cast<httplib::Request &>(req).set_header("Content-Length", "0");
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    // Errors that cpp-httplib answers itself (unknown path, body too large,
-    // unreadable request) get the envelope too; answers that already carry a
-    // body are left as they are.
-    http.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
-            if (!res.body.empty())
-                return httplib::Server::HandlerResponse::Unhandled;
-            switch (res.status) {
-            case 404:
-                ApiReply::error(res, 404, QStringLiteral("Recurso não encontrado."));
-                break;
-            case 413:
-                ApiReply::error(res, 413,
-                                QStringLiteral("O corpo da requisição excede o tamanho máximo permitido."));
-                break;
-            case 400:
-                ApiReply::error(res, 400, QStringLiteral("Requisição inválida."));
-                break;
-            default:
-                ApiReply::error(res, res.status, QStringLiteral("Erro ao processar a requisição."));
-            }
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    http.set_exception_handler(
-        [](const httplib::Request &req, httplib::Response &res, std::exception_ptr ep) {
-            try {
-                std::rethrow_exception(ep);
-            } catch (const std::exception &e) {
-                qWarning("unexpected failure on %s %s: %s", req.method.c_str(), req.path.c_str(), e.what());
-            } catch (...) {
-                qWarning("unexpected failure on %s %s", req.method.c_str(), req.path.c_str());
-            }
-            ApiReply::error(res, 500,
-                            QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
-        });
-
     Router &router = m_parts->router;
     m_parts->auth.registerRoutes(router);
     m_parts->clientes.registerRoutes(router);
@@ -177,14 +119,9 @@ bool SpinWellServer::open(QString *error)
 
 bool SpinWellServer::bind(QString *error)
 {
-    httplib::Server &http = m_parts->http;
-    const std::string host = m_config.host.toStdString();
-    m_port = m_config.port == 0 ? http.bind_to_any_port(host)
-                                : (http.bind_to_port(host, m_config.port) ? m_config.port : -1);
-    if (m_port <= 0) {
-        *error = QStringLiteral("cannot listen on %1:%2").arg(m_config.host).arg(m_config.port);
+    if (!m_parts->http.bind(m_config.host.toStdString(), m_config.port, error))
         return false;
-    }
+    m_port = m_parts->http.port();
     return true;
 }
 
@@ -195,21 +132,17 @@ int SpinWellServer::port() const
 
 void SpinWellServer::run()
 {
-    m_parts->http.listen_after_bind();
-    m_finished = true;
+    m_parts->http.run();
 }
 
 void SpinWellServer::stop()
 {
-    // cpp-httplib ignores a stop that comes before the listener runs.
-    while (!m_parts->http.is_running() && !m_finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_parts->http.stop();
 }
 
 bool SpinWellServer::isRunning() const
 {
-    return m_parts->http.is_running();
+    return m_parts->http.isRunning();
 }
 
 Database &SpinWellServer::database()

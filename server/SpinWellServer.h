@@ -2,9 +2,9 @@
 
 #include "auth/PasswordHasher.h"
 #include "auth/SessionManager.h"
+#include "http/HttpLimits.h"
 
 #include <QString>
-#include <atomic>
 #include <memory>
 
 class Clock;
@@ -22,7 +22,8 @@ struct ServerConfig
     SessionLifetimes lifetimes;
     bool secureCookies = false;
     PasswordHasher::Strength passwordStrength = PasswordHasher::Strength::Interactive;
-    int threads = 8;
+    // Workers, time-outs and size limits of the HTTP transport.
+    HttpLimits limits;
     // Seconds after which the simulated PIX provider approves a charge;
     // 0: never (charges stay pending until refunded or replaced).
     qint64 pixApprovalSeconds = 10;
@@ -43,7 +44,7 @@ public:
     int port() const;
     // Serves until stop() is called (from any thread).
     void run();
-    // Ends run(); called before run() has started, it waits for it to start.
+    // Ends run(), from any thread; called before run(), run() returns at once.
     void stop();
     bool isRunning() const;
 
@@ -56,5 +57,4 @@ private:
     const Clock &m_clock;
     std::unique_ptr<Parts> m_parts;
     int m_port = 0;
-    std::atomic<bool> m_finished{false};
 };

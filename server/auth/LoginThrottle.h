@@ -6,31 +6,41 @@
 
 class Clock;
 
-// Slows down password guessing: after a few failed logins for one account,
-// every further failure locks that account's logins for twice as long as the
-// previous one (up to a quarter of an hour). A successful login clears it.
+// Slows down password guessing: after a few failed logins for one account
+// from one address, every further failure there makes the next attempt wait
+// twice as long as the previous one (up to a quarter of an hour). Only that
+// address waits: someone guessing cannot keep the user out from the shop's
+// own machines. A successful login clears it.
 class LoginThrottle
 {
 public:
     static constexpr int kFreeFailures = 4;
     static constexpr qint64 kMaxLockSeconds = 15 * 60;
+    // Failures are remembered also for invented names and addresses; the
+    // table never holds more than this many, the oldest going first.
+    static constexpr qsizetype kDefaultCapacity = 10000;
 
-    explicit LoginThrottle(const Clock &clock);
+    explicit LoginThrottle(const Clock &clock, qsizetype capacity = kDefaultCapacity);
 
-    // Seconds until the next attempt for this account is heard; 0 when now.
-    qint64 secondsToWait(const QString &account) const;
-    void recordFailure(const QString &account);
-    void recordSuccess(const QString &account);
+    // Seconds until the next attempt for this account from this address is
+    // heard; 0 when now.
+    qint64 secondsToWait(const QString &account, const QString &address) const;
+    void recordFailure(const QString &account, const QString &address);
+    void recordSuccess(const QString &account, const QString &address);
+    qsizetype size() const;
 
 private:
     struct Entry
     {
         int failures = 0;
+        qint64 lastFailure = 0;
         qint64 lockedUntil = 0;
     };
-    void forgetStaleEntries(qint64 now);
+    static QString keyOf(const QString &account, const QString &address);
+    void makeRoom(qint64 now);
 
     const Clock &m_clock;
+    const qsizetype m_capacity;
     mutable std::mutex m_mutex;
     QHash<QString, Entry> m_entries;
 };

@@ -1,6 +1,7 @@
 #include "http/JsonBody.h"
 
 #include "http/HttpError.h"
+#include "http/StrictJsonCheck.h"
 #include "platform/Money.h"
 
 #include <QJsonDocument>
@@ -16,9 +17,12 @@ QJsonDocument parse(const httplib::Request &req)
     if (static_cast<qsizetype>(req.body.size()) > kMaxBytes)
         throw HttpError(413, QStringLiteral("O corpo da requisição excede o tamanho máximo permitido."));
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &error);
+    const QByteArray body = QByteArray::fromStdString(req.body);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
         throw HttpError::badRequest(QStringLiteral("O corpo da requisição não é um JSON válido."));
+    if (const QString problem = StrictJsonCheck::problemIn(body); !problem.isEmpty())
+        throw HttpError::badRequest(problem);
     return document;
 }
 } // namespace

@@ -4,12 +4,15 @@
 #include "http/ApiReply.h"
 #include "http/Cookies.h"
 #include "http/HttpError.h"
+#include "http/RouteTable.h"
+#include "platform/Database.h"
 #include "platform/Sql.h"
 
 #include <httplib.h>
 
-Router::Router(httplib::Server &server, SessionManager &sessions, AccessPolicy &policy)
-    : m_server(server)
+Router::Router(RouteTable &routes, Database &database, SessionManager &sessions, AccessPolicy &policy)
+    : m_routes(routes)
+    , m_database(database)
     , m_sessions(sessions)
     , m_policy(policy)
 {
@@ -42,6 +45,10 @@ Router::PublicHandler Router::protect(Access access, Handler handler)
     return [this, access = std::move(access), handler = std::move(handler)](const httplib::Request &req,
                                                                             httplib::Response &res) {
         guarded(req, res, [&](const httplib::Request &, httplib::Response &) {
+            // One lease for the session check, the rights and the handler:
+            // the leases they take inside are then free, and the request
+            // waits for the database once instead of three times.
+            auto lease = m_database.lease();
             const std::optional<Caller> caller = m_sessions.authenticate(Cookies::value(req, kAccessCookie));
             if (!caller)
                 throw HttpError(401, QStringLiteral("Sessão expirada ou inválida. Faça login novamente."));
@@ -54,32 +61,32 @@ Router::PublicHandler Router::protect(Access access, Handler handler)
 
 void Router::get(const std::string &pattern, Access access, Handler handler)
 {
-    m_server.Get(pattern, protect(std::move(access), std::move(handler)));
+    m_routes.add("GET", pattern, protect(std::move(access), std::move(handler)));
 }
 
 void Router::post(const std::string &pattern, Access access, Handler handler)
 {
-    m_server.Post(pattern, protect(std::move(access), std::move(handler)));
+    m_routes.add("POST", pattern, protect(std::move(access), std::move(handler)));
 }
 
 void Router::put(const std::string &pattern, Access access, Handler handler)
 {
-    m_server.Put(pattern, protect(std::move(access), std::move(handler)));
+    m_routes.add("PUT", pattern, protect(std::move(access), std::move(handler)));
 }
 
 void Router::patch(const std::string &pattern, Access access, Handler handler)
 {
-    m_server.Patch(pattern, protect(std::move(access), std::move(handler)));
+    m_routes.add("PATCH", pattern, protect(std::move(access), std::move(handler)));
 }
 
 void Router::del(const std::string &pattern, Access access, Handler handler)
 {
-    m_server.Delete(pattern, protect(std::move(access), std::move(handler)));
+    m_routes.add("DELETE", pattern, protect(std::move(access), std::move(handler)));
 }
 
 void Router::publicGet(const std::string &pattern, PublicHandler handler)
 {
-    m_server.Get(pattern,
+    m_routes.add("GET", pattern,
                  [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
                      guarded(req, res, handler);
                  });
@@ -87,8 +94,17 @@ void Router::publicGet(const std::string &pattern, PublicHandler handler)
 
 void Router::publicPost(const std::string &pattern, PublicHandler handler)
 {
-    m_server.Post(pattern,
+    m_routes.add("POST", pattern,
                   [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
                       guarded(req, res, handler);
                   });
+}
+
+void Router::publicFile(const std::string &pattern, FileHandler handler)
+{
+    m_routes.addFile(pattern, [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
+        std::string path;
+        guarded(req, res, [&](const httplib::Request &, httplib::Response &) { path = handler(req, res); });
+        return path;
+    });
 }

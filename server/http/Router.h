@@ -7,10 +7,11 @@
 #include <string>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 } // namespace httplib
+class Database;
+class RouteTable;
 class SessionManager;
 
 // Registers the routes of the resources. Every protected route first finds
@@ -25,8 +26,10 @@ public:
 
     using Handler = std::function<void(const httplib::Request &, httplib::Response &, const Caller &)>;
     using PublicHandler = std::function<void(const httplib::Request &, httplib::Response &)>;
+    // Answers the path of a file to send; see RouteTable::FileHandler.
+    using FileHandler = std::function<std::string(const httplib::Request &, httplib::Response &)>;
 
-    Router(httplib::Server &server, SessionManager &sessions, AccessPolicy &policy);
+    Router(RouteTable &routes, Database &database, SessionManager &sessions, AccessPolicy &policy);
 
     void get(const std::string &pattern, Access access, Handler handler);
     void post(const std::string &pattern, Access access, Handler handler);
@@ -36,6 +39,8 @@ public:
 
     void publicGet(const std::string &pattern, PublicHandler handler);
     void publicPost(const std::string &pattern, PublicHandler handler);
+    // A file served from the disk as it is, in one range at most.
+    void publicFile(const std::string &pattern, FileHandler handler);
 
     // Runs a handler, turning what it throws into an error answer.
     static void guarded(const httplib::Request &req, httplib::Response &res, const PublicHandler &handler);
@@ -46,7 +51,8 @@ public:
 private:
     PublicHandler protect(Access access, Handler handler);
 
-    httplib::Server &m_server;
+    RouteTable &m_routes;
+    Database &m_database;
     SessionManager &m_sessions;
     AccessPolicy &m_policy;
 };

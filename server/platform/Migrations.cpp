@@ -193,9 +193,64 @@ void createOrderSchema(QSqlDatabase &db)
         Sql::exec(db, statement);
 }
 
+// Rebuilds one table with the same columns, rows and indexes, its key now
+// AUTOINCREMENT: SQLite otherwise hands a deleted highest key to the next
+// row, and a client that cached the old record would show the new one under
+// it. Copying the rows with their keys leaves the counter at the highest.
+void rebuildWithGrowingKey(QSqlDatabase &db, const QString &table, const QString &key)
+{
+    QSqlQuery definition = Sql::exec(
+        db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
+    if (!definition.next())
+        throw SqlFailure("no table " + table.toStdString());
+    QString create = definition.value(0).toString();
+    definition.finish();
+    const QString plainKey = key + QStringLiteral(" INTEGER PRIMARY KEY");
+    const qsizetype at = create.indexOf(plainKey);
+    if (at < 0 || create.contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive))
+        throw SqlFailure("unexpected key in " + table.toStdString());
+    create.insert(at + plainKey.size(), QStringLiteral(" AUTOINCREMENT"));
+    const QString rebuilt = table + QStringLiteral("_rebuilt");
+    create.replace(create.indexOf(table), table.size(), rebuilt);
+
+    QStringList indexes;
+    QSqlQuery indexQuery = Sql::exec(
+        db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"),
+        {table});
+    while (indexQuery.next())
+        indexes << indexQuery.value(0).toString();
+    indexQuery.finish();
+
+    Sql::exec(db, create);
+    Sql::exec(db, QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(rebuilt, table));
+    Sql::exec(db, QStringLiteral("DROP TABLE %1").arg(table));
+    Sql::exec(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(rebuilt, table));
+    for (const QString &index : indexes)
+        Sql::exec(db, index);
+}
+
+// Keys the client keeps and shows are never handed out twice.
+void neverReuseKeys(QSqlDatabase &db)
+{
+    const QList<QPair<QString, QString>> tables{
+        {QStringLiteral("usuarios"), QStringLiteral("id_usuario")},
+        {QStringLiteral("tabelacoes"), QStringLiteral("cod_tabelacao")},
+        {QStringLiteral("produtos"), QStringLiteral("cod_produto")},
+        {QStringLiteral("clientes"), QStringLiteral("cod_cliente")},
+        {QStringLiteral("enderecos"), QStringLiteral("cod_endereco")},
+        {QStringLiteral("pedido_drafts"), QStringLiteral("id_draft")},
+    };
+    for (const auto &[table, key] : tables)
+        rebuildWithGrowingKey(db, table, key);
+    QSqlQuery broken = Sql::exec(db, QStringLiteral("PRAGMA foreign_key_check"));
+    if (broken.next())
+        throw SqlFailure("a rebuilt table lost a referenced row in " + broken.value(0).toString().toStdString());
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
-    static const QList<std::function<void(QSqlDatabase &)>> all{createBaseSchema, createOrderSchema};
+    static const QList<std::function<void(QSqlDatabase &)>> all{createBaseSchema, createOrderSchema,
+                                                               neverReuseKeys};
     return all;
 }
 
@@ -207,6 +262,11 @@ int latestVersion()
 }
 
 bool apply(QSqlDatabase &db, QString *error)
+{
+    return applyUpTo(db, latestVersion(), error);
+}
+
+bool applyUpTo(QSqlDatabase &db, int target, QString *error)
 {
     try {
         Sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY "
@@ -221,16 +281,23 @@ bool apply(QSqlDatabase &db, QString *error)
                          .arg(latestVersion());
             return false;
         }
-        for (int next = version + 1; next <= latestVersion(); ++next) {
+        // A step that rebuilds a table drops the old one, which with foreign
+        // keys enforced would cascade to every row referring to it; SQLite
+        // takes this switch only outside a transaction. Each step checks the
+        // references itself before it commits.
+        Sql::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+        for (int next = version + 1; next <= std::min(target, latestVersion()); ++next) {
             Sql::Transaction transaction(db);
             steps().at(next - 1)(db);
             Sql::exec(db, QStringLiteral("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)"),
                       {next, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
             transaction.commit();
         }
+        Sql::exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
         return true;
     } catch (const SqlFailure &failure) {
         *error = QString::fromStdString(failure.what());
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         return false;
     }
 }

@@ -9,6 +9,8 @@
 namespace Migrations {
 
 bool apply(QSqlDatabase &db, QString *error);
+// Stops at an older version: how a database left by an earlier build looks.
+bool applyUpTo(QSqlDatabase &db, int version, QString *error);
 int latestVersion();
 
 } // namespace Migrations

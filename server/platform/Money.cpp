@@ -1,5 +1,7 @@
 #include "platform/Money.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace Money {
@@ -38,6 +40,15 @@ QString toText(qint64 cents)
     return QStringLiteral("%1%2.%3")
         .arg(cents < 0 ? QStringLiteral("-") : QString())
         .arg(whole / 100)
+        .arg(whole % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString toDisplay(qint64 cents)
+{
+    const qint64 whole = std::abs(cents);
+    return QStringLiteral("%1R$ %2,%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString(),
+             QLocale(QLocale::Portuguese, QLocale::Brazil).toString(whole / 100))
         .arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 

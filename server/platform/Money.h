@@ -15,5 +15,7 @@ QJsonValue toJson(qint64 cents);
 QJsonValue toJson(const std::optional<qint64> &cents);
 // Reais with a point and two decimals ("1234.50"), for values kept as text.
 QString toText(qint64 cents);
+// An amount as Brazilians read it in a message: "R$ 1.234,56".
+QString toDisplay(qint64 cents);
 
 } // namespace Money

@@ -107,7 +107,8 @@ void AuthRoutes::registerRoutes(Router &router)
             throw HttpError::badRequest(QStringLiteral("Informe o código da empresa, o usuário e a senha."));
 
         const QString account = companyCode + u':' + username.toLower();
-        if (const qint64 wait = m_throttle.secondsToWait(account); wait > 0)
+        const QString address = QString::fromStdString(req.remote_addr);
+        if (const qint64 wait = m_throttle.secondsToWait(account, address); wait > 0)
             throw HttpError(
                 429, QStringLiteral(
                          "Muitas tentativas de login sem sucesso. Aguarde %1 segundos e tente novamente.")
@@ -117,10 +118,10 @@ void AuthRoutes::registerRoutes(Router &router)
         const bool passwordMatches =
             user ? m_hasher.verify(user->passwordHash, password) : (m_hasher.verifyNothing(password), false);
         if (!passwordMatches || !user->active) {
-            m_throttle.recordFailure(account);
+            m_throttle.recordFailure(account, address);
             throw HttpError(401, kWrongCredentials);
         }
-        m_throttle.recordSuccess(account);
+        m_throttle.recordSuccess(account, address);
         setSessionCookies(res, m_sessions.open(user->id));
         ApiReply::bare(res, sessionUser(m_database, user->id));
     });

@@ -80,8 +80,11 @@ PedidoStore::Order payableOrder(QSqlDatabase &db, const Caller &caller, const Cl
     if (pending <= 0)
         throw HttpError::conflict(QStringLiteral("O pedido %1 já está pago.").arg(order.rol));
     if (request.valor > pending)
-        throw HttpError::badRequest(QStringLiteral("O valor (%1) excede o valor pendente do pedido (%2).")
-                                        .arg(Money::toText(request.valor), Money::toText(pending)));
+        throw HttpError::badRequest(
+            QStringLiteral("O valor informado (%1) é maior que o que falta pagar no pedido %2 (%3).")
+                .arg(Money::toDisplay(request.valor))
+                .arg(order.rol)
+                .arg(Money::toDisplay(pending)));
     return order;
 }
 

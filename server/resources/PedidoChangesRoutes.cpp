@@ -151,12 +151,12 @@ void PedidoChangesRoutes::registerRoutes(Router &router)
                     throw HttpError::conflict(QStringLiteral("Pedido cancelado não recebe pagamentos."));
                 if (*amount > pending)
                     throw HttpError::badRequest(
-                        QStringLiteral("O valor pago (%1) excede o valor pendente (%2).")
-                            .arg(Money::toText(*amount), Money::toText(pending)));
+                        QStringLiteral("O valor pago (%1) é maior que o que falta pagar no pedido (%2).")
+                            .arg(Money::toDisplay(*amount), Money::toDisplay(pending)));
                 if (target == kConcluido && *amount < pending)
                     throw HttpError::badRequest(
                         QStringLiteral("O valor pago (%1) não quita o pedido (pendente %2): use Incompleto.")
-                            .arg(Money::toText(*amount), Money::toText(pending)));
+                            .arg(Money::toDisplay(*amount), Money::toDisplay(pending)));
                 if (target == kIncompleto && *amount == pending)
                     throw HttpError::badRequest(
                         QStringLiteral("O valor pago quita o pedido: use Concluído."));

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -105,8 +106,8 @@ void StorageRoutes::registerRoutes(Router &router)
 
     // Pictures are shown by address (product lists, receipts), so they are
     // served without a session; their 128-bit random names are the guard.
-    router.publicGet(R"(/files/([0-9a-f]{32}\.(png|jpg|gif|webp)))", [this](const httplib::Request &req,
-                                                                            httplib::Response &res) {
+    router.publicFile(R"(/files/([0-9a-f]{32}\.(png|jpg|gif|webp)))", [this](const httplib::Request &req,
+                                                                             httplib::Response &res) {
         const QString name = QString::fromStdString(req.matches[1].str());
         QString type;
         {
@@ -117,12 +118,12 @@ void StorageRoutes::registerRoutes(Router &router)
                 throw HttpError::notFound(QStringLiteral("Arquivo não encontrado."));
             type = query.value(0).toString();
         }
-        QFile file(QDir(m_directory).filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
+        const QString path = QDir(m_directory).filePath(name);
+        if (!QFileInfo(path).isFile())
             throw HttpError::notFound(QStringLiteral("Arquivo não encontrado."));
-        const QByteArray bytes = file.readAll();
+        res.set_header("Content-Type", type.toStdString());
         res.set_header("X-Content-Type-Options", "nosniff");
         res.set_header("Cache-Control", "public, max-age=31536000, immutable");
-        res.set_content(bytes.toStdString(), type.toStdString());
+        return QFile::encodeName(path).toStdString();
     });
 }

@@ -1,6 +1,11 @@
 // Sessions over real sockets: login, cookies, renewal, logout and throttling.
 #include "ApiClient.h"
+#include "ManualClock.h"
+#include "RawConnection.h"
 #include "TestServer.h"
+#include "auth/LoginThrottle.h"
+
+#include <QJsonDocument>
 
 #include <QTest>
 
@@ -18,6 +23,7 @@ private slots:
     void renewalRotatesTheRefreshToken();
     void logoutRevokesTheSession();
     void repeatedFailuresAreSlowedDown();
+    void throttleRemembersABoundedNumberOfFailures();
     void deactivatedUserLosesSessionAndLogin();
 };
 
@@ -188,6 +194,18 @@ void TstServerAuth::repeatedFailuresAreSlowedDown()
     // Other accounts are not held back.
     QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status,
              200);
+    // Nor is the same account from another address: guessing from one
+    // machine cannot keep the user out of the shop's others.
+    const QByteArray login = QJsonDocument(QJsonObject{{"codigoEmpresa", TestServer::kDemo},
+                                                       {"username", "admin"},
+                                                       {"password", TestServer::kAdminPassword}})
+                                 .toJson(QJsonDocument::Compact);
+    RawConnection elsewhere(server.port(), 10000, "127.0.0.2");
+    QVERIFY(elsewhere.send("POST /api/Auth/v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                           "Content-Length: " +
+                           QByteArray::number(login.size()) + "\r\n\r\n" + login));
+    QCOMPARE(elsewhere.readAnswer().status, 200);
+    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status, 429);
 
     server.clock().advance(2);
     QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status,
@@ -211,6 +229,22 @@ void TstServerAuth::deactivatedUserLosesSessionAndLogin()
     ApiClient again(server.port());
     QCOMPARE(again.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status,
              401);
+}
+
+void TstServerAuth::throttleRemembersABoundedNumberOfFailures()
+{
+    ManualClock clock;
+    LoginThrottle throttle(clock, 3);
+    for (int i = 0; i < 50; ++i) {
+        throttle.recordFailure(QStringLiteral("DEMO:inventado%1").arg(i), QStringLiteral("10.0.0.%1").arg(i % 7));
+        clock.advance(1);
+        QVERIFY(throttle.size() <= 3);
+    }
+    for (int i = 0; i <= LoginThrottle::kFreeFailures; ++i)
+        throttle.recordFailure(QStringLiteral("DEMO:admin"), QStringLiteral("10.0.0.1"));
+    QVERIFY(throttle.secondsToWait(QStringLiteral("DEMO:admin"), QStringLiteral("10.0.0.1")) > 0);
+    QCOMPARE(throttle.secondsToWait(QStringLiteral("DEMO:admin"), QStringLiteral("10.0.0.2")), 0);
+    QCOMPARE(throttle.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TstServerAuth)

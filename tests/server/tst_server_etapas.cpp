@@ -27,6 +27,7 @@ private slots:
 
     void piecesFollowTheirServiceSequence_data();
     void piecesFollowTheirServiceSequence();
+    void weightLotsFollowTheirSequenceToo();
     void onlyOrdersInTheShopMove();
     void orderWideMoveTakesThePiecesThatAreDue();
     void stageConfigurationAndRights();
@@ -78,6 +79,29 @@ void TstServerEtapas::piecesFollowTheirServiceSequence()
     QCOMPARE(history.size(), sequence.size() - 1);
     QCOMPARE(history[0][QStringLiteral("etapaNova")].toString(), QStringLiteral("P"));
     QCOMPARE(history[0][QStringLiteral("usuario")].toString(), QStringLiteral("oficina"));
+}
+
+void TstServerEtapas::weightLotsFollowTheirSequenceToo()
+{
+    auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    QJsonObject order = body({{1, 10.0, "SE"}});
+    order.insert(QStringLiteral("pesagens"),
+                 QJsonArray{QJsonObject{{"peso", 2.5}, {"precoKg", 18.9}, {"preco", 47.25}, {"flgTipoServico", "LP"}}});
+    order.insert(QStringLiteral("valorTotal"), 57.25);
+    const ApiResult created = admin->post(QStringLiteral("/api/Pedidos/v1"), order);
+    QCOMPARE(created.status, 201);
+    const qint64 rol = created.data()[QStringLiteral("rol")].toInteger();
+
+    // The lot comes after the pieces: item 2, washed, ironed, then ready.
+    QCOMPARE(moveItem(*admin, rol, 2, QStringLiteral("A")).status, 409);
+    QCOMPARE(moveItem(*admin, rol, 2, QStringLiteral("L")).status, 200);
+    QCOMPARE(moveItem(*admin, rol, 2, QStringLiteral("P")).status, 409);
+    QCOMPARE(moveItem(*admin, rol, 2, QStringLiteral("R")).status, 409);
+    QCOMPARE(moveItem(*admin, rol, 2, QStringLiteral("A")).status, 200);
+    QCOMPARE(moveItem(*admin, rol, 2, QStringLiteral("P")).status, 200);
+    QCOMPARE(moveItem(*admin, rol, 2, QStringLiteral("P")).status, 409);
+    const QJsonObject stored = read(*admin, rol);
+    QCOMPARE(stored[QStringLiteral("lstProdutos")][0][QStringLiteral("flgEtapa")].toString(), QStringLiteral("R"));
 }
 
 void TstServerEtapas::onlyOrdersInTheShopMove()

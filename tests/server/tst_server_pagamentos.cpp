@@ -62,6 +62,7 @@ private slots:
     void situationFollowsPaymentsAndRefunds();
     void invalidPaymentsAreRefused_data();
     void invalidPaymentsAreRefused();
+    void overpaymentIsRefusedNamingWhatIsOwed();
     void refundsMoveCreditBack();
     void transactionListFiltersSearchesAndSorts_data();
     void transactionListFiltersSearchesAndSorts();
@@ -265,6 +266,23 @@ void TstServerPagamentos::invalidPaymentsAreRefused()
         body.insert(it.key(), it.value());
     QCOMPARE(client->post(QStringLiteral("/api/Pagamentos/v1/") + path, body).status, status);
     QCOMPARE(read(*client, rol)[QStringLiteral("flgSituacaoPagamento")].toString(), QStringLiteral("P"));
+}
+
+void TstServerPagamentos::overpaymentIsRefusedNamingWhatIsOwed()
+{
+    auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
+    const qint64 rol = create(*client, {{1, 1500.0}});
+    const QString manual = QStringLiteral("/api/Pagamentos/v1/registrar-manual");
+    QCOMPARE(client->post(manual, payment(rol, 250, QStringLiteral("DINHEIRO"))).status, 201);
+    const ApiResult refused = client->post(manual, payment(rol, 1250.01, QStringLiteral("PIX")));
+    QCOMPARE(refused.status, 400);
+    QCOMPARE(refused.message(),
+             QStringLiteral("O valor informado (R$ 1.250,01) é maior que o que falta pagar no pedido %1 (R$ 1.250,00).")
+                 .arg(rol));
+    QCOMPARE(client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol))
+                 .data()[QStringLiteral("valorPago")]
+                 .toDouble(),
+             250.0);
 }
 
 void TstServerPagamentos::refundsMoveCreditBack()

@@ -1,12 +1,18 @@
 // What every resource shares: hostile input, body limits, concurrency, plus
 // the small resources (company, uploads, postal codes) and the demo seed.
 #include "ApiClient.h"
+#include "ManualClock.h"
+#include "SpinWellServer.h"
 #include "TestServer.h"
 #include "auth/PasswordHasher.h"
 #include "demo/DemoSeeder.h"
 #include "platform/Database.h"
+#include "platform/Migrations.h"
 #include "platform/Sql.h"
 
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <arpa/inet.h>
 #include <atomic>
@@ -79,6 +85,9 @@ private slots:
     void postalCodes();
     void concurrentClientsLoseNoWrites();
     void demoSeedIsIdempotent();
+    void deletedKeysAreNotReused_data();
+    void deletedKeysAreNotReused();
+    void olderDatabaseKeepsItsRowsAndStopsReusingKeys();
 
 private:
     std::unique_ptr<TestServer> m_server;
@@ -192,6 +201,23 @@ void TstServerPlatform::malformedAndOversizedBodies_data()
                                      << "/api/Config/v1/empresa" << QByteArray("[]") << 400;
     QTest::newRow("number for text") << "POST"
                                      << "/api/Produtos/v1" << QByteArray(R"({"desProduto":12})") << 400;
+    QTest::newRow("repeated field") << "POST"
+                                    << "/api/Produtos/v1" << QByteArray(R"({"desProduto":"A","desProduto":"B"})")
+                                    << 400;
+    QTest::newRow("repeated field spelled with an escape")
+        << "PUT"
+        << "/api/Produtos/v1/1" << QByteArray(R"({"desProduto":"A","des\u0050roduto":"B"})") << 400;
+    QTest::newRow("repeated field in a nested object")
+        << "POST"
+        << "/api/Clientes/v1"
+        << QByteArray(R"({"nome":"A","celular":"1","lstTabelacoes":[{"codTabelacao":1,"flgPadrao":"Y","flgPadrao":"N"}]})")
+        << 400;
+    QTest::newRow("NUL in a text") << "PUT"
+                                   << "/api/Produtos/v1/1" << QByteArray(R"({"desProduto":"Camisa\u0000 social"})")
+                                   << 400;
+    QTest::newRow("NUL in a field name") << "POST"
+                                         << "/api/Produtos/v1" << QByteArray(R"({"desProduto":"A","x\u0000":1})")
+                                         << 400;
     QTest::newRow("two megabytes of json")
         << "POST"
         << "/api/Produtos/v1"
@@ -440,6 +466,100 @@ void TstServerPlatform::demoSeedIsIdempotent()
                        " AND e.flg_endereco_padrao = 'Y') <> 1"));
     QVERIFY(defaults.next());
     QCOMPARE(defaults.value(0).toInt(), 0);
+}
+
+void TstServerPlatform::deletedKeysAreNotReused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("customer") << "/api/Clientes/v1"
+                              << QByteArray(R"({"nome":"Chave Nova","celular":"(11) 90000-0000","flgTipoCliente":"F",
+                                   "lstTabelacoes":[{"codTabelacao":1,"flgPadrao":"Y"}]})")
+                              << "codCliente";
+    QTest::newRow("product") << "/api/Produtos/v1" << QByteArray(R"({"desProduto":"Chave nova"})") << "codProduto";
+    QTest::newRow("price table") << "/api/Tabelacoes/v1" << QByteArray(R"({"desTabelacao":"Chave","flgTipo":"A"})")
+                                 << "codTabelacao";
+    QTest::newRow("user") << "/api/Usuarios/v1"
+                          << QByteArray(R"({"nome":"Chave","username":"chave","email":"chave@spinwell.example",
+                                 "desSenha":"segredo-forte","isActive":"Y"})")
+                          << "idUsuario";
+    QTest::newRow("draft") << "/api/PedidoDrafts/v1" << QByteArray(R"({"codCliente":1})") << "draftId";
+}
+
+void TstServerPlatform::deletedKeysAreNotReused()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, key);
+    auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    const auto keyOf = [&](const ApiResult &created) {
+        const QJsonValue data = created.data();
+        return (data.isArray() ? created.first() : data.toObject()).value(key).toInteger();
+    };
+    const ApiResult first = admin->send(QStringLiteral("POST"), path, body);
+    QCOMPARE(first.status, 201);
+    const qint64 highest = keyOf(first);
+    QVERIFY(highest > 0);
+    QCOMPARE(admin->del(path + u'/' + QString::number(highest)).status, 200);
+    const ApiResult second = admin->send(QStringLiteral("POST"), path, body);
+    QCOMPARE(second.status, 201);
+    QVERIFY2(keyOf(second) > highest, qPrintable(QString::number(keyOf(second))));
+    QCOMPARE(admin->del(path + u'/' + QString::number(keyOf(second))).status, 200);
+}
+
+void TstServerPlatform::olderDatabaseKeepsItsRowsAndStopsReusingKeys()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("older.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        QString error;
+        QVERIFY2(Migrations::applyUpTo(db, 2, &error), qPrintable(error));
+        PasswordHasher hasher(PasswordHasher::Strength::Minimal);
+        QVERIFY(DemoSeeder(db, hasher, {TestServer::kAdminPassword, TestServer::kBalcaoPassword,
+                                        TestServer::kOficinaPassword})
+                    .seed());
+        QSqlQuery schema(db);
+        QVERIFY(schema.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'clientes'")) &&
+                schema.next());
+        QVERIFY(!schema.value(0).toString().contains(QStringLiteral("AUTOINCREMENT")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+
+    ManualClock clock;
+    ServerConfig config;
+    config.port = 0;
+    config.databasePath = file;
+    config.passwordStrength = PasswordHasher::Strength::Minimal;
+    SpinWellServer server(config, clock);
+    QString error;
+    QVERIFY2(server.open(&error) && server.bind(&error), qPrintable(error));
+    std::thread serving([&server] { server.run(); });
+    const auto stop = qScopeGuard([&] {
+        server.stop();
+        serving.join();
+    });
+
+    ApiClient admin(server.port());
+    QCOMPARE(admin.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status, 200);
+    QCOMPARE(totalOf(admin, QStringLiteral("/api/Clientes/v1")), 24);
+    const QJsonObject first = admin.get(QStringLiteral("/api/Clientes/v1/1")).first();
+    QVERIFY(!first.value(QStringLiteral("lstEnderecos")).toArray().isEmpty());
+    QVERIFY(!first.value(QStringLiteral("lstTabelacoes")).toArray().isEmpty());
+    QCOMPARE(totalOf(admin, QStringLiteral("/api/Produtos/v1")), 30);
+
+    QCOMPARE(admin.del(QStringLiteral("/api/Clientes/v1/24")).status, 200);
+    const ApiResult created = admin.send(
+        QStringLiteral("POST"), QStringLiteral("/api/Clientes/v1"),
+        QByteArray(R"({"nome":"Depois","celular":"(11) 90000-0000","flgTipoCliente":"F",
+                       "lstTabelacoes":[{"codTabelacao":1,"flgPadrao":"Y"}]})"));
+    QCOMPARE(created.status, 201);
+    QCOMPARE(created.first().value(QStringLiteral("codCliente")).toInt(), 25);
 }
 
 QTEST_GUILESS_MAIN(TstServerPlatform)

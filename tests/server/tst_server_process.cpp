@@ -2,7 +2,9 @@
 // serves the demo company and stops cleanly on SIGTERM.
 #include "ApiClient.h"
 
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpServer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +15,7 @@ class TstServerProcess : public QObject
 
 private slots:
     void demoServerAnnouncesItsPortAndStopsCleanly();
+    void usedPortStopsTheStartWithOneLine();
 };
 
 void TstServerProcess::demoServerAnnouncesItsPortAndStopsCleanly()
@@ -51,6 +54,24 @@ void TstServerProcess::demoServerAnnouncesItsPortAndStopsCleanly()
     server.terminate();
     QVERIFY(server.waitForFinished(10000));
     QCOMPARE(server.exitCode(), 0);
+}
+
+void TstServerProcess::usedPortStopsTheStartWithOneLine()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHost));
+    QProcess server;
+    server.setProgram(QStringLiteral(SPINWELL_SERVER_EXECUTABLE));
+    server.setArguments({QStringLiteral("--port"), QString::number(holder.serverPort()), QStringLiteral("--db"),
+                         QStringLiteral(":memory:"), QStringLiteral("--files"), QString()});
+    server.start();
+    QVERIFY(server.waitForFinished(30000));
+    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+    QVERIFY(server.exitCode() != 0);
+    QCOMPARE(server.readAllStandardOutput(), QByteArray());
+    const QList<QByteArray> lines = server.readAllStandardError().trimmed().split('\n');
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains("already in use"), lines.first().constData());
 }
 
 QTEST_GUILESS_MAIN(TstServerProcess)

@@ -138,6 +138,29 @@ void TstServerUsuarios::administratorCannotLockThemselvesOut()
     QCOMPARE(admin->put(path, me).status, 409);
     QCOMPARE(admin->del(path).status, 409);
     QCOMPARE(admin->get(path).status, 200);
+
+    // Nor take away the last of their own rights to hand out rights.
+    const auto pageCode = [&](const QString &page) {
+        for (const QJsonValue &row : admin->get(QStringLiteral("/api/Permissoes/v1?itemsPerPage=1000")).data().toArray()) {
+            if (row[QStringLiteral("desPagina")].toString() == page)
+                return row[QStringLiteral("codPagina")].toInt();
+        }
+        return -1;
+    };
+    const int users = pageCode(QStringLiteral("Usuários"));
+    const int rights = pageCode(QStringLiteral("Permissões"));
+    QVERIFY(users > 0 && rights > 0);
+    const QString own = QStringLiteral("/api/Permissoes/v1/%1").arg(me.value(QStringLiteral("idUsuario")).toInt());
+    const auto change = [](int page, const char *flag) {
+        return QJsonObject{{"codPagina", page}, {"flgAcesso", flag}};
+    };
+    const ApiResult both = admin->put(own, QJsonArray{change(users, "N"), change(rights, "Q")});
+    QCOMPARE(both.status, 409);
+    QVERIFY(both.message().contains(QStringLiteral("administração")));
+    QCOMPARE(admin->put(own, QJsonArray{change(users, "N")}).status, 200);
+    QCOMPARE(admin->put(own, QJsonArray{change(rights, "N")}).status, 409);
+    // Refused changes left the remaining right in place.
+    QCOMPARE(admin->put(own, QJsonArray{change(users, "E")}).status, 200);
 }
 
 void TstServerUsuarios::profileChangesOwnDataOnly()

@@ -9,7 +9,14 @@
 
 #include <QTest>
 
-TestServer::TestServer(SessionLifetimes lifetimes)
+HttpLimits TestServer::testLimits()
+{
+    HttpLimits limits;
+    limits.workers = 4;
+    return limits;
+}
+
+TestServer::TestServer(SessionLifetimes lifetimes, HttpLimits limits)
 {
     ServerConfig config;
     config.host = QStringLiteral("127.0.0.1");
@@ -18,7 +25,7 @@ TestServer::TestServer(SessionLifetimes lifetimes)
     config.filesDirectory = m_files.path();
     config.lifetimes = lifetimes;
     config.passwordStrength = PasswordHasher::Strength::Minimal;
-    config.threads = 4;
+    config.limits = limits;
     m_server = std::make_unique<SpinWellServer>(config, m_clock);
     QString error;
     if (!m_server->open(&error) || !m_server->bind(&error))

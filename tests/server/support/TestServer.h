@@ -2,6 +2,7 @@
 
 #include "ManualClock.h"
 #include "auth/SessionManager.h"
+#include "http/HttpLimits.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -24,7 +25,10 @@ public:
     inline static const QString kOficinaPassword = QStringLiteral("oficina-senha");
     inline static const QString kOtherAdminPassword = QStringLiteral("outra-senha");
 
-    explicit TestServer(SessionLifetimes lifetimes = {});
+    // Four workers unless limits say otherwise.
+    static HttpLimits testLimits();
+
+    explicit TestServer(SessionLifetimes lifetimes = {}, HttpLimits limits = testLimits());
     ~TestServer();
 
     int port() const;

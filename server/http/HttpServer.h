@@ -1,0 +1,43 @@
+#pragma once
+
+#include "http/HttpLimits.h"
+
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <string>
+
+class HttpConnection;
+class RouteTable;
+
+// The HTTP/1.1 listener, on Boost.Beast over Asio. A few threads move the
+// bytes of every connection without waiting on any client, and a pool of
+// workers runs the handlers of complete requests, so idle, slow or hostile
+// connections cannot take the workers away from the others.
+class HttpServer
+{
+public:
+    HttpServer(const RouteTable &routes, HttpLimits limits);
+    ~HttpServer();
+
+    // Binds the listening socket. The port is not shared: a port already in
+    // use is an error, not a second listener splitting the connections.
+    bool bind(const std::string &host, int port, QString *error);
+    int port() const;
+    // Serves until stop(); then every connection is closed.
+    void run();
+    // Ends run(), from any thread, also before run() has started.
+    void stop();
+    bool isRunning() const;
+
+private:
+    struct State;
+    void accept();
+    void remember(const std::shared_ptr<HttpConnection> &connection);
+
+    const RouteTable &m_routes;
+    HttpLimits m_limits;
+    std::unique_ptr<State> m_state;
+    int m_port = 0;
+    std::atomic<bool> m_running{false};
+};
