@@ -2,6 +2,7 @@
 
 #include "host/ClientServices.h"
 #include "pages/clientes/ClientesPage.h"
+#include "pages/pagamentos/TransacoesPagamentoPage.h"
 
 namespace {
 const QString kAccessControl = QStringLiteral("Access Control");
@@ -69,13 +70,11 @@ QList<Screen> screenTable(ClientServices &s)
          std::nullopt,
          false,
          {}},
-        {QStringLiteral("Pagamentos"),
-         kWash,
-         QStringLiteral("credit-card"),
-         Menu::Listed,
-         std::nullopt,
+        {QStringLiteral("Pagamentos"), kWash, QStringLiteral("credit-card"), Menu::Listed, std::nullopt,
          false,
-         {}},
+         [&s](const ScreenContext &context) {
+             return new TransacoesPagamentoPage(context, {s.pagamentos, s.cache});
+         }},
         {QStringLiteral("Configurações"),
          kAccessControl,
          QStringLiteral("settings"),

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "components/DataGridAction.h"
+#include "components/ListShortcutKeys.h"
+#include "pages/ScreenContext.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class CacheQuery;
+class DataGrid;
+class ListShortcuts;
+class PagamentoService;
+class PagePermissions;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedLayout;
+class RequestCache;
+class TableFilterPills;
+
+// The page "Pagamentos": every payment transaction, searched, filtered by
+// status and method, sorted by the server, with their details and the
+// export of the rows on screen to a spreadsheet.
+class TransacoesPagamentoPage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        PagamentoService &pagamentos;
+        RequestCache &cache;
+    };
+    // Asks where to save, given the suggested file name; empty cancels.
+    using FileChooser = std::function<QString(const QString &suggestedName)>;
+    // Opens an order's details read-only.
+    using OrderOpener = std::function<void(QWidget *over, int rol)>;
+
+    TransacoesPagamentoPage(const ScreenContext &context, Services services, OrderOpener openOrder = {},
+                            FileChooser chooseFile = {}, QWidget *parent = nullptr);
+    ~TransacoesPagamentoPage() override;
+
+    DataGrid *grid() const { return m_grid; }
+    void openDetails(const QJsonObject &record);
+    // Writes the rows on screen; false when nothing was written.
+    bool exportRows();
+
+private:
+    QWidget *buildToolbar();
+    void buildGrid();
+    void reload();
+    void applyAccess();
+    void dialogOpened(QDialog *dialog);
+
+    ScreenContext m_context;
+    Services m_services;
+    OrderOpener m_openOrder;
+    FileChooser m_chooseFile;
+    ListState &m_state;
+    PagePermissions *m_permissions;
+    CacheQuery *m_query;
+    QStackedLayout *m_stack = nullptr;
+    QLabel *m_notice = nullptr;
+    DataGrid *m_grid = nullptr;
+    ListShortcuts *m_shortcuts = nullptr;
+    QLineEdit *m_search = nullptr;
+    QPushButton *m_export = nullptr;
+    TableFilterPills *m_status = nullptr;
+    TableFilterPills *m_forma = nullptr;
+    QPointer<QDialog> m_dialog;
+};
