@@ -21,13 +21,15 @@ AccessLevel AccessPolicy::levelOfFlag(const QString &flag)
 AccessLevel AccessPolicy::levelOn(qint64 userId, const QString &page)
 {
     auto lease = m_database.lease();
-    QSqlQuery query =
-        Sql::exec(lease.db(),
+    QSqlQuery &query =
+        Sql::execCached(lease.db(),
                   QStringLiteral(
                       "SELECT pm.flg_acesso FROM permissoes pm JOIN paginas p ON p.cod_pagina = pm.cod_pagina"
                       " WHERE pm.id_usuario = ? AND p.des_pagina = ?"),
                   {userId, page});
-    return query.next() ? levelOfFlag(query.value(0).toString()) : AccessLevel::None;
+    const AccessLevel level = query.next() ? levelOfFlag(query.value(0).toString()) : AccessLevel::None;
+    query.finish();
+    return level;
 }
 
 bool AccessPolicy::allows(qint64 userId, const Access &access)

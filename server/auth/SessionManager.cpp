@@ -56,8 +56,9 @@ std::optional<Caller> SessionManager::authenticate(const QString &accessToken)
     if (accessToken.isEmpty())
         return std::nullopt;
     auto lease = m_database.lease();
-    QSqlQuery query =
-        Sql::exec(lease.db(),
+    // Runs before every protected request: the kept statement spares its parsing.
+    QSqlQuery &query =
+        Sql::execCached(lease.db(),
                   QStringLiteral("SELECT s.id_sessao, u.id_usuario, u.cod_empresa, u.username FROM sessoes s"
                                  " JOIN usuarios u ON u.id_usuario = s.id_usuario"
                                  " WHERE s.access_hash = ? AND s.revogada = 0 AND s.access_expira > ?"
@@ -65,8 +66,10 @@ std::optional<Caller> SessionManager::authenticate(const QString &accessToken)
                   {digest(accessToken), m_clock.nowSeconds()});
     if (!query.next())
         return std::nullopt;
-    return Caller{query.value(1).toLongLong(), query.value(2).toLongLong(), query.value(0).toLongLong(),
+    Caller caller{query.value(1).toLongLong(), query.value(2).toLongLong(), query.value(0).toLongLong(),
                   query.value(3).toString()};
+    query.finish();
+    return caller;
 }
 
 std::optional<SessionTokens> SessionManager::renew(const QString &refreshToken)

@@ -62,16 +62,20 @@ QString ListQuery::flagParam(const QString &name) const
     return value;
 }
 
-QSqlQuery ListQuery::fetch(QSqlDatabase &db, const QString &columns, const QString &from,
+QSqlQuery &ListQuery::fetch(QSqlDatabase &db, const QString &columns, const QString &from,
                            const SqlFilter &filter, qint64 *total, const QVariantList &fromBinds) const
 {
     QVariantList binds = fromBinds;
     binds << filter.binds();
-    QSqlQuery count = Sql::exec(db, QStringLiteral("SELECT COUNT(*) FROM ") + from + filter.where(), binds);
+    QSqlQuery &count =
+        Sql::execCached(db, QStringLiteral("SELECT COUNT(*) FROM ") + from + filter.where(), binds);
     *total = count.next() ? count.value(0).toLongLong() : 0;
+    count.finish();
 
     binds << m_itemsPerPage << static_cast<qint64>(m_pageNum - 1) * m_itemsPerPage;
-    return Sql::exec(db,
+    // Lists are read over and over with the same few texts; the answer is
+    // read through before the handler runs another list.
+    return Sql::execCached(db,
                      QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ? OFFSET ?")
                          .arg(columns, from, filter.where(), m_orderBy),
                      binds);

@@ -38,7 +38,7 @@ public:
     // Runs "SELECT columns FROM from WHERE ... ORDER BY ... LIMIT ... OFFSET ..."
     // and the matching count; fromBinds are the values of the placeholders
     // in the FROM clause.
-    QSqlQuery fetch(QSqlDatabase &db, const QString &columns, const QString &from, const SqlFilter &filter,
+    QSqlQuery &fetch(QSqlDatabase &db, const QString &columns, const QString &from, const SqlFilter &filter,
                     qint64 *total, const QVariantList &fromBinds = {}) const;
     QJsonObject pagination(qint64 total) const;
 

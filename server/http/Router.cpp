@@ -40,15 +40,16 @@ qint64 Router::idParam(const httplib::Request &req, int index)
     return id;
 }
 
-Router::PublicHandler Router::protect(Access access, Handler handler)
+Router::PublicHandler Router::protect(Access access, Handler handler, bool reading)
 {
-    return [this, access = std::move(access), handler = std::move(handler)](const httplib::Request &req,
-                                                                            httplib::Response &res) {
+    return [this, access = std::move(access), handler = std::move(handler), reading](const httplib::Request &req,
+                                                                                     httplib::Response &res) {
         guarded(req, res, [&](const httplib::Request &, httplib::Response &) {
             // One lease for the session check, the rights and the handler:
             // the leases they take inside are then free, and the request
-            // waits for the database once instead of three times.
-            auto lease = m_database.lease();
+            // waits for the database once instead of three times. A GET
+            // only reads, and reads run side by side.
+            auto lease = reading ? m_database.readLease() : m_database.lease();
             const std::optional<Caller> caller = m_sessions.authenticate(Cookies::value(req, kAccessCookie));
             if (!caller)
                 throw HttpError(401, QStringLiteral("Sessão expirada ou inválida. Faça login novamente."));
@@ -61,27 +62,27 @@ Router::PublicHandler Router::protect(Access access, Handler handler)
 
 void Router::get(const std::string &pattern, Access access, Handler handler)
 {
-    m_routes.add("GET", pattern, protect(std::move(access), std::move(handler)));
+    m_routes.add("GET", pattern, protect(std::move(access), std::move(handler), true));
 }
 
 void Router::post(const std::string &pattern, Access access, Handler handler)
 {
-    m_routes.add("POST", pattern, protect(std::move(access), std::move(handler)));
+    m_routes.add("POST", pattern, protect(std::move(access), std::move(handler), false));
 }
 
 void Router::put(const std::string &pattern, Access access, Handler handler)
 {
-    m_routes.add("PUT", pattern, protect(std::move(access), std::move(handler)));
+    m_routes.add("PUT", pattern, protect(std::move(access), std::move(handler), false));
 }
 
 void Router::patch(const std::string &pattern, Access access, Handler handler)
 {
-    m_routes.add("PATCH", pattern, protect(std::move(access), std::move(handler)));
+    m_routes.add("PATCH", pattern, protect(std::move(access), std::move(handler), false));
 }
 
 void Router::del(const std::string &pattern, Access access, Handler handler)
 {
-    m_routes.add("DELETE", pattern, protect(std::move(access), std::move(handler)));
+    m_routes.add("DELETE", pattern, protect(std::move(access), std::move(handler), false));
 }
 
 void Router::publicGet(const std::string &pattern, PublicHandler handler)

@@ -49,7 +49,7 @@ public:
     static qint64 idParam(const httplib::Request &req, int index = 1);
 
 private:
-    PublicHandler protect(Access access, Handler handler);
+    PublicHandler protect(Access access, Handler handler, bool reading);
 
     RouteTable &m_routes;
     Database &m_database;

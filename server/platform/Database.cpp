@@ -1,6 +1,7 @@
 #include "platform/Database.h"
 
 #include "platform/Migrations.h"
+#include "platform/Sql.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>
@@ -10,12 +11,58 @@
 
 namespace {
 QAtomicInteger<quint64> s_instanceCounter;
+
+// The unit of work running on this thread: the leases inside the outermost
+// one share its lock or read transaction and its statement cache.
+struct ThreadWork
+{
+    const Database *owner = nullptr;
+    int depth = 0;
+    bool reading = false;
+    Sql::StatementCache *statements = nullptr;
+};
+thread_local ThreadWork t_work;
 } // namespace
 
-Database::Lease::Lease(std::unique_lock<std::recursive_mutex> lock, QSqlDatabase db)
-    : m_lock(std::move(lock))
+Database::Lease::Lease(Database &owner, std::unique_lock<std::recursive_mutex> lock, QSqlDatabase db,
+                       bool reading)
+    : m_owner(owner)
+    , m_lock(std::move(lock))
     , m_db(std::move(db))
+    , m_reading(false)
 {
+    if (t_work.owner == &m_owner && t_work.depth > 0) {
+        ++t_work.depth;
+        return;
+    }
+    Sql::StatementCache *statements = nullptr;
+    {
+        std::lock_guard guard(m_owner.m_namesMutex);
+        auto found = m_owner.m_statements.find(m_db.connectionName());
+        if (found != m_owner.m_statements.end())
+            statements = found->second.get();
+    }
+    if (reading) {
+        if (!m_db.transaction())
+            throw SqlFailure("cannot begin a read transaction: " + m_db.lastError().text().toStdString());
+        m_reading = true;
+    }
+    t_work = ThreadWork{&m_owner, 1, reading, statements};
+    Sql::StatementCache::setCurrent(statements);
+}
+
+Database::Lease::~Lease()
+{
+    if (--t_work.depth > 0)
+        return;
+    if (t_work.statements)
+        t_work.statements->release();
+    if (m_reading && !m_db.commit()) {
+        qWarning("database: cannot end a read transaction: %s", qPrintable(m_db.lastError().text()));
+        m_db.rollback();
+    }
+    t_work = ThreadWork{};
+    Sql::StatementCache::setCurrent(nullptr);
 }
 
 Database::Database(const QString &path)
@@ -39,6 +86,8 @@ Database::~Database()
         std::lock_guard guard(m_namesMutex);
         names = m_connectionNames;
     }
+    // Kept statements hold on to their connections; they go first.
+    m_statements.clear();
     // The connections of the request threads cannot be reached from here
     // (Qt ties them to their threads); removing them closes them.
     for (const QString &name : names)
@@ -57,8 +106,18 @@ bool Database::open(QString *error)
 
 Database::Lease Database::lease()
 {
+    // Inside a read lease this thread takes no lock: the work is reading.
+    if (t_work.owner == this && t_work.depth > 0 && t_work.reading)
+        return Lease(*this, {}, connectionForThisThread(), true);
     std::unique_lock lock(m_workMutex);
-    return Lease(std::move(lock), connectionForThisThread());
+    return Lease(*this, std::move(lock), connectionForThisThread(), false);
+}
+
+Database::Lease Database::readLease()
+{
+    if (m_inMemory || (t_work.owner == this && t_work.depth > 0))
+        return lease();
+    return Lease(*this, {}, connectionForThisThread(), true);
 }
 
 QSqlDatabase Database::connectionForThisThread()
@@ -77,6 +136,7 @@ QSqlDatabase Database::connectionForThisThread()
     {
         std::lock_guard guard(m_namesMutex);
         m_connectionNames << name;
+        m_statements.emplace(name, std::make_unique<Sql::StatementCache>(name));
     }
     QString error;
     if (!db.open() || !configure(db, &error))

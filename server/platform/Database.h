@@ -3,27 +3,47 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <memory>
 #include <mutex>
+
+namespace Sql {
+class StatementCache;
+}
 
 // The one SQLite database of the server.
 //
 // Qt SQL connections belong to the thread that opened them, while the HTTP
 // server answers on a pool of threads: every thread gets a connection of its
-// own, and a lease serialises the work of all of them, so that a transaction
+// own, and a lease serialises the work that writes, so that a transaction
 // never meets a locked database and never interleaves with another one.
+// Work that only reads takes a read lease: on a database file (WAL mode)
+// those run side by side and next to the one writer, each in a read
+// transaction of its own, so that it sees one committed state throughout.
+// A private in-memory database shares one cache between its connections,
+// whose table locks do not wait; there a read lease serialises like a lease.
 class Database
 {
 public:
-    // A locked connection for the calling thread, held for one unit of work.
+    // A connection for the calling thread, held for one unit of work; a
+    // lease taken inside another one on the same thread shares its lock
+    // (or read transaction).
     class Lease
     {
     public:
-        Lease(std::unique_lock<std::recursive_mutex> lock, QSqlDatabase db);
+        ~Lease();
+        Lease(const Lease &) = delete;
+        Lease &operator=(const Lease &) = delete;
         QSqlDatabase &db() { return m_db; }
 
     private:
+        friend class Database;
+        Lease(Database &owner, std::unique_lock<std::recursive_mutex> lock, QSqlDatabase db, bool reading);
+
+        Database &m_owner;
         std::unique_lock<std::recursive_mutex> m_lock;
         QSqlDatabase m_db;
+        bool m_reading;
     };
 
     // path: a file name, or ":memory:" for a private in-memory database.
@@ -35,7 +55,10 @@ public:
     // Opens the database and brings its schema up to date.
     bool open(QString *error);
 
+    // For work that may write.
     Lease lease();
+    // For work that only reads; see above.
+    Lease readLease();
 
 private:
     QSqlDatabase connectionForThisThread();
@@ -47,4 +70,6 @@ private:
     std::recursive_mutex m_workMutex;
     std::mutex m_namesMutex;
     QStringList m_connectionNames;
+    // Owned here, so that the statements end before their connections.
+    std::map<QString, std::unique_ptr<Sql::StatementCache>> m_statements;
 };

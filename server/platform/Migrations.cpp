@@ -247,10 +247,17 @@ void neverReuseKeys(QSqlDatabase &db)
         throw SqlFailure("a rebuilt table lost a referenced row in " + broken.value(0).toString().toStdString());
 }
 
+// The customer lists sort by name without regard to case; with the sort
+// key in an index a page is read in order instead of sorting every row.
+void indexCustomerNames(QSqlDatabase &db)
+{
+    Sql::exec(db, QStringLiteral("CREATE INDEX idx_clientes_nome_sem_caixa ON clientes (cod_empresa, LOWER(nome))"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{createBaseSchema, createOrderSchema,
-                                                               neverReuseKeys};
+                                                               neverReuseKeys, indexCustomerNames};
     return all;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <map>
 #include <stdexcept>
 
 // A statement that failed; the handler layer turns it into a 500 answer and
@@ -20,6 +21,43 @@ namespace Sql {
 // Prepares and runs one statement with positional parameters; every value
 // is bound, never spliced into the text.
 QSqlQuery exec(QSqlDatabase &db, const QString &statement, const QVariantList &binds = {});
+
+// Like exec, for the statements a request runs on every call: the
+// statement is prepared once per connection and kept for the next request
+// (parsing it costs more than running it). The answer is the kept statement
+// itself, good until the next execCached of the same text on the same
+// connection or the end of the lease: read it before either, and do not
+// nest the same statement. Outside a lease's cache it is a query of this
+// thread's own, good until the next execCached outside one.
+QSqlQuery &execCached(QSqlDatabase &db, const QString &statement, const QVariantList &binds = {});
+
+// The prepared statements of one connection, kept while it lives. Used by
+// one thread at a time: the one the connection belongs to.
+class StatementCache
+{
+public:
+    explicit StatementCache(QString connectionName);
+    ~StatementCache();
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    const QString &connectionName() const { return m_connectionName; }
+    QSqlQuery &prepared(QSqlDatabase &db, const QString &statement);
+    // At the end of a unit of work: resets every kept statement, as one left
+    // mid-way would hold its read snapshot open and the connection would go
+    // on seeing old data; past a bound, drops them all (list filters combine
+    // into many texts), never while a unit of work may still hold one.
+    void release();
+    void clear();
+
+    // The cache of the unit of work running on this thread, if any.
+    static StatementCache *current();
+    static void setCurrent(StatementCache *cache);
+
+private:
+    QString m_connectionName;
+    std::map<QString, QSqlQuery> m_statements;
+};
 
 // The id the last INSERT of this query produced.
 qint64 insertedId(const QSqlQuery &query);

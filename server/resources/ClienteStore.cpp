@@ -232,7 +232,7 @@ void ClienteStore::remove(qint64 codCliente)
 
 QJsonObject ClienteStore::read(qint64 codCliente)
 {
-    QSqlQuery query = Sql::exec(
+    QSqlQuery &query = Sql::execCached(
         m_db,
         QStringLiteral("SELECT nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente, creditos,"
                        " dta_nascimento, is_active, created_at, updated_at, updated_by"
@@ -254,9 +254,10 @@ QJsonObject ClienteStore::read(qint64 codCliente)
                         {"createdAt", query.value(10).toString()},
                         {"updatedAt", query.value(11).toString()},
                         {"updatedBy", query.value(12).toString()}};
+    query.finish();
 
     QJsonArray enderecos;
-    QSqlQuery addresses = Sql::exec(
+    QSqlQuery &addresses = Sql::execCached(
         m_db,
         QStringLiteral("SELECT cod_endereco, logradouro, numero, bairro, cidade, uf, cep, complemento,"
                        " flg_endereco_padrao, is_active FROM enderecos WHERE cod_cliente = ?"
@@ -278,7 +279,7 @@ QJsonObject ClienteStore::read(qint64 codCliente)
     cliente.insert(QStringLiteral("lstEnderecos"), enderecos);
 
     QJsonArray links;
-    QSqlQuery tables = Sql::exec(
+    QSqlQuery &tables = Sql::execCached(
         m_db,
         QStringLiteral("SELECT ct.cod_tabelacao, ct.flg_padrao, t.des_tabelacao, t.flg_tipo"
                        " FROM cliente_tabelacoes ct JOIN tabelacoes t ON t.cod_tabelacao = ct.cod_tabelacao"

@@ -94,7 +94,7 @@ void ClientesRoutes::registerRoutes(Router &router)
 
             auto lease = m_database.lease();
             qint64 total = 0;
-            QSqlQuery query = list.fetch(
+            QSqlQuery &query = list.fetch(
                 lease.db(),
                 QStringLiteral("cod_cliente, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
                                " creditos, dta_nascimento, is_active"),
@@ -133,7 +133,7 @@ void ClientesRoutes::registerRoutes(Router &router)
                    }
                    auto lease = m_database.lease();
                    qint64 total = 0;
-                   QSqlQuery query = list.fetch(lease.db(), QStringLiteral("cod_cliente, nome, cpf, cnpj"),
+                   QSqlQuery &query = list.fetch(lease.db(), QStringLiteral("cod_cliente, nome, cpf, cnpj"),
                                                 QStringLiteral("clientes"), filter, &total);
                    QJsonArray rows;
                    while (query.next())

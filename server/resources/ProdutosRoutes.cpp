@@ -120,7 +120,7 @@ void ProdutosRoutes::registerRoutes(Router &router)
 
             auto lease = m_database.lease();
             qint64 total = 0;
-            QSqlQuery query = list.fetch(lease.db(), kColumns, QStringLiteral("produtos"), filter, &total);
+            QSqlQuery &query = list.fetch(lease.db(), kColumns, QStringLiteral("produtos"), filter, &total);
             QJsonArray rows;
             while (query.next())
                 rows.append(produtoRow(query));

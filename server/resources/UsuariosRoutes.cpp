@@ -128,7 +128,7 @@ void UsuariosRoutes::registerRoutes(Router &router)
                        filter.addEquals(QStringLiteral("is_active"), active);
                    auto lease = m_database.lease();
                    qint64 total = 0;
-                   QSqlQuery query =
+                   QSqlQuery &query =
                        list.fetch(lease.db(), kColumns, QStringLiteral("usuarios"), filter, &total);
                    QJsonArray rows;
                    while (query.next())
