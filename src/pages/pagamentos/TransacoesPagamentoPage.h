@@ -47,6 +47,7 @@ public:
     void openDetails(const QJsonObject &record);
     // Writes the rows on screen; false when nothing was written.
     bool exportRows();
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
 private:
     QWidget *buildToolbar();
