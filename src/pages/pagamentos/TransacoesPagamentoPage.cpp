@@ -127,14 +127,14 @@ void TransacoesPagamentoPage::buildGrid()
                  return QVariant(QString::number(value.toInt()));
              },
          .sortable = true,
-         .width = 130},
+         .width = 70},
         {.id = QStringLiteral("valorPago"),
          .header = tr("Valor"),
          .accessorKey = QStringLiteral("valorPago"),
          .cell = [](const QJsonValue &value,
                     const QJsonObject &) { return QVariant(formatCurrency(Money::fromJson(value))); },
          .sortable = true,
-         .width = 120},
+         .width = 96},
         {.id = QStringLiteral("formaPagamento"),
          .header = tr("Forma"),
          .cell =
@@ -142,13 +142,13 @@ void TransacoesPagamentoPage::buildGrid()
                  return QVariant(TransacaoPagamento::fromJson(record).formaText());
              },
          .sortable = true,
-         .width = 110},
+         .width = 100},
         {.id = QStringLiteral("bandeira"),
          .header = tr("Bandeira"),
          .accessorKey = QStringLiteral("bandeira"),
          .cell = [](const QJsonValue &value, const QJsonObject &) { return QVariant(orDash(value)); },
          .sortable = true,
-         .width = 100},
+         .width = 90},
         {.id = QStringLiteral("parcelas"),
          .header = tr("Parcelas"),
          .accessorKey = QStringLiteral("parcelas"),
@@ -164,28 +164,30 @@ void TransacoesPagamentoPage::buildGrid()
          .cell = [](const QJsonValue &,
                     const QJsonObject &record) { return QVariant::fromValue(statusDot(record)); },
          .sortable = true,
-         .width = 120},
+         .width = 104},
         {.id = QStringLiteral("dtaTransacao"),
          .header = tr("Data"),
          .accessorKey = QStringLiteral("dtaTransacao"),
          .cell = [](const QJsonValue &value, const QJsonObject &) { return QVariant(dayOf(value)); },
-         .sortable = true},
+         .sortable = true,
+         .width = 100},
         {.id = QStringLiteral("dtaConfirmacao"),
          .header = tr("Confirmação"),
          .accessorKey = QStringLiteral("dtaConfirmacao"),
          .cell = [](const QJsonValue &value, const QJsonObject &) { return QVariant(dayOf(value)); },
-         .sortable = true},
+         .sortable = true,
+         .width = 100},
         {.id = QStringLiteral("nsuTransacao"),
          .header = tr("NSU"),
          .accessorKey = QStringLiteral("nsuTransacao"),
          .cell = [](const QJsonValue &value, const QJsonObject &) { return QVariant(orDash(value)); },
-         .width = 100},
+         .width = 70},
         {.id = QStringLiteral("updatedBy"),
          .header = tr("Operador"),
          .accessorKey = QStringLiteral("updatedBy"),
          .cell = [](const QJsonValue &value, const QJsonObject &) { return QVariant(orDash(value)); },
          .sortable = true,
-         .width = 100},
+         .width = 80},
     });
     m_grid->setActions({{.id = QStringLiteral("details"),
                          .icon = QStringLiteral("eye"),
@@ -216,25 +218,31 @@ void TransacoesPagamentoPage::buildGrid()
 
 QWidget *TransacoesPagamentoPage::buildToolbar()
 {
+    // One row, so that a page of rows fits: search, export, then the two filters.
     auto *toolbar = new QWidget;
-    auto *layout = new QVBoxLayout(toolbar);
+    auto *layout = new QHBoxLayout(toolbar);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *first = new QHBoxLayout;
+    auto *first = new QVBoxLayout;
+    auto *searchLabel = new QLabel(tr("Buscar").toUpper(), toolbar);
+    searchLabel->setObjectName(QStringLiteral("filterLabel"));
+    first->addWidget(searchLabel);
+    auto *searchRow = new QHBoxLayout;
     m_search = new QLineEdit(m_state.search(), toolbar);
     m_search->setObjectName(QStringLiteral("searchTransacoes"));
     m_search->setPlaceholderText(tr("Buscar por GUID, ROL, NSU, valor..."));
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_state.setFilter(ListState::searchKey, text); });
-    first->addWidget(m_search, 1);
+    searchRow->addWidget(m_search, 1);
     m_export = new QPushButton(tr("Exportar Excel"), toolbar);
     m_export->setObjectName(QStringLiteral("exportarExcel"));
     m_export->setEnabled(false);
     connect(m_export, &QPushButton::clicked, this, &TransacoesPagamentoPage::exportRows);
-    first->addWidget(m_export);
-    layout->addLayout(first);
-
-    auto *second = new QHBoxLayout;
+    searchRow->addWidget(m_export);
+    first->addLayout(searchRow);
+    first->addStretch();
+    layout->addLayout(first, 1);
+    QHBoxLayout *second = layout;
     const auto option = [](const char *code, const QString &label) {
         return SelectOption{QString::fromLatin1(code), label, {}, label};
     };
@@ -257,8 +265,6 @@ QWidget *TransacoesPagamentoPage::buildToolbar()
     connect(m_forma, &TableFilterPills::valueChosen, this,
             [this](const QString &value) { m_state.setFilter(QStringLiteral("formaPagamento"), value); });
     second->addWidget(m_forma);
-    second->addStretch();
-    layout->addLayout(second);
     return toolbar;
 }
 

@@ -317,9 +317,13 @@ QWidget *CobrancaModal::buildManual()
     m_debito->setObjectName(QStringLiteral("tipoDebito"));
     m_credito = new QPushButton(tr("Crédito"), m_cardBox);
     m_credito->setObjectName(QStringLiteral("tipoCredito"));
+    const QString primary = m_theme.color(QStringLiteral("primary")).name();
     for (QPushButton *toggle : {m_debito, m_credito}) {
         toggle->setCheckable(true);
         toggle->setAutoDefault(false);
+        toggle->setStyleSheet(
+            QStringLiteral("QPushButton:checked { border: 2px solid %1; color: %1; font-weight: 700; }")
+                .arg(primary));
         toggles->addWidget(toggle);
     }
     connect(m_debito, &QPushButton::clicked, m_flow,
@@ -420,6 +424,14 @@ void CobrancaModal::refresh()
     const Screen screen = m_flow->screen();
     m_back->setVisible(screen == Screen::ConfirmarManual || screen == Screen::QrCode);
     m_close->setVisible(screen == Screen::Selecao || screen == Screen::Resultado);
+    QWidget *current = screen == Screen::Selecao           ? m_selecao
+                       : screen == Screen::QrCode          ? m_qrcode
+                       : screen == Screen::ConfirmarManual ? m_manual
+                                                           : m_resultado;
+    // The dialog takes the height of the screen in view, not of the tallest.
+    for (QWidget *page : {m_selecao, m_qrcode, m_manual, m_resultado})
+        page->setSizePolicy(QSizePolicy::Preferred,
+                            page == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     switch (screen) {
     case Screen::Selecao:
         m_pages->setCurrentWidget(m_selecao);
