@@ -8,6 +8,8 @@
 #include "components/Toaster.h"
 #include "pages/clientes/ClientesPage.h"
 #include "pages/clientes/SaldoDialog.h"
+#include "pages/shared/ClienteEditorDialog.h"
+#include "pages/shared/ClienteForm.h"
 #include "services/ClienteService.h"
 #include "services/TabelaPrecoService.h"
 
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void keysActOnTheRowShownAfterALocalSort();
     void accessChangeKeepsThePageAndItsDialogs();
     void enterInTheTopUpConfirmsTheAmount();
+    void editorKeysAndTexts();
 
 private:
     void createCustomer(const QString &nome);
@@ -193,6 +196,31 @@ void TestClientesPageFaults::enterInTheTopUpConfirmsTheAmount()
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->findChild<SaldoDialog *>(), 10000);
     QTRY_COMPARE(m_fixture->services().notifications.notifications().constFirst().message,
                  QStringLiteral("Saldo adicionado com sucesso!"));
+}
+
+void TestClientesPageFaults::editorKeysAndTexts()
+{
+    QVERIFY(openPage());
+    m_page->openEditor({});
+    auto *editor = m_page->findChild<ClienteEditorDialog *>();
+    QVERIFY(editor);
+    QTRY_VERIFY(!editor->form().tablesLoading());
+    QVERIFY(editor->findChild<QPushButton *>(QStringLiteral("closeEditor")));
+    QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("creditos"))->text(), QStringLiteral("0,00"));
+
+    // Enter on the first step goes on; on the second it saves, never back.
+    auto *nome = editor->findChild<QLineEdit *>(QStringLiteral("nome"));
+    nome->setFocus();
+    QTest::keyClick(nome, Qt::Key_Return);
+    QCOMPARE(editor->form().step(), 2);
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("addAddress")), Qt::LeftButton);
+    QTRY_VERIFY(editor->findChild<QLineEdit *>(QStringLiteral("logradouro")));
+    auto *street = editor->findChild<QLineEdit *>(QStringLiteral("logradouro"));
+    street->setFocus();
+    QTest::keyClick(street, Qt::Key_Return);
+    QCOMPARE(editor->form().step(), 2);
+    QVERIFY(!editor->form().error().isEmpty()); // the save ran its checks
+    editor->close();
 }
 
 QTEST_MAIN(TestClientesPageFaults)
