@@ -17,6 +17,14 @@ struct AdicionarSaldoRequest
     std::optional<QString> bandeira; // card brand, only for a card when one was chosen
 };
 
+// An order's payment totals.
+struct ResumoPagamentoPedido
+{
+    Money valorTotal;
+    Money valorPago;
+    Money valorPendente;
+};
+
 // Payments on the server (/api/Pagamentos) and the credit top-up.
 class PagamentoService
 {
@@ -25,6 +33,7 @@ public:
 
     // The server's error reaches the caller unchanged.
     QCoro::Task<> adicionarSaldo(int codCliente, AdicionarSaldoRequest request);
+    QCoro::Task<ResumoPagamentoPedido> getPagamentosPedido(int rol);
 
 private:
     HttpClient &m_http;
