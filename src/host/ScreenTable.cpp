@@ -2,6 +2,9 @@
 
 #include "host/ClientServices.h"
 #include "pages/clientes/ClientesPage.h"
+#include "pages/inicio/DashboardPage.h"
+#include "pages/inicio/WelcomePage.h"
+#include "pages/pedidos/PedidosPage.h"
 
 namespace {
 const QString kAccessControl = QStringLiteral("Access Control");
@@ -20,14 +23,14 @@ QList<Screen> screenTable(ClientServices &s)
          Menu::ListedOrStart,
          dashboardRight,
          true,
-         {}},
+         [&s](const ScreenContext &context) { return new DashboardPage(context, {s.dashboard}); }},
         {QStringLiteral("Início"),
          kAccessControl,
          QStringLiteral("house"),
          Menu::Hidden,
          std::nullopt,
          true,
-         {}},
+         [](const ScreenContext &context) { return new WelcomePage(context); }},
         {QStringLiteral("Usuários"),
          kAccessControl,
          QStringLiteral("shield"),
@@ -46,7 +49,10 @@ QList<Screen> screenTable(ClientServices &s)
          std::nullopt,
          false,
          {}},
-        {QStringLiteral("Pedidos"), kWash, QStringLiteral("list"), Menu::Listed, std::nullopt, true, {}},
+        {QStringLiteral("Pedidos"), kWash, QStringLiteral("list"), Menu::Listed, std::nullopt, true,
+         [&s](const ScreenContext &context) {
+             return new PedidosPage(context, {s.pedidos, s.pagamentos, s.clientes, s.empresaConfig, s.cache});
+         }},
         {QStringLiteral("Produtos"), kWash, QStringLiteral("package"), Menu::Listed, std::nullopt, false, {}},
         {QStringLiteral("Tabelas de Preço"),
          kWash,
