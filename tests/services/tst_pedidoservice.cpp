@@ -1,4 +1,5 @@
 #include "ApiFixture.h"
+#include "OrderSeed.h"
 #include "ReferenceServer.h"
 #include "ScriptedHttpPeer.h"
 #include "services/ClienteService.h"
@@ -35,48 +36,25 @@ private Q_SLOTS:
     void codeTables();
 
 private:
-    QCoro::Task<Pedido> createOrder();
 
     std::unique_ptr<ReferenceServer> m_server;
     std::unique_ptr<ApiFixture> m_api;
     int m_codCliente = 0;
-    int m_codProduto = 0;
     QList<int> m_created;
 };
-
-QCoro::Task<Pedido> TestPedidoService::createOrder()
-{
-    PedidoService pedidos(m_api->http, m_api->config, m_api->cache);
-    const QJsonObject line{{"codProduto", m_codProduto}, {"preco", 12.5},        {"quantidade", 1},
-                           {"flgTipoServico", "LS"},     {"tipoPrecificacao", "T"}, {"rol", 0}};
-    const QJsonObject body{{"codCliente", m_codCliente},
-                           {"flgFormaEntrega", "R"},
-                           {"flgSituacaoPedido", "E"},
-                           {"flgSituacaoPagamento", "P"},
-                           {"isActive", "Y"},
-                           {"valorTotal", 25.0},
-                           {"produtos", QJsonArray{line, line}}};
-    co_return co_await pedidos.createPedido(body);
-}
 
 void TestPedidoService::initTestCase()
 {
     m_server = std::make_unique<ReferenceServer>();
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
     init();
-    ClienteService clientes(m_api->http, m_api->config, m_api->cache);
-    ProdutoService produtos(m_api->http, m_api->config, m_api->cache);
-    ListQuery first;
-    first.pageNum = 1;
-    first.itemsPerPage = 1;
-    first.filters = {{QStringLiteral("isActive"), QStringLiteral("Y")}};
-    m_codCliente = TaskOutcomes::await(clientes.getAllClientes(first)).value->items.first().codCliente;
-    m_codProduto = TaskOutcomes::await(produtos.getAllProdutos(first)).value->items.first().codProduto;
+    OrderSeed seed(*m_api);
+    m_codCliente = seed.codCliente;
     // More orders in the shop than one page of twenty.
     for (int i = 0; i < 21; ++i) {
-        const auto created = TaskOutcomes::await(createOrder());
-        QVERIFY2(created.value, qPrintable(created.message()));
-        m_created << created.value->rol;
+        const int rol = seed.create({Money::fromCents(1250), Money::fromCents(1250)});
+        QVERIFY(rol > 0);
+        m_created << rol;
     }
 }
 
