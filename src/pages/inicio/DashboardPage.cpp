@@ -15,10 +15,31 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
+// Values and statuses in the colour of their situation.
+class ToneDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString tone = index.data(RecentOrdersModel::ToneRole).toString();
+        if (!tone.isEmpty())
+            option->palette.setColor(QPalette::Text, QColor(tone));
+        if (index.column() == RecentOrdersModel::Rol) {
+            option->font.setFamily(QStringLiteral("monospace"));
+            option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Highlight));
+        }
+    }
+};
+
 QLabel *label(const QString &text, const char *name = nullptr)
 {
     auto *l = new QLabel(text);
@@ -115,6 +136,9 @@ DashboardPage::DashboardPage(const ScreenContext &context, Services services, QW
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(RecentOrdersModel::Cliente, QHeaderView::Stretch);
     m_table->setShowGrid(false);
+    m_table->setWordWrap(true);
+    m_table->setItemDelegate(new ToneDelegate(m_table));
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->setCursor(Qt::PointingHandCursor);
     connect(m_table, &QTableView::clicked, this, [this] { m_context.navigate(QStringLiteral("Pedidos")); });
     m_ordersStack->addWidget(m_table);

@@ -49,9 +49,12 @@ QVariant RecentOrdersModel::data(const QModelIndex &index, int role) const
         case Rol:
             return QStringLiteral("#%1").arg(order.value(QLatin1String("rol")).toInt());
         case Cliente:
-            return text("nomeCliente");
-        case Valor:
-            return pedidoTotal(order).toString();
+        case Valor: {
+            // The detail goes on a second line.
+            const QString main = index.column() == Cliente ? text("nomeCliente") : pedidoTotal(order).toString();
+            const QString detail = data(index, DetailRole).toString();
+            return detail.isEmpty() ? main : main + QLatin1Char('\n') + detail;
+        }
         case Status:
             return PedidoCodes::situacaoPedido(text("flgSituacaoPedido"), text("desFlgSituacaoPedido"));
         case Data: {

@@ -4,9 +4,9 @@
 #include <QJsonObject>
 #include <QList>
 
-// The dashboard's latest orders: ROL, customer (with the deadline), value
-// (with the payment situation), status and issue date. The colour role tells
-// the tone of the payment and status texts.
+// The dashboard's latest orders: ROL, customer (with the deadline under it),
+// value (with the payment situation under it), status and issue date. The
+// tone role gives the colour of the value and status texts.
 class RecentOrdersModel final : public QAbstractTableModel
 {
     Q_OBJECT

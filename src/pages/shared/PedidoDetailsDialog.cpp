@@ -488,6 +488,9 @@ QWidget *PedidoDetailsDialog::buildActions()
     delivery->addWidget(m_deliveryError);
     delivery->addStretch();
 
+    // Three cards of one width, whatever their fields ask for.
+    for (int i = 0; i < row->count(); ++i)
+        row->setStretch(i, 1);
     outer->addLayout(row);
     return actions;
 }

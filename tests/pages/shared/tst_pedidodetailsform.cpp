@@ -151,6 +151,13 @@ void TestPedidoDetailsForm::incompletePaymentTakesThePendingAmount()
     QCOMPARE(Money::parse(form->valorPago()), std::optional<Money>(Money::fromCents(3000)));
     QVERIFY(form->pendingChanges().contains(Change::Pagamento));
 
+    // Partly paid: the order opens with what is still to pay.
+    QVERIFY(TaskOutcomes::await(m_pedidos->updatePagamento(rol, {QStringLiteral("I"), Money::fromCents(1000), {}})).value);
+    form = openForm(rol);
+    QCOMPARE(form->novaSituacaoPagamento(), QStringLiteral("I"));
+    QCOMPARE(Money::parse(form->valorPago()), std::optional<Money>(Money::fromCents(2000)));
+    QVERIFY(form->pendingChanges().isEmpty() || form->pendingChanges() == QList<Change>{Change::Status});
+
     // "Pendente" counts only while an amount is filled in.
     form->setValorPago({});
     form->setNovaSituacaoPagamento(QStringLiteral("P"));
