@@ -521,10 +521,21 @@ void PedidoDetailsDialog::populate()
     m_enderecoSelect->setOptions(options);
     m_enderecoSelect->setEnabled(options.size() > 1);
 
-    populateProdutos();
-    populateTimeline();
-    populateDetalhes();
     m_populated = true;
+}
+
+void PedidoDetailsDialog::populateTab(int index)
+{
+    // Each tab is built when first shown, so the first paint waits only for "Geral".
+    if (index <= 0 || m_builtTabs.contains(index))
+        return;
+    m_builtTabs.insert(index);
+    if (index == 1)
+        populateProdutos();
+    else if (index == 2)
+        populateTimeline();
+    else
+        populateDetalhes();
 }
 
 void PedidoDetailsDialog::populateProdutos()
@@ -730,6 +741,8 @@ void PedidoDetailsDialog::refresh()
     m_statusPill->setVisible(pedido.has_value());
     if (loaded && !m_populated)
         populate();
+    if (m_populated)
+        populateTab(m_tabs->currentIndex());
 
     if (pedido) {
         const StatusTagSpec status = statusSpec(pedido->flgSituacaoPedido, pedido->desFlgSituacaoPedido);

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 class AuthStore;
 class CustomSelect;
@@ -63,6 +64,7 @@ private:
     QWidget *buildGeral();
     QWidget *buildActions();
     void populate();
+    void populateTab(int index);
     void populateProdutos();
     void populateTimeline();
     void populateDetalhes();
@@ -75,6 +77,7 @@ private:
     bool m_readOnly;
     PedidoDetailsForm m_form;
     bool m_populated = false;
+    QSet<int> m_builtTabs;
 
     QLabel *m_rol = nullptr;
     StatusTag *m_statusPill = nullptr;
