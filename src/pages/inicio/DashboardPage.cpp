@@ -71,8 +71,8 @@ DashboardPage::DashboardPage(const ScreenContext &context, Services services, QW
     hello->addWidget(m_greeting);
     hello->addWidget(label(tr("Aqui está o resumo da sua lavanderia hoje."), "muted"));
     top->addLayout(hello, 1);
-    m_since = label({}, "badge");
-    m_since->setObjectName(QStringLiteral("sincePill"));
+    m_since = label({}, "chip");
+    m_since->setStyleSheet(QStringLiteral("background: rgba(100, 116, 139, 0.15);"));
     top->addWidget(m_since);
     m_refresh = new QPushButton(SvgIcons::icon(QStringLiteral("refresh-cw"), m_context.theme.color(QStringLiteral("foreground"))),
                                 tr("Atualizar Status"));
@@ -123,7 +123,8 @@ DashboardPage::DashboardPage(const ScreenContext &context, Services services, QW
     recentTitles->addWidget(label(tr("Pedidos Recentes"), "cardValue"));
     recentTitles->addWidget(label(tr("Últimos pedidos registrados no sistema"), "muted"));
     recentTop->addLayout(recentTitles, 1);
-    m_badge = label({}, "badge");
+    m_badge = label({}, "chip");
+    m_badge->setStyleSheet(QStringLiteral("background: rgba(100, 116, 139, 0.15);"));
     recentTop->addWidget(m_badge, 0, Qt::AlignTop);
     recentLayout->addLayout(recentTop);
     m_ordersStack = new QStackedWidget;
@@ -221,7 +222,7 @@ void DashboardPage::rebuildShortcuts()
 void DashboardPage::refresh()
 {
     m_greeting->setText(m_model->greeting(m_context.auth.userName()));
-    m_since->setText(m_model->since());
+    m_since->setText(QStringLiteral("🕒 ") + m_model->since());
     m_since->setVisible(!m_model->since().isEmpty());
     m_refresh->setEnabled(!m_model->isRefreshing());
     m_errorBox->setVisible(!m_model->error().isEmpty());

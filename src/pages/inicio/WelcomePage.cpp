@@ -40,7 +40,9 @@ WelcomePage::WelcomePage(const ScreenContext &context, QWidget *parent)
     root->setSpacing(16);
 
     auto *pill = new QLabel(tr("✨ Sistema de Gestão de Lavanderia"));
-    pill->setObjectName(QStringLiteral("badge"));
+    pill->setObjectName(QStringLiteral("chip"));
+    pill->setStyleSheet(QStringLiteral("background: rgba(99, 102, 241, 0.15); color: %1;")
+                            .arg(m_context.theme.color(QStringLiteral("primary")).name()));
     root->addWidget(pill, 0, Qt::AlignHCenter);
     m_hello = label({});
     m_hello->setObjectName(QStringLiteral("hello"));
@@ -134,8 +136,9 @@ void WelcomePage::resizeEvent(QResizeEvent *event)
 
 void WelcomePage::placeShortcuts()
 {
-    // One, two or three columns by the room there is.
-    const int columns = width() < 560 ? 1 : (width() < 900 ? 2 : 3);
+    // One or two columns by the room there is: at three, the descriptions no
+    // longer fit the 770 pixels of the page's column.
+    const int columns = qMin(width(), 770) < 520 ? 1 : 2;
     if (columns == m_columns)
         return;
     m_columns = columns;
