@@ -12,4 +12,6 @@ set(SPINWELL_ICONS
   circle-x clock store coins chevron-down chevrons-left chevrons-right refresh-cw trash-2 pencil wallet
   # charging
   arrow-left banknote smartphone copy printer image-off
+  # orders and overview
+  receipt dollar-sign sparkles plus search arrow-right image file-down
 )

@@ -39,6 +39,8 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , tabelasPreco(http, config, cache)
     , empresaConfig(http, config)
     , pagamentos(http, config)
+    , pedidos(http, config, cache)
+    , dashboard(http, config)
     , cepTransport(new QNetworkCookieJar, settings.sessionTimeoutMs)
     , cep(cepTransport, settings.cepUrl.isEmpty() ? settings.baseUrl : settings.cepUrl)
     , pages(screenTable(*this))

@@ -9,8 +9,10 @@
 #include "components/RequestCache.h"
 #include "services/CepService.h"
 #include "services/ClienteService.h"
+#include "services/DashboardService.h"
 #include "services/EmpresaConfigService.h"
 #include "services/PagamentoService.h"
+#include "services/PedidoService.h"
 #include "services/ProdutoService.h"
 #include "services/TabelaPrecoService.h"
 #include "session/AuthService.h"
@@ -71,6 +73,8 @@ public:
     TabelaPrecoService tabelasPreco;
     EmpresaConfigService empresaConfig;
     PagamentoService pagamentos;
+    PedidoService pedidos;
+    DashboardService dashboard;
     // The postal-code service is outside: it never gets the session's cookies.
     HttpTransport cepTransport;
     CepService cep;

@@ -2,7 +2,10 @@
 
 #include "host/ClientServices.h"
 #include "pages/clientes/ClientesPage.h"
+#include "pages/inicio/DashboardPage.h"
+#include "pages/inicio/WelcomePage.h"
 #include "pages/pagamentos/TransacoesPagamentoPage.h"
+#include "pages/pedidos/PedidosPage.h"
 
 namespace {
 const QString kAccessControl = QStringLiteral("Access Control");
@@ -21,14 +24,14 @@ QList<Screen> screenTable(ClientServices &s)
          Menu::ListedOrStart,
          dashboardRight,
          true,
-         {}},
+         [&s](const ScreenContext &context) { return new DashboardPage(context, {s.dashboard}); }},
         {QStringLiteral("Início"),
          kAccessControl,
          QStringLiteral("house"),
          Menu::Hidden,
          std::nullopt,
          true,
-         {}},
+         [](const ScreenContext &context) { return new WelcomePage(context); }},
         {QStringLiteral("Usuários"),
          kAccessControl,
          QStringLiteral("shield"),
@@ -47,7 +50,10 @@ QList<Screen> screenTable(ClientServices &s)
          std::nullopt,
          false,
          {}},
-        {QStringLiteral("Pedidos"), kWash, QStringLiteral("list"), Menu::Listed, std::nullopt, true, {}},
+        {QStringLiteral("Pedidos"), kWash, QStringLiteral("list"), Menu::Listed, std::nullopt, true,
+         [&s](const ScreenContext &context) {
+             return new PedidosPage(context, {s.pedidos, s.pagamentos, s.clientes, s.empresaConfig, s.cache});
+         }},
         {QStringLiteral("Produtos"), kWash, QStringLiteral("package"), Menu::Listed, std::nullopt, false, {}},
         {QStringLiteral("Tabelas de Preço"),
          kWash,

@@ -2,6 +2,8 @@
 #include "ReferenceServer.h"
 #include "app/FrameNavigation.h"
 #include "app/PageHost.h"
+#include "components/DataGrid.h"
+#include "components/DataGridModel.h"
 #include "pages/ScreenContext.h"
 #include "session/AuthStore.h"
 #include "session/LoginScreen.h"
@@ -165,6 +167,10 @@ void TestAppFrame::signOutAndInAgainKeepsThePage()
     fixture.shell()->setFocus();
     QTest::keyClick(fixture.shell(), Qt::Key_5, Qt::ControlModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Pedidos"));
+    // The list's first read ends before the session does.
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.find<DataGrid>(QStringLiteral("dataGrid"))
+                                 && fixture.find<DataGrid>(QStringLiteral("dataGrid"))->model()->rowCount() > 0,
+                             10000);
 
     QTest::mouseClick(fixture.find<QToolButton>(QStringLiteral("userButton")), Qt::LeftButton);
     QTRY_VERIFY(fixture.find<QPushButton>(QStringLiteral("signOut")));

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "api/ListQuery.h"
+#include "api/PagedResult.h"
+#include "components/RequestCache.h"
+#include "services/Pedido.h"
+#include "services/PedidoChangeRequests.h"
+#include "services/PedidoEntrega.h"
+#include "services/PedidoTimeline.h"
+
+#include <QCoroTask>
+
+#include <optional>
+
+class ApiConfig;
+class HttpClient;
+
+// The orders on the server (/api/Pedidos). Only the list goes through the
+// request cache; a single order, its timeline, history and deliveries are read
+// afresh by every screen that opens them.
+class PedidoService
+{
+public:
+    PedidoService(HttpClient &http, const ApiConfig &config, RequestCache &cache);
+
+    QCoro::Task<PagedResult<Pedido>> getAllPedidos(ListQuery query);
+    QCoro::Task<Pedido> getPedidoById(int rol);
+    QCoro::Task<QList<PedidoTimelineItem>> getPedidoTimelineResumida(int rol);
+    // Every change of the order, or those of one type when a type is given.
+    QCoro::Task<QList<PedidoHistoricoItem>> getPedidoHistorico(int rol, QString tipoAlteracao = {});
+    QCoro::Task<QList<PedidoEntrega>> getPedidoEntregas(int rol);
+    QCoro::Task<QList<Pedido>> getPedidosBySituacao(QString flgSituacaoPedido);
+    // Orders whose ROL is the text's leading number (the first page when it has none).
+    QCoro::Task<QList<Pedido>> searchPedidos(QString text);
+    QCoro::Task<QList<Pedido>> getPedidosByCliente(int codCliente);
+    // The customer's last order in full; nothing when it has none or the read fails.
+    QCoro::Task<std::optional<Pedido>> getUltimoPedidoCliente(int codCliente);
+    QCoro::Task<int> getProximoRol();
+
+    // Writes. Once one succeeds every cached order list is stale. The body of
+    // a new or replaced order is the one the order entry screen builds.
+    QCoro::Task<Pedido> createPedido(QJsonObject pedido);
+    QCoro::Task<QString> updatePedido(int rol, QJsonObject pedido);
+    QCoro::Task<QString> deletePedido(int rol);
+    // The partial updates pass the server's message through and yield its
+    // message of success, else their own.
+    QCoro::Task<QString> updatePedidoStatus(int rol, AlterarStatusRequest request);
+    QCoro::Task<QString> updateFormaEntrega(int rol, AlterarEntregaRequest request);
+    QCoro::Task<QString> updatePagamento(int rol, AlterarPagamentoRequest request);
+
+    // The list screen's filters (search, situacao, situacaoPagamento,
+    // formaEntrega) as the request's parameters.
+    static ListQuery listQuery(const QMap<QString, QString> &screenFilters, int pageNum, int itemsPerPage,
+                               const QString &orderBy);
+    static QJsonArray listsKey() { return {QStringLiteral("pedidos"), QStringLiteral("list")}; }
+    static QJsonArray listKey(const ListQuery &query);
+    // A cached page, as PagedResults::toJson of the raw records.
+    RequestCache::Fetcher listFetcher(const ListQuery &query);
+
+private:
+    QString url(const QString &suffix) const;
+    QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query, const char *logLine, QString message);
+    QCoro::Task<QList<Pedido>> firstPage(QueryParams filters, const char *logLine, QString message);
+    QCoro::Task<QJsonArray> dataList(QString url, const char *logLine, QString message);
+    QCoro::Task<QString> patch(QString url, QJsonObject body, const char *logLine, QString failure,
+                               QString success);
+    QCoro::Task<Pedido> postPedido(QJsonObject pedido);
+    QCoro::Task<QString> putPedido(int rol, QJsonObject pedido);
+    QCoro::Task<QString> sendDelete(int rol);
+
+    HttpClient &m_http;
+    const ApiConfig &m_config;
+    RequestCache &m_cache;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ApiFixture.h"
+#include "services/ClienteService.h"
+#include "services/PedidoService.h"
+#include "services/ProdutoService.h"
+
+#include <QJsonArray>
+
+// New orders on the reference server for a test: an active customer and
+// product of the demo company, one piece per price given.
+class OrderSeed
+{
+public:
+    explicit OrderSeed(ApiFixture &api)
+        : m_api(api)
+    {
+        ClienteService clientes(api.http, api.config, api.cache);
+        ProdutoService produtos(api.http, api.config, api.cache);
+        ListQuery first;
+        first.pageNum = 1;
+        first.itemsPerPage = 1;
+        first.filters = {{QStringLiteral("isActive"), QStringLiteral("Y")}};
+        const auto cliente = TaskOutcomes::await(clientes.getAllClientes(first));
+        const auto produto = TaskOutcomes::await(produtos.getAllProdutos(first));
+        if (cliente.value && !cliente.value->items.isEmpty())
+            codCliente = cliente.value->items.first().codCliente;
+        if (produto.value && !produto.value->items.isEmpty())
+            codProduto = produto.value->items.first().codProduto;
+    }
+
+    // The new order's ROL, 0 when it could not be made.
+    int create(const QList<Money> &prices)
+    {
+        QJsonArray lines;
+        Money total;
+        for (Money price : prices) {
+            lines.append(QJsonObject{{"rol", 0},
+                                     {"codProduto", codProduto},
+                                     {"preco", price.toJson()},
+                                     {"quantidade", 1},
+                                     {"flgTipoServico", "LS"},
+                                     {"cor", "AZUL_MARINHO"},
+                                     {"marca", "Hering"},
+                                     {"tipoPrecificacao", "T"}});
+            total += price;
+        }
+        const QJsonObject body{{"codCliente", codCliente},         {"flgFormaEntrega", "R"},
+                               {"flgSituacaoPedido", "E"},          {"flgSituacaoPagamento", "P"},
+                               {"isActive", "Y"},                   {"valorTotal", total.toJson()},
+                               {"produtos", lines}};
+        PedidoService pedidos(m_api.http, m_api.config, m_api.cache);
+        const auto created = TaskOutcomes::await(pedidos.createPedido(body));
+        return created.value ? created.value->rol : 0;
+    }
+
+    int codCliente = 0;
+    int codProduto = 0;
+
+private:
+    ApiFixture &m_api;
+};
