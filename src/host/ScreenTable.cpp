@@ -79,7 +79,7 @@ QList<Screen> screenTable(ClientServices &s)
         {QStringLiteral("Pagamentos"), kWash, QStringLiteral("credit-card"), Menu::Listed, std::nullopt,
          false,
          [&s](const ScreenContext &context) {
-             return new TransacoesPagamentoPage(context, {s.pagamentos, s.cache});
+             return new TransacoesPagamentoPage(context, {s.pagamentos, s.pedidos, s.clientes, s.empresaConfig, s.cache});
          }},
         {QStringLiteral("Configurações"),
          kAccessControl,

@@ -58,6 +58,8 @@ public:
     // is asked for without a key).
     RequestCache::Fetcher listFetcher(const ListQuery &query);
     QCoro::Task<std::optional<Cliente>> cachedCliente(int codCliente);
+    // The customer's cached record is stale: its credit moved elsewhere.
+    void invalidateCliente(int codCliente) { m_cache.invalidate(detailKey(codCliente)); }
 
 private:
     QString url(const QString &suffix) const;

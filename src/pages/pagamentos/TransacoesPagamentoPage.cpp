@@ -12,6 +12,7 @@
 #include "components/WithRowIds.h"
 #include "pages/pagamentos/TransacaoDetalhesDialog.h"
 #include "pages/pagamentos/TransacoesExport.h"
+#include "pages/shared/PedidoDetailsDialog.h"
 #include "services/PagamentoService.h"
 #include "session/PagePermissions.h"
 
@@ -58,12 +59,10 @@ StatusTagSpec statusDot(const QJsonObject &record)
 } // namespace
 
 TransacoesPagamentoPage::TransacoesPagamentoPage(const ScreenContext &context, Services services,
-                                                 OrderOpener openOrder, FileChooser chooseFile,
-                                                 QWidget *parent)
+                                                 FileChooser chooseFile, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_services(services)
-    , m_openOrder(std::move(openOrder))
     , m_chooseFile(chooseFile ? std::move(chooseFile) : FileChooser([this](const QString &suggested) {
         return QFileDialog::getSaveFileName(this, tr("Exportar Excel"), suggested, tr("Planilha (*.xlsx)"));
     }))
@@ -288,17 +287,26 @@ void TransacoesPagamentoPage::openDetails(const QJsonObject &record)
 {
     if (record.isEmpty())
         return;
-    OrderOpener opener = m_openOrder;
     QPointer<TransacoesPagamentoPage> self(this);
     auto *dialog = new TransacaoDetalhesDialog(TransacaoPagamento::fromJson(record), m_context.theme,
-                                               opener ? std::function<void(int)>([self, opener](int rol) {
+                                               [self](int rol) {
                                                    if (self)
-                                                       opener(self, rol);
-                                               })
-                                                      : std::function<void(int)>(),
+                                                       self->openOrder(rol);
+                                               },
                                                this);
     dialogOpened(dialog);
     dialog->open();
+}
+
+void TransacoesPagamentoPage::openOrder(int rol)
+{
+    auto *details = new PedidoDetailsDialog({m_services.pedidos, m_services.pagamentos, m_services.clientes,
+                                             m_services.empresaConfig, m_context.auth},
+                                            m_context.theme, rol, true, this);
+    details->setAttribute(Qt::WA_DeleteOnClose);
+    dialogOpened(details);
+    details->load();
+    details->open();
 }
 
 bool TransacoesPagamentoPage::exportRows()

@@ -9,6 +9,9 @@
 #include <functional>
 
 class CacheQuery;
+class ClienteService;
+class EmpresaConfigService;
+class PedidoService;
 class DataGrid;
 class ListShortcuts;
 class PagamentoService;
@@ -32,19 +35,21 @@ public:
     struct Services
     {
         PagamentoService &pagamentos;
+        PedidoService &pedidos;
+        ClienteService &clientes;
+        EmpresaConfigService &empresaConfig;
         RequestCache &cache;
     };
     // Asks where to save, given the suggested file name; empty cancels.
     using FileChooser = std::function<QString(const QString &suggestedName)>;
-    // Opens an order's details read-only.
-    using OrderOpener = std::function<void(QWidget *over, int rol)>;
-
-    TransacoesPagamentoPage(const ScreenContext &context, Services services, OrderOpener openOrder = {},
-                            FileChooser chooseFile = {}, QWidget *parent = nullptr);
+    TransacoesPagamentoPage(const ScreenContext &context, Services services, FileChooser chooseFile = {},
+                            QWidget *parent = nullptr);
     ~TransacoesPagamentoPage() override;
 
     DataGrid *grid() const { return m_grid; }
     void openDetails(const QJsonObject &record);
+    // The order's details, read-only.
+    void openOrder(int rol);
     // Writes the rows on screen; false when nothing was written.
     bool exportRows();
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
@@ -58,7 +63,6 @@ private:
 
     ScreenContext m_context;
     Services m_services;
-    OrderOpener m_openOrder;
     FileChooser m_chooseFile;
     ListState &m_state;
     PagePermissions *m_permissions;

@@ -11,6 +11,7 @@
 #include "components/TableFilterPills.h"
 #include "components/Toaster.h"
 #include "components/WithRowIds.h"
+#include "pages/shared/CobrancaModal.h"
 #include "pages/shared/PedidoDetailsDialog.h"
 #include "pages/shared/PedidoTexts.h"
 #include "services/PedidoCodes.h"
@@ -71,6 +72,7 @@ PedidosPage::PedidosPage(const ScreenContext &context, Services services, QWidge
         m_shortcuts->setItemCount(m_grid->model()->recordCount());
     });
     connect(&m_state, &ListState::changed, this, &PedidosPage::reload);
+    connect(this, &PedidosPage::cobrancaRequested, this, &PedidosPage::openCobranca);
     connect(m_permissions, &PagePermissions::accessChanged, this, &PedidosPage::applyAccess);
     applyAccess();
     reload();
@@ -281,6 +283,25 @@ void PedidosPage::dialogOpened(QDialog *dialog)
     m_dialog = dialog;
     m_shortcuts->setActive(false);
     connect(dialog, &QObject::destroyed, this, [this] { m_shortcuts->setActive(m_permissions->access().canView); });
+}
+
+void PedidosPage::openCobranca(int rol, Money total, const QString &nomeCliente, int codCliente)
+{
+    CobrancaModal::Options options{
+        {rol, total, std::nullopt, nomeCliente, codCliente > 0 ? std::optional(codCliente) : std::nullopt, std::nullopt},
+        {},
+        {}};
+    auto *modal = new CobrancaModal({m_services.pagamentos, m_services.clientes}, m_context.theme, options,
+                                    CobrancaModal::hostFor(this));
+    QPointer<CobrancaModal> opened(modal);
+    // An approval closes the dialog here, and the list shows the payment.
+    connect(modal, &CobrancaModal::pagamentoAprovado, this, [this, opened] {
+        m_context.toaster.success(tr("Pagamento registrado com sucesso"));
+        m_services.cache.invalidate(PedidoService::listsKey());
+        if (opened)
+            opened->reject();
+    });
+    modal->open();
 }
 
 PedidoDetailsDialog *PedidosPage::openDetails(const QJsonObject &pedido)

@@ -68,6 +68,10 @@ Q_SIGNALS:
     void etiquetasRequested(int rol);
     void cobrancaRequested(int rol, Money total, const QString &nomeCliente, int codCliente);
 
+public:
+    // The charging dialog for an order, over whatever dialog is open.
+    void openCobranca(int rol, Money total, const QString &nomeCliente, int codCliente);
+
 private:
     QWidget *buildToolbar();
     void buildGrid();

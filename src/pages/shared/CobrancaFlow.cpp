@@ -1,7 +1,6 @@
 #include "pages/shared/CobrancaFlow.h"
 
 #include "api/ApiError.h"
-#include "components/RequestCache.h"
 #include "services/ClienteService.h"
 #include "services/PagamentoService.h"
 #include "services/StatusPagamento.h"
@@ -26,7 +25,7 @@ QCoro::Task<> CobrancaFlow::open()
 {
     if (m_order.codCliente) {
         // The credit is read afresh: it may have changed since the list was read.
-        m_services.cache.invalidate(ClienteService::detailKey(*m_order.codCliente));
+        m_services.clientes.invalidateCliente(*m_order.codCliente);
         loadCredit();
     }
     co_await loadTotals();
@@ -330,7 +329,7 @@ QCoro::Task<> CobrancaFlow::confirmManual()
     try {
         const PagamentoStatus answer = co_await m_services.pagamentos.registrarManual(request);
         if (request.formaPagamento == FormasPagamento::code(FormaPagamento::Saldo) && m_order.codCliente)
-            m_services.cache.invalidate(ClienteService::detailKey(*m_order.codCliente));
+            m_services.clientes.invalidateCliente(*m_order.codCliente);
         if (!self)
             co_return;
         // Accepted by the server means approved; its status is not consulted.

@@ -13,7 +13,6 @@
 
 class ClienteService;
 class PagamentoService;
-class RequestCache;
 
 // The charging dialog without its widgets: the amount rules, the method and
 // card choices, the PIX charge with its wait, the registration of a payment
@@ -50,7 +49,6 @@ public:
     {
         PagamentoService &pagamentos;
         ClienteService &clientes;
-        RequestCache &cache;
     };
 
     using Clock = std::function<QDateTime()>;

@@ -2,6 +2,7 @@
 
 #include "components/CustomSelect.h"
 #include "components/StatusTag.h"
+#include "pages/shared/CobrancaModal.h"
 #include "pages/shared/ComprovanteServicoDialog.h"
 #include "pages/shared/PedidoTexts.h"
 #include "services/PedidoCodes.h"
@@ -166,6 +167,7 @@ PedidoDetailsDialog::PedidoDetailsDialog(Services services, Theme &theme, int ro
     , m_form({services.pedidos, services.pagamentos, services.clientes}, rol)
 {
     setObjectName(QStringLiteral("pedidoDetailsDialog"));
+    connect(this, &PedidoDetailsDialog::cobrancaRequested, this, &PedidoDetailsDialog::openCobranca);
     setModal(true);
     setWindowTitle(tr("Pedido #%1").arg(rol));
     const QSize room = parent ? parent->window()->size() : QSize(1280, 800);
@@ -284,8 +286,10 @@ QWidget *PedidoDetailsDialog::buildFooter()
     m_charge = new QPushButton(SvgIcons::icon(QStringLiteral("banknote"), foreground), tr("Cobrar"));
     m_charge->setObjectName(QStringLiteral("chargeButton"));
     m_charge->setToolTip(tr("Realizar cobrança"));
-    // The charging dialog is not part of this program yet.
-    m_charge->setEnabled(false);
+    connect(m_charge, &QPushButton::clicked, this, [this] {
+        if (m_form.pedido())
+            Q_EMIT cobrancaRequested(m_form.pedido()->rol);
+    });
     layout->addWidget(m_charge);
 
     m_confirmFooter = new QWidget;
@@ -850,6 +854,34 @@ void PedidoDetailsDialog::refresh()
     m_saveCount->setText(QString::number(pending.size()));
     m_saveCount->setVisible(pending.size() > 1 && !m_form.isSaving());
     m_save->setEnabled(m_form.canSave());
+}
+
+void PedidoDetailsDialog::openCobranca()
+{
+    const std::optional<Pedido> &pedido = m_form.pedido();
+    if (!pedido || m_readOnly)
+        return;
+    const std::optional<ResumoPagamentoPedido> &resumo = m_form.resumo();
+    CobrancaModal::Options options{{pedido->rol, pedido->valorTotal,
+                                    resumo ? std::optional(resumo->valorPendente) : std::nullopt, pedido->nomeCliente,
+                                    pedido->codCliente > 0 ? std::optional(pedido->codCliente) : std::nullopt,
+                                    std::nullopt},
+                                   // The receipt takes the place of the charging dialog.
+                                   [this] {
+                                       if (m_cobranca)
+                                           m_cobranca->reject();
+                                       openReceipt();
+                                   },
+                                   {}};
+    auto *modal = new CobrancaModal({m_services.pagamentos, m_services.clientes}, m_theme, options,
+                                    CobrancaModal::hostFor(this));
+    m_cobranca = modal;
+    // The order is read again: its payment situation and totals changed.
+    connect(modal, &CobrancaModal::pagamentoAprovado, this, [this] {
+        m_form.load();
+        Q_EMIT statusUpdated();
+    });
+    modal->open();
 }
 
 void PedidoDetailsDialog::openReceipt()

@@ -8,6 +8,7 @@
 #include <QSet>
 
 class AuthStore;
+class CobrancaModal;
 class CustomSelect;
 class EmpresaConfigService;
 class QLabel;
@@ -48,6 +49,8 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     // The service receipt of the loaded order.
     void openReceipt();
+    // The charging dialog for the loaded order.
+    void openCobranca();
 
 Q_SIGNALS:
     void notify(const QString &kind, const QString &text);
@@ -140,4 +143,5 @@ private:
     QPushButton *m_save = nullptr;
     QLabel *m_saveCount = nullptr;
     QPointer<QDialog> m_receiptDialog;
+    QPointer<CobrancaModal> m_cobranca;
 };

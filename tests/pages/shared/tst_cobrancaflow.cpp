@@ -97,7 +97,7 @@ std::unique_ptr<CobrancaFlow> TestCobrancaFlow::flow(const Order &order, std::op
     CobrancaFlow::Order opened{order.rol,    order.total, callerPending, QStringLiteral("Cliente"),
                                std::nullopt, credit};
     auto result = std::make_unique<CobrancaFlow>(
-        CobrancaFlow::Services{*m_pagamentos, *m_clientes, m_api->cache}, opened);
+        CobrancaFlow::Services{*m_pagamentos, *m_clientes}, opened);
     result->open();
     if (!QTest::qWaitFor([&result] { return !result->isLoading(); }, 10000))
         return nullptr;
@@ -136,7 +136,7 @@ void TestCobrancaFlow::typedAmounts()
 {
     QFETCH(QString, typed);
     QFETCH(qint64, cents);
-    CobrancaFlow charging({*m_pagamentos, *m_clientes, m_api->cache},
+    CobrancaFlow charging({*m_pagamentos, *m_clientes},
                           {1, Money::fromCents(10000), {}, {}, {}, {}});
     charging.chooseMethod(FormaPagamento::Dinheiro); // refused while the totals are not read
     charging.setAmountText(typed);
@@ -216,7 +216,7 @@ void TestCobrancaFlow::requestFollowsTheChoices()
     QFETCH(QString, forma);
     QFETCH(int, parcelas);
     QFETCH(QString, bandeira);
-    CobrancaFlow charging({*m_pagamentos, *m_clientes, m_api->cache},
+    CobrancaFlow charging({*m_pagamentos, *m_clientes},
                           {999999, Money::fromCents(4000), {}, {}, {}, Money::fromCents(3000)});
     // Choices are taken once the order's totals are read; this order has none.
     charging.open();
@@ -249,7 +249,7 @@ void TestCobrancaFlow::requestFollowsTheChoices()
 
 void TestCobrancaFlow::storedCreditOnlyWhenThereIsSome()
 {
-    CobrancaFlow charging({*m_pagamentos, *m_clientes, m_api->cache},
+    CobrancaFlow charging({*m_pagamentos, *m_clientes},
                           {999999, Money::fromCents(4000), {}, {}, {}, {}});
     charging.open();
     QTRY_VERIFY(!charging.isLoading());
@@ -278,7 +278,7 @@ void TestCobrancaFlow::manualRegistrationReportsApprovalOnce()
     QVERIFY(charging->status()->dtaTransacao.endsWith(QLatin1Char('Z')));
 
     // A refused registration keeps the screen and every entry, and says why.
-    CobrancaFlow refused({*m_pagamentos, *m_clientes, m_api->cache},
+    CobrancaFlow refused({*m_pagamentos, *m_clientes},
                          {999999, Money::fromCents(500), {}, {}, {}, {}});
     refused.open();
     QTRY_VERIFY(!refused.isLoading());
