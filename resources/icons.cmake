@@ -10,4 +10,6 @@ set(SPINWELL_ICONS
   circle-check circle-alert triangle-alert info
   # lists and controls
   circle-x clock store coins chevron-down chevrons-left chevrons-right refresh-cw trash-2 pencil wallet
+  # catalogue and administration
+  link image upload ban save percent
 )

@@ -39,6 +39,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , tabelasPreco(http, config, cache)
     , empresaConfig(http, config)
     , pagamentos(http, config)
+    , pictures(settings.sessionTimeoutMs)
     , cepTransport(new QNetworkCookieJar, settings.sessionTimeoutMs)
     , cep(cepTransport, settings.cepUrl.isEmpty() ? settings.baseUrl : settings.cepUrl)
     , pages(screenTable(*this))

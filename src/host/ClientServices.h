@@ -11,6 +11,7 @@
 #include "services/ClienteService.h"
 #include "services/EmpresaConfigService.h"
 #include "services/PagamentoService.h"
+#include "services/PictureService.h"
 #include "services/ProdutoService.h"
 #include "services/TabelaPrecoService.h"
 #include "session/AuthService.h"
@@ -71,6 +72,7 @@ public:
     TabelaPrecoService tabelasPreco;
     EmpresaConfigService empresaConfig;
     PagamentoService pagamentos;
+    PictureService pictures;
     // The postal-code service is outside: it never gets the session's cookies.
     HttpTransport cepTransport;
     CepService cep;

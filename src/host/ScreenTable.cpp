@@ -2,6 +2,8 @@
 
 #include "host/ClientServices.h"
 #include "pages/clientes/ClientesPage.h"
+#include "pages/produtos/ProdutosPage.h"
+#include "pages/tabelasPreco/TabelasPrecoPage.h"
 
 namespace {
 const QString kAccessControl = QStringLiteral("Access Control");
@@ -47,14 +49,14 @@ QList<Screen> screenTable(ClientServices &s)
          false,
          {}},
         {QStringLiteral("Pedidos"), kWash, QStringLiteral("list"), Menu::Listed, std::nullopt, true, {}},
-        {QStringLiteral("Produtos"), kWash, QStringLiteral("package"), Menu::Listed, std::nullopt, false, {}},
-        {QStringLiteral("Tabelas de Preço"),
-         kWash,
-         QStringLiteral("tag"),
-         Menu::Listed,
-         std::nullopt,
-         false,
-         {}},
+        {QStringLiteral("Produtos"), kWash, QStringLiteral("package"), Menu::Listed, std::nullopt, false,
+         [&s](const ScreenContext &context) {
+             return new ProdutosPage(context, {s.produtos, s.storage, s.pictures, s.cache});
+         }},
+        {QStringLiteral("Tabelas de Preço"), kWash, QStringLiteral("tag"), Menu::Listed, std::nullopt, false,
+         [&s](const ScreenContext &context) {
+             return new TabelasPrecoPage(context, {s.tabelasPreco, s.produtos, s.cache});
+         }},
         {QStringLiteral("Painel de Produção"),
          kWash,
          QStringLiteral("layers"),
