@@ -40,6 +40,8 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , empresaConfig(http, config)
     , pagamentos(http, config)
     , pictures(settings.sessionTimeoutMs)
+    , usuarios(http, config, cache)
+    , permissoes(http, config)
     , cepTransport(new QNetworkCookieJar, settings.sessionTimeoutMs)
     , cep(cepTransport, settings.cepUrl.isEmpty() ? settings.baseUrl : settings.cepUrl)
     , pages(screenTable(*this))

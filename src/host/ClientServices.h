@@ -11,9 +11,11 @@
 #include "services/ClienteService.h"
 #include "services/EmpresaConfigService.h"
 #include "services/PagamentoService.h"
+#include "services/PermissaoService.h"
 #include "services/PictureService.h"
 #include "services/ProdutoService.h"
 #include "services/TabelaPrecoService.h"
+#include "services/UsuarioService.h"
 #include "session/AuthService.h"
 #include "session/AuthStore.h"
 #include "session/PermissionSync.h"
@@ -73,6 +75,8 @@ public:
     EmpresaConfigService empresaConfig;
     PagamentoService pagamentos;
     PictureService pictures;
+    UsuarioService usuarios;
+    PermissaoService permissoes;
     // The postal-code service is outside: it never gets the session's cookies.
     HttpTransport cepTransport;
     CepService cep;

@@ -4,6 +4,7 @@
 #include "pages/clientes/ClientesPage.h"
 #include "pages/produtos/ProdutosPage.h"
 #include "pages/tabelasPreco/TabelasPrecoPage.h"
+#include "pages/usuarios/UsuariosPage.h"
 
 namespace {
 const QString kAccessControl = QStringLiteral("Access Control");
@@ -30,13 +31,10 @@ QList<Screen> screenTable(ClientServices &s)
          std::nullopt,
          true,
          {}},
-        {QStringLiteral("Usuários"),
-         kAccessControl,
-         QStringLiteral("shield"),
-         Menu::Listed,
-         std::nullopt,
-         false,
-         {}},
+        {QStringLiteral("Usuários"), kAccessControl, QStringLiteral("shield"), Menu::Listed, std::nullopt, false,
+         [&s](const ScreenContext &context) {
+             return new UsuariosPage(context, {s.usuarios, s.permissoes, s.cache});
+         }},
         {QStringLiteral("Clientes"), kWash, QStringLiteral("users"), Menu::Listed, std::nullopt, false,
          [&s](const ScreenContext &context) {
              return new ClientesPage(context, {s.clientes, s.tabelasPreco, s.pagamentos, s.cep, s.cache});
