@@ -2,6 +2,7 @@
 
 #include "host/ClientServices.h"
 #include "pages/clientes/ClientesPage.h"
+#include "pages/configuracoes/ConfiguracoesPage.h"
 #include "pages/produtos/ProdutosPage.h"
 #include "pages/tabelasPreco/TabelasPrecoPage.h"
 #include "pages/usuarios/UsuariosPage.h"
@@ -76,13 +77,11 @@ QList<Screen> screenTable(ClientServices &s)
          std::nullopt,
          false,
          {}},
-        {QStringLiteral("Configurações"),
-         kAccessControl,
-         QStringLiteral("settings"),
-         Menu::Hidden,
-         settingsRight,
+        {QStringLiteral("Configurações"), kAccessControl, QStringLiteral("settings"), Menu::Hidden, settingsRight,
          false,
-         {}},
+         [&s](const ScreenContext &context) {
+             return new ConfiguracoesPage(context, {s.empresaConfig, s.usuarios});
+         }},
     };
 }
 
