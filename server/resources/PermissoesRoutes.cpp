@@ -126,6 +126,11 @@ void PermissoesRoutes::registerRoutes(Router &router)
             Sql::Transaction transaction(lease.db());
             for (const auto &[codPagina, flag] : std::as_const(changes))
                 PermissionStore::set(lease.db(), idUsuario, codPagina, flag, caller.username);
+            // Nobody locks themselves out: the caller keeps edit access to at
+            // least one page that grants rights (the transaction rolls back).
+            if (idUsuario == caller.userId && !PermissionStore::editsAnyOf(lease.db(), idUsuario, kAdminPages))
+                throw HttpError::conflict(
+                    QStringLiteral("Você não pode remover o seu último acesso de administração."));
             transaction.commit();
             ApiReply::ok(res, QJsonValue::Null, QStringLiteral("Permissões atualizadas com sucesso"));
         });
