@@ -125,6 +125,11 @@ void AjustePrecosDialog::refresh()
 {
     m_up->setChecked(m_increase);
     m_down->setChecked(!m_increase);
+    // The chosen direction stands out: green up, red down.
+    m_up->setStyleSheet(m_increase ? QStringLiteral("border: 2px solid #16a34a; color: #16a34a; font-weight: 700;")
+                                   : QString());
+    m_down->setStyleSheet(!m_increase ? QStringLiteral("border: 2px solid #dc2626; color: #dc2626; font-weight: 700;")
+                                      : QString());
     m_label->setText(tr("Porcentagem (") + (m_increase ? u'+' : u'-') + u')');
     const PriceAdjustment::Preview preview = PriceAdjustment::preview(m_prices, signedHundredths());
     m_current->setText(TabelaProdutosModel::moneyText(preview.current));
