@@ -20,6 +20,7 @@ class TestUsuariosPage : public QObject
 private Q_SLOTS:
     void initTestCase();
     void newUserWithReadAccessToClientes();
+    void ownPermissionChangeReachesTheMenuThroughTheSync();
 
 private:
     static void type(QWidget *root, const QString &name, const QString &text);
@@ -116,6 +117,29 @@ void TestUsuariosPage::newUserWithReadAccessToClientes()
     fixture.shell()->pageHost().show(QStringLiteral("Usuários"));
     QTRY_VERIFY(!fixture.find<UsuariosPage>(QStringLiteral("usuariosPage")) ||
                 fixture.find<QLabel>(QStringLiteral("noPermission")));
+}
+
+void TestUsuariosPage::ownPermissionChangeReachesTheMenuThroughTheSync()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    QVERIFY(menuPages(fixture).contains(QStringLiteral("Produtos")));
+
+    // The permission editor's save, for the signed-in user's own rows.
+    const int id = fixture.services().auth.user()->idUsuario.toInt();
+    PermissoesEditor editor(fixture.services().permissoes, id);
+    QCoro::waitFor(editor.load(fixture.services().auth.user()));
+    int produtos = -1;
+    for (int row = 0; row < editor.rows().size(); ++row)
+        produtos = editor.rows().at(row).desPagina == u"Produtos" ? row : produtos;
+    QVERIFY(produtos >= 0);
+    editor.click(produtos, PermissoesEditor::Button::None);
+    QVERIFY(QCoro::waitFor(editor.save()));
+    // Not reloaded by the editor: the sync brings it to the menu.
+    QVERIFY(menuPages(fixture).contains(QStringLiteral("Produtos")));
+    QCoro::waitFor(fixture.services().permissionSync.sync(true));
+    QTRY_VERIFY(!menuPages(fixture).contains(QStringLiteral("Produtos")));
+    QVERIFY(menuPages(fixture).contains(QStringLiteral("Usuários")));
 }
 
 QTEST_MAIN(TestUsuariosPage)
