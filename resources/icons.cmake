@@ -14,4 +14,6 @@ set(SPINWELL_ICONS
   arrow-left banknote smartphone copy printer image-off
   # orders and overview
   receipt dollar-sign sparkles plus search arrow-right image file-down
+  # catalogue and administration
+  link image upload ban save percent
 )

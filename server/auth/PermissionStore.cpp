@@ -60,4 +60,18 @@ void set(QSqlDatabase &db, qint64 userId, int codPagina, const QString &flag, co
         {userId, codPagina, flag, now, by});
 }
 
+bool editsAnyOf(QSqlDatabase &db, qint64 userId, const QStringList &pages)
+{
+    for (const QString &page : pages) {
+        QSqlQuery query = Sql::exec(
+            db,
+            QStringLiteral("SELECT pm.flg_acesso FROM permissoes pm JOIN paginas p ON p.cod_pagina = pm.cod_pagina"
+                           " WHERE pm.id_usuario = ? AND p.des_pagina = ?"),
+            {userId, page});
+        if (query.next() && query.value(0).toString().trimmed().toUpper() == u"E")
+            return true;
+    }
+    return false;
+}
+
 } // namespace PermissionStore

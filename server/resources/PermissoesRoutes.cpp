@@ -126,12 +126,11 @@ void PermissoesRoutes::registerRoutes(Router &router)
             Sql::Transaction transaction(lease.db());
             for (const auto &[codPagina, flag] : std::as_const(changes))
                 PermissionStore::set(lease.db(), idUsuario, codPagina, flag, caller.username);
-            // Someone must always be able to hand out rights: an
-            // administrator cannot take away their own, or the shop could
-            // end up locked out of its users and permissions.
-            if (idUsuario == caller.userId && !m_policy.allows(caller.userId, Access::write(kAdminPages)))
-                throw HttpError::conflict(QStringLiteral(
-                    "Você não pode retirar o seu próprio acesso de administração (Usuários ou Permissões)."));
+            // Nobody locks themselves out: the caller keeps edit access to at
+            // least one page that grants rights (the transaction rolls back).
+            if (idUsuario == caller.userId && !PermissionStore::editsAnyOf(lease.db(), idUsuario, kAdminPages))
+                throw HttpError::conflict(
+                    QStringLiteral("Você não pode remover o seu último acesso de administração."));
             transaction.commit();
             ApiReply::ok(res, QJsonValue::Null, QStringLiteral("Permissões atualizadas com sucesso"));
         });

@@ -13,8 +13,11 @@
 #include "services/EmpresaConfigService.h"
 #include "services/PagamentoService.h"
 #include "services/PedidoService.h"
+#include "services/PermissaoService.h"
+#include "services/PictureService.h"
 #include "services/ProdutoService.h"
 #include "services/TabelaPrecoService.h"
+#include "services/UsuarioService.h"
 #include "session/AuthService.h"
 #include "session/AuthStore.h"
 #include "session/PermissionSync.h"
@@ -75,6 +78,9 @@ public:
     PagamentoService pagamentos;
     PedidoService pedidos;
     DashboardService dashboard;
+    PictureService pictures;
+    UsuarioService usuarios;
+    PermissaoService permissoes;
     // The postal-code service is outside: it never gets the session's cookies.
     HttpTransport cepTransport;
     CepService cep;

@@ -51,4 +51,33 @@ QString cep(const QString &text)
     return format(text, QStringLiteral("00000-000"));
 }
 
+QString cnpjAsTyped(const QString &text)
+{
+    const QString digits = digitsOf(text).left(14);
+    QString result;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i == 2 || i == 5)
+            result.append(u'.');
+        else if (i == 8)
+            result.append(u'/');
+        else if (i == 12)
+            result.append(u'-');
+        result.append(digits.at(i));
+    }
+    return result;
+}
+
+QString phoneAsTyped(const QString &text)
+{
+    const QString digits = digitsOf(text).left(11);
+    if (digits.size() <= 2)
+        return digits;
+    // Eleven digits are a mobile number: five before the hyphen.
+    const qsizetype first = digits.size() == 11 ? 5 : 4;
+    QString result = QStringLiteral("(") + digits.left(2) + QStringLiteral(") ") + digits.mid(2, first);
+    if (digits.size() > 2 + first)
+        result += u'-' + digits.mid(2 + first);
+    return result;
+}
+
 } // namespace Masks

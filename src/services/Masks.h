@@ -11,4 +11,9 @@ QString cpf(const QString &text);   // 000.000.000-00
 QString cnpj(const QString &text);  // 00.000.000/0000-00
 QString phone(const QString &text); // (00) 00000-0000
 QString cep(const QString &text);   // 00000-000
+
+// Masks that format as the digits are typed: each separator appears once the
+// digit after it is there, and digits beyond the pattern are dropped.
+QString cnpjAsTyped(const QString &text);  // 00.000.000/0000-00
+QString phoneAsTyped(const QString &text); // (00) 0000-0000 or (00) 00000-0000
 } // namespace Masks

@@ -14,7 +14,7 @@ TabelacaoProduto TabelacaoProduto::fromJson(const QJsonObject &json)
 {
     return {json.value(QStringLiteral("codProduto")).toInt(),
             json.value(QStringLiteral("desProduto")).toString(), optionalMoney(json, "precoTabelacao"),
-            optionalMoney(json, "precoPadrao")};
+            optionalMoney(json, "precoPadrao"), json.contains(QStringLiteral("precoTabelacao"))};
 }
 
 QJsonObject TabelacaoProduto::toWriteJson(int codTabelacao) const

@@ -14,6 +14,9 @@ struct TabelacaoProduto
     QString desProduto;
     std::optional<Money> precoTabelacao; // the table's price; absent or null falls back
     std::optional<Money> precoPadrao;    // the product's own price
+    // The answer named the table's price, even as null: the row then has
+    // its own price (null counting as 0) instead of the product's.
+    bool precoTabelacaoGiven = false;
 
     static TabelacaoProduto fromJson(const QJsonObject &json);
     // As the client writes it: codProduto, codTabelacao and precoTabelacao.

@@ -110,6 +110,8 @@ void TestAppFrame::signInShowsTheFrameAndShortcutsSwitchPages()
     QCOMPARE(currentPage(fixture), QStringLiteral("Clientes"));
     QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Usuários"));
+    QTest::keyClick(target, Qt::Key_9, Qt::ControlModifier);
+    QCOMPARE(currentPage(fixture), QStringLiteral("Conferência"));
     // A page whose screen is not built yet shows its placeholder.
     QTRY_VERIFY(
         fixture.shell()->pageHost().currentScreen()->findChild<QLabel *>(QStringLiteral("placeholderText")));
@@ -118,9 +120,7 @@ void TestAppFrame::signInShowsTheFrameAndShortcutsSwitchPages()
                 .currentScreen()
                 ->findChild<QLabel *>(QStringLiteral("placeholderText"))
                 ->text()
-                .contains(QStringLiteral("<b>Usuários</b>")));
-    QTest::keyClick(target, Qt::Key_9, Qt::ControlModifier);
-    QCOMPARE(currentPage(fixture), QStringLiteral("Conferência"));
+                .contains(QStringLiteral("<b>Conferência</b>")));
     QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Dashboard"));

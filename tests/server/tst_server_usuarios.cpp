@@ -30,6 +30,8 @@ private slots:
     void invalidUsersAreRefused();
     void updateKeepsOrReplacesThePassword();
     void administratorCannotLockThemselvesOut();
+    void ownLastAdministrationRightStays_data();
+    void ownLastAdministrationRightStays();
     void profileChangesOwnDataOnly();
     void userListFilters();
     void permissionRowsCoverTheCatalogue();
@@ -161,6 +163,44 @@ void TstServerUsuarios::administratorCannotLockThemselvesOut()
     QCOMPARE(admin->put(own, QJsonArray{change(rights, "N")}).status, 409);
     // Refused changes left the remaining right in place.
     QCOMPARE(admin->put(own, QJsonArray{change(users, "E")}).status, 200);
+}
+
+void TstServerUsuarios::ownLastAdministrationRightStays_data()
+{
+    // Pages 2 ("Usuários") and 4 ("Permissões") grant rights.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("usuarios");
+    QTest::addColumn<QString>("permissoes");
+    QTest::addColumn<int>("status");
+    QTest::newRow("own: one of two kept") << "admin" << "Q" << "E" << 200;
+    QTest::newRow("own: both taken") << "admin" << "N" << "N" << 409;
+    QTest::newRow("own: both read only") << "admin" << "Q" << "Q" << 409;
+    QTest::newRow("own: both kept") << "admin" << "E" << "E" << 200;
+    QTest::newRow("another user's") << "balcao" << "N" << "N" << 200;
+}
+
+void TstServerUsuarios::ownLastAdministrationRightStays()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, usuarios);
+    QFETCH(QString, permissoes);
+    QFETCH(int, status);
+    auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    auto user = m_server->signedIn(TestServer::kDemo, target);
+    const int id = user->get(QStringLiteral("/api/Usuarios/v1/me")).first().value(QStringLiteral("idUsuario")).toInt();
+    const QString path = QStringLiteral("/api/Permissoes/v1/%1").arg(id);
+    const QJsonArray changes{QJsonObject{{"codPagina", 2}, {"flgAcesso", usuarios}},
+                             QJsonObject{{"codPagina", 4}, {"flgAcesso", permissoes}}};
+    QCOMPARE(admin->put(path, changes).status, status);
+    const QJsonArray rows =
+        admin->get(QStringLiteral("/api/Permissoes/v1?IdUsuario=%1&itemsPerPage=500").arg(id)).data().toArray();
+    QString stored;
+    for (const QJsonValue &row : rows) {
+        if (row[QStringLiteral("codPagina")].toInt() == 2)
+            stored = row[QStringLiteral("flgAcesso")].toString();
+    }
+    // A refused change leaves every row as it was.
+    QCOMPARE(stored, status == 409 ? QStringLiteral("E") : usuarios);
 }
 
 void TstServerUsuarios::profileChangesOwnDataOnly()

@@ -50,6 +50,38 @@ void TestMasks::masks_data()
     QTest::newRow("empty") << "phone"
                            << ""
                            << "";
+    // As typed: formatted a digit at a time.
+    const QList<std::pair<QString, QString>> cnpjTyped{
+        {"1", "1"},
+        {"11", "11"},
+        {"112", "11.2"},
+        {"11222", "11.222"},
+        {"112223", "11.222.3"},
+        {"11222333", "11.222.333"},
+        {"112223330", "11.222.333/0"},
+        {"112223330001", "11.222.333/0001"},
+        {"1122233300018", "11.222.333/0001-8"},
+        {"11222333000181", "11.222.333/0001-81"},
+        {"112223330001819", "11.222.333/0001-81"},
+        {"11.222.333/0001-81", "11.222.333/0001-81"},
+        {"ab", ""},
+    };
+    for (const auto &[typed, shown] : cnpjTyped)
+        QTest::addRow("cnpj as typed %s", qPrintable(typed)) << "cnpjAsTyped" << typed << shown;
+    const QList<std::pair<QString, QString>> phoneTyped{
+        {"1", "1"},
+        {"11", "11"},
+        {"113", "(11) 3"},
+        {"113333", "(11) 3333"},
+        {"1133334", "(11) 3333-4"},
+        {"1133334444", "(11) 3333-4444"},
+        {"11987654321", "(11) 98765-4321"},
+        {"119876543210", "(11) 98765-4321"},
+        {"(11) 3333-4444", "(11) 3333-4444"},
+        {"(11) 3333-44445", "(11) 33334-4445"},
+    };
+    for (const auto &[typed, shown] : phoneTyped)
+        QTest::addRow("phone as typed %s", qPrintable(typed)) << "phoneAsTyped" << typed << shown;
 }
 
 void TestMasks::masks()
@@ -57,10 +89,12 @@ void TestMasks::masks()
     QFETCH(QString, mask);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    const auto apply = mask == QLatin1String("cpf")    ? &Masks::cpf
-                       : mask == QLatin1String("cnpj") ? &Masks::cnpj
-                       : mask == QLatin1String("cep")  ? &Masks::cep
-                                                       : &Masks::phone;
+    const auto apply = mask == QLatin1String("cpf")           ? &Masks::cpf
+                       : mask == QLatin1String("cnpj")        ? &Masks::cnpj
+                       : mask == QLatin1String("cep")         ? &Masks::cep
+                       : mask == QLatin1String("cnpjAsTyped") ? &Masks::cnpjAsTyped
+                       : mask == QLatin1String("phoneAsTyped") ? &Masks::phoneAsTyped
+                                                               : &Masks::phone;
     QCOMPARE(apply(typed), shown);
 }
 

@@ -1,0 +1,123 @@
+#include "pages/usuarios/UsuarioForm.h"
+
+#include "api/ApiError.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+constexpr qsizetype kMinPassword = 6;
+} // namespace
+
+UsuarioForm::UsuarioForm(UsuarioService &usuarios, std::optional<Usuario> editing, QObject *parent)
+    : QObject(parent)
+    , m_usuarios(usuarios)
+    , m_editing(std::move(editing))
+{
+    if (m_editing) {
+        m_nome = m_editing->nome;
+        m_email = m_editing->email;
+        m_username = m_editing->username;
+        m_isActive = m_editing->isActive;
+    }
+}
+
+bool UsuarioForm::isEmail(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^[^\\s@]+@[^\\s@]+\\.[^\\s@]+$"));
+    return form.match(text).hasMatch();
+}
+
+void UsuarioForm::edited()
+{
+    m_error.clear();
+    Q_EMIT changed();
+}
+
+void UsuarioForm::setNome(const QString &text)
+{
+    m_nome = text;
+    edited();
+}
+
+void UsuarioForm::setEmail(const QString &text)
+{
+    m_email = text;
+    edited();
+}
+
+void UsuarioForm::setUsername(const QString &text)
+{
+    m_username = text;
+    edited();
+}
+
+void UsuarioForm::setPassword(const QString &text)
+{
+    m_password = text;
+    edited();
+}
+
+void UsuarioForm::setActive(bool active)
+{
+    m_isActive = active ? QStringLiteral("Y") : QStringLiteral("N");
+    edited();
+}
+
+bool UsuarioForm::validate()
+{
+    if (m_nome.trimmed().isEmpty())
+        m_error = tr("Nome é obrigatório");
+    else if (m_email.trimmed().isEmpty())
+        m_error = tr("Email é obrigatório");
+    else if (!isEmail(m_email.trimmed()))
+        m_error = tr("Email inválido");
+    else if (m_username.trimmed().isEmpty())
+        m_error = tr("Username é obrigatório");
+    else if (!isEditing() && m_password.trimmed().isEmpty())
+        m_error = tr("Senha é obrigatória para novo usuário");
+    else if (!m_password.isEmpty() && m_password.size() < kMinPassword)
+        m_error = tr("Senha deve ter no mínimo 6 caracteres");
+    else
+        m_error.clear();
+    Q_EMIT changed();
+    return m_error.isEmpty();
+}
+
+QCoro::Task<std::optional<UsuarioForm::Saved>> UsuarioForm::save()
+{
+    if (m_saving || !validate())
+        co_return std::nullopt;
+    m_saving = true;
+    Q_EMIT changed();
+    QPointer<UsuarioForm> self(this);
+    UsuarioService &usuarios = m_usuarios;
+    std::optional<Saved> saved;
+    std::optional<ApiError> failure;
+    try {
+        if (m_editing) {
+            UsuarioChanges changes{m_nome, m_email, m_username, m_isActive, std::nullopt};
+            if (!m_password.isEmpty())
+                changes.password = m_password;
+            co_await usuarios.updateUsuario(m_editing->idUsuario, std::move(changes));
+            saved = Saved{tr("Usuário atualizado com sucesso"), std::nullopt};
+        } else {
+            // A named record: a braced temporary across the suspension is
+            // destroyed twice by GCC 12.
+            NovoUsuario novo{m_nome, m_username, m_email, m_password, m_isActive, std::nullopt};
+            const UsuarioService::Created created = co_await usuarios.createUsuario(std::move(novo));
+            saved = Saved{tr("Usuário criado com sucesso"), created.usuario};
+        }
+    } catch (const ApiError &error) {
+        failure = error;
+    }
+    if (self) {
+        m_saving = false;
+        Q_EMIT changed();
+    }
+    if (failure)
+        throw ApiError(failure->kind(),
+                       failure->message().isEmpty() ? tr("Erro ao salvar usuário") : failure->message(),
+                       failure->status());
+    co_return saved;
+}

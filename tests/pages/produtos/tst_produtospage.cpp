@@ -1,0 +1,197 @@
+#include "FrameFixture.h"
+#include "ReferenceServer.h"
+#include "app/PageHost.h"
+#include "components/DataGrid.h"
+#include "components/DataGridModel.h"
+#include "components/DeleteConfirmationDialog.h"
+#include "components/Toaster.h"
+#include "pages/produtos/ProdutoEditorDialog.h"
+#include "pages/produtos/ProdutoFotoDialog.h"
+#include "pages/produtos/ProdutosPage.h"
+#include "pages/produtos/RemotePicture.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+// The products screen end to end: the real frame, offscreen, against the
+// reference server.
+class TestProdutosPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void productWithPictureLifecycle();
+    void productInUseIsNotDeleted();
+    void readOnlyPageWithoutPicturesHasNoActions();
+
+private:
+    ProdutosPage *openPage(FrameFixture &fixture, const QString &user, const QString &password);
+    static void type(QWidget *root, const QString &name, const QString &text);
+    static void clickAction(DataGrid *grid, int row, const QString &id);
+    static int rowOf(DataGrid *grid, const QString &key, const QJsonValue &value);
+
+    std::unique_ptr<ReferenceServer> m_server;
+    QTemporaryDir m_files;
+};
+
+void TestProdutosPage::initTestCase()
+{
+    m_server = std::make_unique<ReferenceServer>();
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
+}
+
+ProdutosPage *TestProdutosPage::openPage(FrameFixture &fixture, const QString &user, const QString &password)
+{
+    if (!fixture.signIn(ReferenceServer::company, user, password))
+        return nullptr;
+    fixture.shell()->pageHost().show(QStringLiteral("Produtos"));
+    if (!QTest::qWaitFor([&] { return fixture.find<ProdutosPage>(QStringLiteral("produtosPage")) != nullptr; }))
+        return nullptr;
+    auto *page = fixture.find<ProdutosPage>(QStringLiteral("produtosPage"));
+    const bool listed = QTest::qWaitFor([page] { return page->grid()->model()->rowCount() > 0; }, 10000);
+    return listed ? page : nullptr;
+}
+
+void TestProdutosPage::type(QWidget *root, const QString &name, const QString &text)
+{
+    auto *field = root->findChild<QLineEdit *>(name);
+    QVERIFY2(field, qPrintable(name));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+void TestProdutosPage::clickAction(DataGrid *grid, int row, const QString &id)
+{
+    int index = -1;
+    for (int i = 0; i < grid->actions().size(); ++i) {
+        if (grid->actions()[i].id == id)
+            index = i;
+    }
+    QVERIFY2(index >= 0, qPrintable(id));
+    grid->setFocusedIndex(row);
+    const QRect where = grid->actionRect(row, index);
+    QVERIFY(!where.isEmpty());
+    QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, where.center());
+}
+
+int TestProdutosPage::rowOf(DataGrid *grid, const QString &key, const QJsonValue &value)
+{
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        if (grid->recordAt(row).value(key) == value)
+            return row;
+    }
+    return -1;
+}
+
+void TestProdutosPage::productWithPictureLifecycle()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    ProdutosPage *page = openPage(fixture, QStringLiteral("admin"), ReferenceServer::adminPassword);
+    QVERIFY(page);
+    DataGrid *grid = page->grid();
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString picture = m_files.filePath(QStringLiteral("edredom.png"));
+    QVERIFY(image.save(picture));
+    page->setFileChooser([picture](QWidget *) { return picture; });
+
+    QTest::mouseClick(fixture.find<QPushButton>(QStringLiteral("addProduto")), Qt::LeftButton);
+    QTRY_VERIFY(page->findChild<ProdutoEditorDialog *>());
+    auto *editor = page->findChild<ProdutoEditorDialog *>();
+    QVERIFY(!editor->findChild<QCheckBox *>(QStringLiteral("isActive")));
+    // Saving an empty form shows the error and sends nothing.
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("salvarProduto")), Qt::LeftButton);
+    QCOMPARE(editor->findChild<QLabel *>(QStringLiteral("desProdutoError"))->text(),
+             QStringLiteral("⚠ Descrição é obrigatória"));
+    type(editor, QStringLiteral("desProduto"), QStringLiteral("Edredom King Bordado"));
+    QVERIFY(editor->findChild<QLabel *>(QStringLiteral("desProdutoError"))->isHidden());
+    type(editor, QStringLiteral("precoPadrao"), QStringLiteral("1234,5"));
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("escolherImagem")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->form().produto().urlImagem.isEmpty(), 10000);
+    auto *preview = editor->findChild<QWidget *>(QStringLiteral("imagemPreview"));
+    QTRY_VERIFY_WITH_TIMEOUT(preview->isVisible() && preview->findChild<RemotePicture *>()->hasPicture(), 10000);
+    const int notificationsBefore = static_cast<int>(fixture.services().notifications.notifications().size());
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("salvarProduto")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<ProdutoEditorDialog *>(), 10000);
+    // One toast and one notification for one save.
+    QCOMPARE(page->toaster().toasts().size(), 1);
+    QCOMPARE(page->toaster().toasts().constFirst().message, QStringLiteral("Produto criado com sucesso"));
+    QCOMPARE(fixture.services().notifications.notifications().size(), notificationsBefore + 1);
+
+    type(page, QStringLiteral("searchProdutos"), QStringLiteral("Edredom King Bordado"));
+    QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() == 1 &&
+                                 grid->recordAt(0).value(QStringLiteral("desProduto")).toString() ==
+                                     QLatin1String("Edredom King Bordado"),
+                             10000);
+    QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("R$ 1.234,50"));
+
+    clickAction(grid, 0, QStringLiteral("foto"));
+    QTRY_VERIFY(page->findChild<ProdutoFotoDialog *>());
+    auto *viewer = page->findChild<ProdutoFotoDialog *>();
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->picture()->hasPicture(), 10000);
+    QTest::mouseClick(viewer->findChild<QPushButton *>(QStringLiteral("fecharFoto")), Qt::LeftButton);
+    QTRY_VERIFY(!page->findChild<ProdutoFotoDialog *>());
+
+    // Edit: the picture goes, the product becomes inactive.
+    clickAction(grid, 0, QStringLiteral("edit"));
+    QTRY_VERIFY(page->findChild<ProdutoEditorDialog *>());
+    editor = page->findChild<ProdutoEditorDialog *>();
+    QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("precoPadrao"))->text(), QStringLiteral("1234,50"));
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("removerImagem")), Qt::LeftButton);
+    QVERIFY(editor->form().produto().urlImagem.isEmpty());
+    editor->findChild<QCheckBox *>(QStringLiteral("isActive"))->click();
+    QCOMPARE(editor->findChild<QCheckBox *>(QStringLiteral("isActive"))->text(), QStringLiteral("Inativo"));
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("salvarProduto")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<ProdutoEditorDialog *>(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() == 1 &&
+                                 grid->recordAt(0).value(QStringLiteral("isActive")).toString() == u"N" &&
+                                 grid->recordAt(0).value(QStringLiteral("urlImagem")).toString().isEmpty(),
+                             10000);
+
+    // Delete it after the confirmation.
+    clickAction(grid, 0, QStringLiteral("delete"));
+    QTRY_VERIFY(page->findChild<DeleteConfirmationDialog *>());
+    QTest::mouseClick(page->findChild<DeleteConfirmationDialog *>()->confirmButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() == 0, 10000);
+    QCOMPARE(page->toaster().toasts().constLast().message, QStringLiteral("Produto excluído com sucesso"));
+}
+
+void TestProdutosPage::productInUseIsNotDeleted()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    ProdutosPage *page = openPage(fixture, QStringLiteral("admin"), ReferenceServer::adminPassword);
+    QVERIFY(page);
+    DataGrid *grid = page->grid();
+    // The first product with a price is on the demo's first order.
+    const int row = rowOf(grid, QStringLiteral("codProduto"), 1);
+    QVERIFY(row >= 0);
+    clickAction(grid, row, QStringLiteral("delete"));
+    QTRY_VERIFY(page->findChild<DeleteConfirmationDialog *>());
+    QTest::mouseClick(page->findChild<DeleteConfirmationDialog *>()->confirmButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->toaster().toasts().isEmpty(), 10000);
+    const ToastEntry toast = page->toaster().toasts().constLast();
+    QCOMPARE(toast.type, QStringLiteral("error"));
+    QCOMPARE(toast.message,
+             QStringLiteral("O produto consta em pedidos e não pode ser excluído; desative-o em vez disso."));
+    QTRY_VERIFY(!page->findChild<DeleteConfirmationDialog *>());
+    QVERIFY(rowOf(grid, QStringLiteral("codProduto"), 1) >= 0);
+}
+
+void TestProdutosPage::readOnlyPageWithoutPicturesHasNoActions()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    ProdutosPage *page = openPage(fixture, QStringLiteral("balcao"), ReferenceServer::balcaoPassword);
+    QVERIFY(page);
+    QVERIFY(page->grid()->model()->rowCount() > 0);
+    QVERIFY(page->grid()->actions().isEmpty());
+    QVERIFY(!fixture.find<QPushButton>(QStringLiteral("addProduto"))->isVisible());
+}
+
+QTEST_MAIN(TestProdutosPage)
+#include "tst_produtospage.moc"
