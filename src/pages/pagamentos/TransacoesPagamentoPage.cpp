@@ -288,12 +288,13 @@ void TransacoesPagamentoPage::openDetails(const QJsonObject &record)
     if (record.isEmpty())
         return;
     QPointer<TransacoesPagamentoPage> self(this);
-    auto *dialog = new TransacaoDetalhesDialog(TransacaoPagamento::fromJson(record), m_context.theme,
-                                               [self](int rol) {
-                                                   if (self)
-                                                       self->openOrder(rol);
-                                               },
-                                               this);
+    auto *dialog = new TransacaoDetalhesDialog(
+        TransacaoPagamento::fromJson(record), m_context.theme,
+        [self](int rol) {
+            if (self)
+                self->openOrder(rol);
+        },
+        this);
     dialogOpened(dialog);
     dialog->open();
 }

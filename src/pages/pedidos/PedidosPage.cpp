@@ -39,7 +39,9 @@ QString text(const QJsonObject &record, const char *key)
 int codClienteOf(const QJsonObject &record)
 {
     const int own = record.value(QLatin1String("codCliente")).toInt();
-    return own > 0 ? own : record.value(QLatin1String("cliente")).toObject().value(QLatin1String("codCliente")).toInt();
+    return own > 0
+               ? own
+               : record.value(QLatin1String("cliente")).toObject().value(QLatin1String("codCliente")).toInt();
 }
 } // namespace
 
@@ -93,7 +95,10 @@ void PedidosPage::applyAccess()
 QList<DataGridColumn> PedidosPage::gridColumns()
 {
     return {
-        {.id = QStringLiteral("rol"), .header = tr("ROL"), .accessorKey = QStringLiteral("rol"), .sortable = true,
+        {.id = QStringLiteral("rol"),
+         .header = tr("ROL"),
+         .accessorKey = QStringLiteral("rol"),
+         .sortable = true,
          .width = 80},
         {.id = QStringLiteral("nomeCliente"),
          .header = tr("Cliente"),
@@ -125,16 +130,18 @@ QList<DataGridColumn> PedidosPage::gridColumns()
         {.id = QStringLiteral("flgSituacaoPedido"),
          .header = tr("Status"),
          .accessorKey = QStringLiteral("flgSituacaoPedido"),
-         .cell = [](const QJsonValue &value, const QJsonObject &) {
-             return QVariant::fromValue(StatusTags::orderSituation(value.toString()));
-         },
+         .cell =
+             [](const QJsonValue &value, const QJsonObject &) {
+                 return QVariant::fromValue(StatusTags::orderSituation(value.toString()));
+             },
          .sortable = true},
         {.id = QStringLiteral("flgSituacaoPagamento"),
          .header = tr("Pagamento"),
          .accessorKey = QStringLiteral("flgSituacaoPagamento"),
-         .cell = [](const QJsonValue &value, const QJsonObject &) {
-             return QVariant::fromValue(StatusTags::paymentSituation(value.toString()));
-         },
+         .cell =
+             [](const QJsonValue &value, const QJsonObject &) {
+                 return QVariant::fromValue(StatusTags::paymentSituation(value.toString()));
+             },
          .sortable = true},
         {.id = QStringLiteral("flgFormaEntrega"),
          .header = tr("Entrega"),
@@ -179,17 +186,20 @@ QWidget *PedidosPage::buildToolbar()
     m_search = new QLineEdit(m_state.search(), toolbar);
     m_search->setObjectName(QStringLiteral("searchPedidos"));
     m_search->setPlaceholderText(tr("Buscar pedido por ROL, cliente ou status..."));
-    m_search->addAction(SvgIcons::icon(QStringLiteral("search"), m_context.theme.color(QStringLiteral("muted-foreground"))),
-                        QLineEdit::LeadingPosition);
+    m_search->addAction(
+        SvgIcons::icon(QStringLiteral("search"), m_context.theme.color(QStringLiteral("muted-foreground"))),
+        QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString &value) { m_state.setFilter(ListState::searchKey, value); });
     first->addWidget(m_search, 1);
-    m_add = new QPushButton(SvgIcons::icon(QStringLiteral("plus"), m_context.theme.color(QStringLiteral("primary-foreground"))),
-                            tr("Novo Pedido"), toolbar);
+    m_add = new QPushButton(
+        SvgIcons::icon(QStringLiteral("plus"), m_context.theme.color(QStringLiteral("primary-foreground"))),
+        tr("Novo Pedido"), toolbar);
     m_add->setObjectName(QStringLiteral("addPedido"));
     m_add->setProperty("variant", QStringLiteral("primary"));
-    connect(m_add, &QPushButton::clicked, this, [this] { m_context.navigate(QStringLiteral("Novo Pedido")); });
+    connect(m_add, &QPushButton::clicked, this,
+            [this] { m_context.navigate(QStringLiteral("Novo Pedido")); });
     first->addWidget(m_add);
     layout->addLayout(first);
 
@@ -201,10 +211,12 @@ QWidget *PedidosPage::buildToolbar()
         return list;
     };
     const std::tuple<const char *, QString, SelectOptions> filters[] = {
-        {"situacao", tr("Status do Pedido"), options(PedidoCodes::situacaoPedidoCodes(), &PedidoCodes::situacaoPedido)},
+        {"situacao", tr("Status do Pedido"),
+         options(PedidoCodes::situacaoPedidoCodes(), &PedidoCodes::situacaoPedido)},
         {"situacaoPagamento", tr("Situação do Pagamento"),
          options(PedidoCodes::situacaoPagamentoCodes(), &PedidoCodes::situacaoPagamento)},
-        {"formaEntrega", tr("Forma de Entrega"), options(PedidoCodes::formaEntregaCodes(), &PedidoCodes::formaEntrega)},
+        {"formaEntrega", tr("Forma de Entrega"),
+         options(PedidoCodes::formaEntregaCodes(), &PedidoCodes::formaEntrega)},
     };
     for (const auto &[key, title, entries] : filters) {
         auto *pills = new TableFilterPills(m_context.theme, title, entries, true, tr("Todos"), toolbar);
@@ -227,7 +239,9 @@ QList<DataGridAction> PedidosPage::rowActions(const PageAccess &access)
     actions.append({.id = QStringLiteral("view"),
                     .icon = QStringLiteral("eye"),
                     .tooltip = tr("Visualizar pedido"),
-                    .onClick = [this](const QJsonObject &record) { openDetails(record); }});
+                    .onClick = [this](const QJsonObject &record) {
+                        openDetails(record);
+                    }});
     actions.append({.id = QStringLiteral("labels"),
                     .icon = QStringLiteral("tag"),
                     .tooltip = tr("Imprimir etiquetas"),
@@ -259,21 +273,31 @@ QList<DataGridAction> PedidosPage::rowActions(const PageAccess &access)
 ListShortcutKeys::Handlers PedidosPage::keyHandlers(const PageAccess &access)
 {
     ListShortcutKeys::Handlers handlers;
-    handlers.setFocusedIndex = [this](int index) { m_grid->setFocusedIndex(index); };
-    handlers.onEnter = [this](int index) { openDetails(m_grid->recordAt(index)); };
+    handlers.setFocusedIndex = [this](int index) {
+        m_grid->setFocusedIndex(index);
+    };
+    handlers.onEnter = [this](int index) {
+        openDetails(m_grid->recordAt(index));
+    };
     handlers.onEdit = handlers.onEnter;
     if (access.canAdd)
-        handlers.onNew = [this] { m_context.navigate(QStringLiteral("Novo Pedido")); };
+        handlers.onNew = [this] {
+            m_context.navigate(QStringLiteral("Novo Pedido"));
+        };
     if (access.canDelete)
-        handlers.onDelete = [this](int index) { deletePedidoAndReport(m_grid->recordAt(index)); };
-    handlers.onF2 = [this](int index) { charge(m_grid->recordAt(index)); };
+        handlers.onDelete = [this](int index) {
+            deletePedidoAndReport(m_grid->recordAt(index));
+        };
+    handlers.onF2 = [this](int index) {
+        charge(m_grid->recordAt(index));
+    };
     return handlers;
 }
 
 void PedidosPage::reload()
 {
-    const ListQuery query =
-        PedidoService::listQuery(m_state.filters(), m_state.pageNum(), m_state.itemsPerPage(), m_state.orderBy());
+    const ListQuery query = PedidoService::listQuery(m_state.filters(), m_state.pageNum(),
+                                                     m_state.itemsPerPage(), m_state.orderBy());
     m_grid->setFilters(m_state.filters());
     m_query->setKey(PedidoService::listKey(query), m_services.pedidos.listFetcher(query));
 }
@@ -282,15 +306,16 @@ void PedidosPage::dialogOpened(QDialog *dialog)
 {
     m_dialog = dialog;
     m_shortcuts->setActive(false);
-    connect(dialog, &QObject::destroyed, this, [this] { m_shortcuts->setActive(m_permissions->access().canView); });
+    connect(dialog, &QObject::destroyed, this,
+            [this] { m_shortcuts->setActive(m_permissions->access().canView); });
 }
 
 void PedidosPage::openCobranca(int rol, Money total, const QString &nomeCliente, int codCliente)
 {
-    CobrancaModal::Options options{
-        {rol, total, std::nullopt, nomeCliente, codCliente > 0 ? std::optional(codCliente) : std::nullopt, std::nullopt},
-        {},
-        {}};
+    CobrancaModal::Options options{{rol, total, std::nullopt, nomeCliente,
+                                    codCliente > 0 ? std::optional(codCliente) : std::nullopt, std::nullopt},
+                                   {},
+                                   {}};
     auto *modal = new CobrancaModal({m_services.pagamentos, m_services.clientes}, m_context.theme, options,
                                     CobrancaModal::hostFor(this));
     QPointer<CobrancaModal> opened(modal);
@@ -314,10 +339,11 @@ PedidoDetailsDialog *PedidosPage::openDetails(const QJsonObject &pedido)
                                             m_context.theme, rol, false, this);
     details->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<Toaster> toaster(&m_context.toaster);
-    connect(details, &PedidoDetailsDialog::notify, this, [toaster](const QString &kind, const QString &message) {
-        if (toaster)
-            toaster->addToast(message, kind);
-    });
+    connect(details, &PedidoDetailsDialog::notify, this,
+            [toaster](const QString &kind, const QString &message) {
+                if (toaster)
+                    toaster->addToast(message, kind);
+            });
     // What the user just changed shows in the list at once.
     connect(details, &PedidoDetailsDialog::statusUpdated, m_query, &CacheQuery::refetch);
     dialogOpened(details);

@@ -43,9 +43,12 @@ public:
 Q_SIGNALS:
     void pagamentoAprovado(const PagamentoStatus &status);
 
+public Q_SLOTS:
+    // Closing ends the wait; a request under way finishes out of sight.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void reject() override;
 
 private:
     QWidget *buildSelecao();

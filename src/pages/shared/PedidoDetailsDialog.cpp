@@ -159,7 +159,8 @@ QString tipoIcon(const QString &tipo)
 
 } // namespace
 
-PedidoDetailsDialog::PedidoDetailsDialog(Services services, Theme &theme, int rol, bool readOnly, QWidget *parent)
+PedidoDetailsDialog::PedidoDetailsDialog(Services services, Theme &theme, int rol, bool readOnly,
+                                         QWidget *parent)
     : QDialog(parent)
     , m_services(services)
     , m_theme(theme)
@@ -233,7 +234,8 @@ QWidget *PedidoDetailsDialog::buildHeader()
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 4);
     auto *icon = new QLabel;
-    icon->setPixmap(SvgIcons::pixmap(QStringLiteral("package"), m_theme.color(QStringLiteral("primary")), 28));
+    icon->setPixmap(
+        SvgIcons::pixmap(QStringLiteral("package"), m_theme.color(QStringLiteral("primary")), 28));
     layout->addWidget(icon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -249,7 +251,8 @@ QWidget *PedidoDetailsDialog::buildHeader()
     m_updated = label({}, "muted");
     titles->addWidget(m_updated);
     layout->addLayout(titles, 1);
-    auto *close = new QPushButton(SvgIcons::icon(QStringLiteral("x"), m_theme.color(QStringLiteral("foreground"))), {});
+    auto *close =
+        new QPushButton(SvgIcons::icon(QStringLiteral("x"), m_theme.color(QStringLiteral("foreground"))), {});
     close->setObjectName(QStringLiteral("closeIcon"));
     close->setToolTip(tr("Fechar"));
     close->setFlat(true);
@@ -415,7 +418,8 @@ QWidget *PedidoDetailsDialog::buildActions()
     for (const QString &code : PedidoCodes::situacaoPagamentoCodes())
         situacoes.append({code, PedidoCodes::situacaoPagamento(code)});
     m_novaSituacao->setOptions(situacoes);
-    connect(m_novaSituacao, &CustomSelect::valueChosen, &m_form, &PedidoDetailsForm::setNovaSituacaoPagamento);
+    connect(m_novaSituacao, &CustomSelect::valueChosen, &m_form,
+            &PedidoDetailsForm::setNovaSituacaoPagamento);
     payment->addWidget(m_novaSituacao);
     m_amountArea = new QWidget;
     auto *amount = new QVBoxLayout(m_amountArea);
@@ -503,7 +507,8 @@ void PedidoDetailsDialog::populate()
 {
     const Pedido &pedido = *m_form.pedido();
     QStringList cliente{QStringLiteral("<b>%1</b>").arg(pedido.nomeCliente.toHtmlEscaped())};
-    const Cliente *full = m_form.cliente() ? &*m_form.cliente() : (pedido.cliente ? &*pedido.cliente : nullptr);
+    const Cliente *full =
+        m_form.cliente() ? &*m_form.cliente() : (pedido.cliente ? &*pedido.cliente : nullptr);
     if (full) {
         if (!full->email.isEmpty())
             cliente << full->email.toHtmlEscaped();
@@ -555,7 +560,8 @@ void PedidoDetailsDialog::populateProdutos()
     table->setObjectName(QStringLiteral("produtosTable"));
     auto *grid = new QGridLayout(table);
     grid->setHorizontalSpacing(16);
-    const QStringList headers{tr("#"), tr("Produto"), tr("Marca"), tr("Serviço"), tr("Cor"), tr("Preço"), tr("Foto")};
+    const QStringList headers{tr("#"),   tr("Produto"), tr("Marca"), tr("Serviço"),
+                              tr("Cor"), tr("Preço"),   tr("Foto")};
     for (int c = 0; c < headers.size(); ++c)
         grid->addWidget(label(headers[c], "cardTitle"), 0, c);
     int row = 1;
@@ -605,7 +611,8 @@ void PedidoDetailsDialog::populateTimeline()
     m_historyAreas.clear();
     if (m_form.timeline().isEmpty()) {
         auto *icon = new QLabel;
-        icon->setPixmap(SvgIcons::pixmap(QStringLiteral("clock"), m_theme.color(QStringLiteral("muted-foreground")), 32));
+        icon->setPixmap(
+            SvgIcons::pixmap(QStringLiteral("clock"), m_theme.color(QStringLiteral("muted-foreground")), 32));
         icon->setAlignment(Qt::AlignCenter);
         m_timelineLayout->addWidget(icon);
         auto *none = label(tr("Nenhum evento registrado"), "cardValue");
@@ -621,7 +628,8 @@ void PedidoDetailsDialog::populateTimeline()
         QVBoxLayout *body = card({}, m_timelineLayout);
         auto *top = new QHBoxLayout;
         auto *icon = new QLabel;
-        icon->setPixmap(SvgIcons::pixmap(tipoIcon(item.tipoAlteracao), m_theme.color(QStringLiteral("primary")), 20));
+        icon->setPixmap(
+            SvgIcons::pixmap(tipoIcon(item.tipoAlteracao), m_theme.color(QStringLiteral("primary")), 20));
         top->addWidget(icon);
         auto *title = label(PedidoCodes::tipoAlteracao(item.tipoAlteracao, item.descricaoTipo));
         title->setStyleSheet(QStringLiteral("font-weight:600;"));
@@ -643,7 +651,8 @@ void PedidoDetailsDialog::populateTimeline()
         body->addLayout(top);
         QStringList facts{tr("Última: ") + PedidoTexts::dateTime(item.ultimaAlteracao)};
         if (item.totalAlteracoes > 0)
-            facts << (item.totalAlteracoes == 1 ? tr("1 alteração") : tr("%1 alterações").arg(item.totalAlteracoes));
+            facts << (item.totalAlteracoes == 1 ? tr("1 alteração")
+                                                : tr("%1 alterações").arg(item.totalAlteracoes));
         if (!item.usuariosEnvolvidos.isEmpty())
             facts << PedidoTexts::users(item.usuariosEnvolvidos);
         body->addWidget(label(facts.join(QStringLiteral("  ·  ")), "muted"));
@@ -685,7 +694,8 @@ void PedidoDetailsDialog::refreshHistory(const QString &tipo)
         return;
     }
     for (const PedidoHistoricoItem &item : items) {
-        QString when = item.dataFormatada.isEmpty() ? PedidoTexts::dateTime(item.dataAlteracao) : item.dataFormatada;
+        QString when =
+            item.dataFormatada.isEmpty() ? PedidoTexts::dateTime(item.dataAlteracao) : item.dataFormatada;
         if (item.horasDesdeAlteracao && *item.horasDesdeAlteracao >= 0)
             when += QStringLiteral(" (%1)").arg(PedidoTexts::age(*item.horasDesdeAlteracao));
         auto *line = new QHBoxLayout;
@@ -708,13 +718,15 @@ void PedidoDetailsDialog::populateDetalhes()
     clearLayout(m_detalhesLayout);
     const Pedido &pedido = *m_form.pedido();
     const std::optional<PedidoEntrega> entrega = m_form.currentEntrega();
-    const auto orDash = [](const QString &text) { return text.isEmpty() ? QStringLiteral("—") : text; };
+    const auto orDash = [](const QString &text) {
+        return text.isEmpty() ? QStringLiteral("—") : text;
+    };
     const int codCliente = pedido.clienteCodigo();
     const QList<std::pair<QString, QString>> cards{
         {tr("ROL"), QString::number(pedido.rol)},
         {tr("Cliente ID"), codCliente > 0 ? QString::number(codCliente) : QStringLiteral("—")},
-        {tr("Endereço ID"), entrega && entrega->codEndereco ? QString::number(*entrega->codEndereco)
-                                                             : QStringLiteral("—")},
+        {tr("Endereço ID"),
+         entrega && entrega->codEndereco ? QString::number(*entrega->codEndereco) : QStringLiteral("—")},
         {tr("Criado em"), PedidoTexts::dateTime(pedido.createdAt)},
         {tr("Atualizado em"), PedidoTexts::dateTime(pedido.updatedAt)},
         {tr("Atualizado por"), orDash(pedido.updatedBy)},
@@ -752,16 +764,18 @@ void PedidoDetailsDialog::refresh()
         const StatusTagSpec status = statusSpec(pedido->flgSituacaoPedido, pedido->desFlgSituacaoPedido);
         m_statusPill->setSpec(status);
         m_statusCurrent->setSpec(status);
-        m_updated->setText(tr("Atualizado em %1 por %2")
-                               .arg(PedidoTexts::dateTime(pedido->updatedAt),
-                                    pedido->updatedBy.isEmpty() ? tr("usuário não identificado")
-                                                                : pedido->updatedBy));
-        const StatusTagSpec payment = paymentSpec(pedido->flgSituacaoPagamento, pedido->desFlgSituacaoPagamento);
+        m_updated->setText(
+            tr("Atualizado em %1 por %2")
+                .arg(PedidoTexts::dateTime(pedido->updatedAt),
+                     pedido->updatedBy.isEmpty() ? tr("usuário não identificado") : pedido->updatedBy));
+        const StatusTagSpec payment =
+            paymentSpec(pedido->flgSituacaoPagamento, pedido->desFlgSituacaoPagamento);
         m_paymentSummary->setSpec(payment);
         m_paymentCurrent->setSpec(payment);
         const std::optional<PedidoEntrega> entrega = m_form.currentEntrega();
-        const StatusTagSpec delivery = entrega ? deliverySpec(entrega->flgTipoEntrega, entrega->desFlgTipoEntrega)
-                                               : deliverySpec({}, {});
+        const StatusTagSpec delivery = entrega
+                                           ? deliverySpec(entrega->flgTipoEntrega, entrega->desFlgTipoEntrega)
+                                           : deliverySpec({}, {});
         m_deliverySummary->setSpec(delivery);
         m_deliveryCurrent->setSpec(delivery);
         m_totalSummary->setText(pedido->valorTotal.toString());
@@ -792,8 +806,9 @@ void PedidoDetailsDialog::refresh()
     m_novoStatus->setVisible(!allowed.isEmpty());
     m_noTransitions->setVisible(allowed.isEmpty());
     const bool cancelling = m_form.novoStatus() == u"C";
-    m_statusNoteLabel->setText(tr("Observação")
-                               + (cancelling ? QStringLiteral(" <span style=\"color:#dc2626;\">*</span>") : QString()));
+    m_statusNoteLabel->setText(
+        tr("Observação") +
+        (cancelling ? QStringLiteral(" <span style=\"color:#dc2626;\">*</span>") : QString()));
     m_statusNote->setPlaceholderText(cancelling ? tr("Informe o motivo do cancelamento...")
                                                 : tr("Detalhes adicionais (opcional)"));
     if (m_statusNote->toPlainText() != m_form.statusNote())
@@ -808,9 +823,10 @@ void PedidoDetailsDialog::refresh()
     if (m_valorPago->text() != m_form.valorPago())
         m_valorPago->setText(m_form.valorPago());
     if (const auto &resumo = m_form.resumo()) {
-        m_totals->setText(QStringLiteral("%1 %2<br/>%3 <span style=\"color:#16a34a;\">%4</span><br/>%5 <b>%6</b>")
-                              .arg(tr("Total do Pedido:"), resumo->valorTotal.toString(), tr("Já Pago:"),
-                                   resumo->valorPago.toString(), tr("Restante:"), resumo->valorPendente.toString()));
+        m_totals->setText(
+            QStringLiteral("%1 %2<br/>%3 <span style=\"color:#16a34a;\">%4</span><br/>%5 <b>%6</b>")
+                .arg(tr("Total do Pedido:"), resumo->valorTotal.toString(), tr("Já Pago:"),
+                     resumo->valorPago.toString(), tr("Restante:"), resumo->valorPendente.toString()));
     }
     m_totals->setVisible(m_form.resumo().has_value());
     m_comprovanteArea->setVisible(m_form.novaSituacaoPagamento() == u"C");
@@ -848,9 +864,9 @@ void PedidoDetailsDialog::refresh()
     m_confirm->setText(m_form.isSaving() ? tr("Salvando...") : tr("Confirmar Cancelamento"));
     m_confirm->setEnabled(!m_form.isSaving());
     m_save->setVisible(!m_readOnly && onGeral && !confirming);
-    m_save->setText(m_form.isSaving()        ? tr("Salvando alterações...")
-                    : pending.isEmpty()      ? tr("Nenhuma alteração")
-                                             : QString(tr("Salvar Alterações") + QStringLiteral("      ")));
+    m_save->setText(m_form.isSaving()   ? tr("Salvando alterações...")
+                    : pending.isEmpty() ? tr("Nenhuma alteração")
+                                        : QString(tr("Salvar Alterações") + QStringLiteral("      ")));
     m_saveCount->setText(QString::number(pending.size()));
     m_saveCount->setVisible(pending.size() > 1 && !m_form.isSaving());
     m_save->setEnabled(m_form.canSave());
@@ -862,17 +878,17 @@ void PedidoDetailsDialog::openCobranca()
     if (!pedido || m_readOnly)
         return;
     const std::optional<ResumoPagamentoPedido> &resumo = m_form.resumo();
-    CobrancaModal::Options options{{pedido->rol, pedido->valorTotal,
-                                    resumo ? std::optional(resumo->valorPendente) : std::nullopt, pedido->nomeCliente,
-                                    pedido->codCliente > 0 ? std::optional(pedido->codCliente) : std::nullopt,
-                                    std::nullopt},
-                                   // The receipt takes the place of the charging dialog.
-                                   [this] {
-                                       if (m_cobranca)
-                                           m_cobranca->reject();
-                                       openReceipt();
-                                   },
-                                   {}};
+    CobrancaModal::Options options{
+        {pedido->rol, pedido->valorTotal, resumo ? std::optional(resumo->valorPendente) : std::nullopt,
+         pedido->nomeCliente, pedido->codCliente > 0 ? std::optional(pedido->codCliente) : std::nullopt,
+         std::nullopt},
+        // The receipt takes the place of the charging dialog.
+        [this] {
+            if (m_cobranca)
+                m_cobranca->reject();
+            openReceipt();
+        },
+        {}};
     auto *modal = new CobrancaModal({m_services.pagamentos, m_services.clientes}, m_theme, options,
                                     CobrancaModal::hostFor(this));
     m_cobranca = modal;
@@ -896,10 +912,11 @@ void PedidoDetailsDialog::openReceipt()
 
 void PedidoDetailsDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F2 && !m_readOnly && !m_receiptDialog && !TypingFocus::isTyping(focusWidget())) {
+    if (event->key() == Qt::Key_F2 && !m_readOnly && !m_receiptDialog &&
+        !TypingFocus::isTyping(focusWidget())) {
         const std::optional<Pedido> &pedido = m_form.pedido();
-        if (pedido && canCharge()
-            && (pedido->flgSituacaoPagamento == u"P" || pedido->flgSituacaoPagamento == u"I"))
+        if (pedido && canCharge() &&
+            (pedido->flgSituacaoPagamento == u"P" || pedido->flgSituacaoPagamento == u"I"))
             Q_EMIT cobrancaRequested(pedido->rol);
         event->accept();
         return;

@@ -96,8 +96,7 @@ std::unique_ptr<CobrancaFlow> TestCobrancaFlow::flow(const Order &order, std::op
 {
     CobrancaFlow::Order opened{order.rol,    order.total, callerPending, QStringLiteral("Cliente"),
                                std::nullopt, credit};
-    auto result = std::make_unique<CobrancaFlow>(
-        CobrancaFlow::Services{*m_pagamentos, *m_clientes}, opened);
+    auto result = std::make_unique<CobrancaFlow>(CobrancaFlow::Services{*m_pagamentos, *m_clientes}, opened);
     result->open();
     if (!QTest::qWaitFor([&result] { return !result->isLoading(); }, 10000))
         return nullptr;
@@ -136,8 +135,7 @@ void TestCobrancaFlow::typedAmounts()
 {
     QFETCH(QString, typed);
     QFETCH(qint64, cents);
-    CobrancaFlow charging({*m_pagamentos, *m_clientes},
-                          {1, Money::fromCents(10000), {}, {}, {}, {}});
+    CobrancaFlow charging({*m_pagamentos, *m_clientes}, {1, Money::fromCents(10000), {}, {}, {}, {}});
     charging.chooseMethod(FormaPagamento::Dinheiro); // refused while the totals are not read
     charging.setAmountText(typed);
     QCOMPARE(charging.amount().cents(), cents);
@@ -249,8 +247,7 @@ void TestCobrancaFlow::requestFollowsTheChoices()
 
 void TestCobrancaFlow::storedCreditOnlyWhenThereIsSome()
 {
-    CobrancaFlow charging({*m_pagamentos, *m_clientes},
-                          {999999, Money::fromCents(4000), {}, {}, {}, {}});
+    CobrancaFlow charging({*m_pagamentos, *m_clientes}, {999999, Money::fromCents(4000), {}, {}, {}, {}});
     charging.open();
     QTRY_VERIFY(!charging.isLoading());
     QCOMPARE(charging.availableCredit(), Money());
@@ -278,8 +275,7 @@ void TestCobrancaFlow::manualRegistrationReportsApprovalOnce()
     QVERIFY(charging->status()->dtaTransacao.endsWith(QLatin1Char('Z')));
 
     // A refused registration keeps the screen and every entry, and says why.
-    CobrancaFlow refused({*m_pagamentos, *m_clientes},
-                         {999999, Money::fromCents(500), {}, {}, {}, {}});
+    CobrancaFlow refused({*m_pagamentos, *m_clientes}, {999999, Money::fromCents(500), {}, {}, {}, {}});
     refused.open();
     QTRY_VERIFY(!refused.isLoading());
     QVERIFY(refused.chooseMethod(FormaPagamento::Dinheiro));
