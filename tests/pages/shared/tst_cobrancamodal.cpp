@@ -3,7 +3,9 @@
 #include "TaskOutcome.h"
 #include "components/PhotoWithPlaceholder.h"
 #include "pages/shared/CobrancaModal.h"
+#include "pages/shared/PedidoDetailsDialog.h"
 #include "services/PagamentoService.h"
+#include "services/PedidoService.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void cleanup();
     void cashWithChange();
     void pixApprovedWithTheQrCodeShown();
+    void chargedFromTheOrderDetails();
 
 private:
     struct Order
@@ -163,6 +166,36 @@ void TestCobrancaModal::pixApprovedWithTheQrCodeShown()
     QTRY_COMPARE_WITH_TIMEOUT(m_dialog->flow().screen(), CobrancaFlow::Screen::Resultado, 15000);
     QCOMPARE(approved.size(), 1);
     QCOMPARE(text("resultadoTitulo"), QStringLiteral("Pagamento Aprovado"));
+}
+
+void TestCobrancaModal::chargedFromTheOrderDetails()
+{
+    const Order order = unpaidOrder();
+    QVERIFY(order.rol > 0);
+    ClientServices &s = m_fixture->services();
+    PedidoDetailsDialog details({s.pedidos, s.pagamentos, s.clientes, s.empresaConfig, s.auth}, s.theme,
+                                order.rol, false, &m_fixture->window());
+    details.show();
+    details.load();
+    QTRY_VERIFY_WITH_TIMEOUT(details.form().pedido().has_value() && !details.form().isLoading(), 10000);
+    auto *charge = details.findChild<QPushButton *>(QStringLiteral("chargeButton"));
+    QVERIFY(charge->isVisibleTo(&details) && charge->isEnabled());
+    QTest::mouseClick(charge, Qt::LeftButton);
+    auto *modal = details.findChild<CobrancaModal *>();
+    QVERIFY(modal);
+    // Opened with what the order still owes, over the details.
+    QTRY_VERIFY_WITH_TIMEOUT(!modal->flow().isLoading(), 10000);
+    QCOMPARE(modal->flow().amount(), order.pending);
+    QCOMPARE(modal->flow().order().pedidoRol, order.rol);
+
+    // Paid in cash: the details read the order again and show it paid.
+    QTest::keyClick(modal, Qt::Key_F6);
+    QTest::keyClick(modal, Qt::Key_Return);
+    QCOMPARE(modal->flow().screen(), CobrancaFlow::Screen::ConfirmarManual);
+    modal->setFocus();
+    QTest::keyClick(modal, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(modal->flow().screen(), CobrancaFlow::Screen::Resultado, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(details.form().pedido()->flgSituacaoPagamento, QStringLiteral("C"), 10000);
 }
 
 QTEST_MAIN(TestCobrancaModal)
