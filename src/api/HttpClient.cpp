@@ -183,6 +183,9 @@ QCoro::Task<std::optional<QJsonValue>> HttpClient::attempt(const HttpRequest &re
         }
         if (renewed)
             co_return std::nullopt;
+        // The session ended meanwhile (the user signed out): nothing to force.
+        if (generation != m_generation)
+            throw ApiError(ApiError::Kind::Unauthorized, kUnauthorized, 401);
         forceSignOut();
         throw ApiError(ApiError::Kind::Unauthorized, kUnauthorized, 401);
     }

@@ -39,8 +39,8 @@ public:
     // Runs the session's sign-out the first time only; later calls do nothing
     // until the interface has been restarted.
     void forceSignOut();
-    // The interface restarted: sign-outs are possible again, and requests sent
-    // before now never renew the session or sign anybody out.
+    // The session ended or the interface restarted: sign-outs are possible
+    // again, and requests sent before now never sign anybody out.
     void resetForcedSignOut()
     {
         m_signOutStarted = false;

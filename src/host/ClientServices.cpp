@@ -52,6 +52,9 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     // Signing out takes the notifications and every cached answer with it.
     QObject::connect(&auth, &AuthStore::signedOut, &notifications, &NotificationStore::clearAll);
     QObject::connect(&auth, &AuthStore::signedOut, &cache, &RequestCache::clear);
+    // A read still on its way when the user signs out is answered 401; it must
+    // not force a second sign-out and a restart that forgets the current page.
+    QObject::connect(&auth, &AuthStore::signedOut, &cache, [this] { http.resetForcedSignOut(); });
     // Back at the window, or back online: what screens show is refreshed.
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &cache, [this](QWindow *window) {
         if (window)

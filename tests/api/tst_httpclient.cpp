@@ -273,6 +273,17 @@ void TestHttpClient::requestsFromBeforeARestartNeverSignOut()
     QCOMPARE(m_session.renewals, 0);
     QCOMPARE(m_session.endings, 0);
 
+    // A session that ends while a renewal is being tried (the user signed out)
+    // is not signed out a second time.
+    m_session.renewDelay = std::chrono::milliseconds(100);
+    auto during = TaskOutcomes::capture(http.get(QStringLiteral("/api/during")));
+    QTRY_COMPARE(m_session.renewals, 1);
+    http.resetForcedSignOut();
+    QCOMPARE(QCoro::waitFor(during).message(), QStringLiteral("UNAUTHORIZED"));
+    QCOMPARE(m_session.endings, 0);
+    m_session.renewals = 0;
+    m_session.renewDelay = std::chrono::milliseconds(0);
+
     // The new interface's own requests renew and sign out as before.
     QCOMPARE(TaskOutcomes::await(http.get(QStringLiteral("/api/new"))).message(),
              QStringLiteral("UNAUTHORIZED"));
