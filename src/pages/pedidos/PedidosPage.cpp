@@ -12,6 +12,7 @@
 #include "components/Toaster.h"
 #include "components/WithRowIds.h"
 #include "pages/shared/CobrancaModal.h"
+#include "pages/shared/EtiquetasPedidoModal.h"
 #include "pages/shared/PedidoDetailsDialog.h"
 #include "pages/shared/PedidoTexts.h"
 #include "services/PedidoCodes.h"
@@ -75,6 +76,7 @@ PedidosPage::PedidosPage(const ScreenContext &context, Services services, QWidge
     });
     connect(&m_state, &ListState::changed, this, &PedidosPage::reload);
     connect(this, &PedidosPage::cobrancaRequested, this, &PedidosPage::openCobranca);
+    connect(this, &PedidosPage::etiquetasRequested, this, &PedidosPage::openEtiquetas);
     connect(m_permissions, &PagePermissions::accessChanged, this, &PedidosPage::applyAccess);
     applyAccess();
     reload();
@@ -308,6 +310,23 @@ void PedidosPage::dialogOpened(QDialog *dialog)
     m_shortcuts->setActive(false);
     connect(dialog, &QObject::destroyed, this,
             [this] { m_shortcuts->setActive(m_permissions->access().canView); });
+}
+
+EtiquetasPedidoModal *PedidosPage::openEtiquetas(int rol)
+{
+    // One dialog while the page lives, so the label size chosen stays chosen.
+    if (!m_etiquetas) {
+        m_etiquetas = new EtiquetasPedidoModal(m_services.pedidos, m_context.theme, this);
+        // Kept between openings: closing it gives the keys back.
+        connect(m_etiquetas, &QDialog::finished, this, [this] {
+            m_dialog = nullptr;
+            m_shortcuts->setActive(m_permissions->access().canView);
+        });
+    }
+    m_dialog = m_etiquetas;
+    m_shortcuts->setActive(false);
+    m_etiquetas->openForRol(rol);
+    return m_etiquetas;
 }
 
 void PedidosPage::openCobranca(int rol, Money total, const QString &nomeCliente, int codCliente)

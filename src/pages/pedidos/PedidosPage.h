@@ -15,6 +15,7 @@ class CacheQuery;
 class ClienteService;
 class DataGrid;
 class EmpresaConfigService;
+class EtiquetasPedidoModal;
 class ListShortcuts;
 class PagamentoService;
 class PagePermissions;
@@ -64,11 +65,12 @@ public:
     void charge(const QJsonObject &pedido);
 
 Q_SIGNALS:
-    // The labels and charging dialogs open from here once they exist.
     void etiquetasRequested(int rol);
     void cobrancaRequested(int rol, Money total, const QString &nomeCliente, int codCliente);
 
 public:
+    // The labels of an order, read by its ROL.
+    EtiquetasPedidoModal *openEtiquetas(int rol);
     // The charging dialog for an order, over whatever dialog is open.
     void openCobranca(int rol, Money total, const QString &nomeCliente, int codCliente);
 
@@ -95,4 +97,5 @@ private:
     QLineEdit *m_search = nullptr;
     QList<TableFilterPills *> m_filters;
     QPointer<QDialog> m_dialog;
+    QPointer<EtiquetasPedidoModal> m_etiquetas;
 };

@@ -22,7 +22,7 @@ ComprovanteServicoDialog::ComprovanteServicoDialog(Pedido pedido, EmpresaConfigS
                                                    Theme &theme, QWidget *parent)
     : QDialog(parent)
     , m_pedido(std::move(pedido))
-    , m_destination(ReceiptPrinter::systemDialog())
+    , m_destination(PrintDestinations::systemDialog(tr("Impressão de Comprovante")))
     , m_chooseFile([](QWidget *owner) {
         return QFileDialog::getSaveFileName(owner, tr("Salvar comprovante"), QString(), tr("PDF (*.pdf)"));
     })
@@ -153,7 +153,7 @@ bool ComprovanteServicoDialog::saveAsPdf()
         path += QStringLiteral(".pdf");
     const ServiceReceipt receipt(m_pedido, m_empresa);
     const bool saved = ReceiptPrinter::print(receipt.html(ServiceReceipt::Kind::Printed, m_now()), receipt.title(),
-                                             ReceiptPrinter::pdfFile(path), this);
+                                             PrintDestinations::pdfFile(path), this);
     if (!saved) {
         qCWarning(lcReceipt) << "Erro ao salvar PDF:" << path;
         setState(State::Error);

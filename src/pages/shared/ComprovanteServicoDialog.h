@@ -33,7 +33,7 @@ public:
     ~ComprovanteServicoDialog() override;
 
     // Seams: where prints go, the file a PDF is saved to, timers and the time.
-    void setDestination(ReceiptPrinter::Destination destination) { m_destination = std::move(destination); }
+    void setDestination(PrintDestination destination) { m_destination = std::move(destination); }
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     void setScheduler(Scheduler scheduler) { m_schedule = std::move(scheduler); }
     void setClock(Clock clock) { m_now = std::move(clock); }
@@ -57,7 +57,7 @@ private:
     EmpresaConfig m_empresa;
     bool m_companyLoaded = false;
     State m_state = State::Idle;
-    ReceiptPrinter::Destination m_destination;
+    PrintDestination m_destination;
     FileChooser m_chooseFile;
     Scheduler m_schedule;
     Clock m_now;

@@ -3,7 +3,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
 
@@ -14,25 +13,7 @@ namespace {
 constexpr double kPxPerMm = 96.0 / 25.4;
 } // namespace
 
-Destination systemDialog()
-{
-    return [](QPrinter &printer, QWidget *parent) {
-        QPrintDialog dialog(&printer, parent);
-        dialog.setWindowTitle(QObject::tr("Impressão de Comprovante"));
-        return dialog.exec() == QDialog::Accepted;
-    };
-}
-
-Destination pdfFile(const QString &path)
-{
-    return [path](QPrinter &printer, QWidget *) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        return !path.isEmpty();
-    };
-}
-
-bool print(const QString &html, const QString &title, const Destination &destination, QWidget *parent)
+bool print(const QString &html, const QString &title, const PrintDestination &destination, QWidget *parent)
 {
     QTextDocument document;
     document.setDocumentMargin(0);

@@ -11,6 +11,7 @@
 #include "pages/inicio/DashboardPage.h"
 #include "pages/pedidos/PedidosPage.h"
 #include "pages/shared/ComprovanteServicoDialog.h"
+#include "pages/shared/EtiquetasPedidoModal.h"
 #include "pages/shared/PedidoDetailsDialog.h"
 
 #include <QHeaderView>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void listKeys();
     void positionIsKeptAcrossPages();
     void readOnlyDetailsOfferNoChanges();
+    void labelsOfARow();
 
 private:
     static void clickAction(DataGrid *grid, int row, const QString &id);
@@ -158,7 +160,7 @@ void TestPedidosPage::findHandOutAndPrintAnOrder()
     QTRY_VERIFY_WITH_TIMEOUT(receipt->companyLoaded(), 10000);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("recibo.pdf"));
-    receipt->setDestination(ReceiptPrinter::pdfFile(pdf));
+    receipt->setDestination(PrintDestinations::pdfFile(pdf));
     receipt->setScheduler([](int, QObject *context, std::function<void()> callback) {
         QMetaObject::invokeMethod(context, std::move(callback), Qt::QueuedConnection);
     });
@@ -296,6 +298,30 @@ void TestPedidosPage::readOnlyDetailsOfferNoChanges()
     QCOMPARE(charges.size(), 0);
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
+}
+
+void TestPedidosPage::labelsOfARow()
+{
+    ApiFixture api(m_server->baseUrl());
+    QVERIFY(api.session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    const int rol = OrderSeed(api).create({Money::fromCents(900), Money::fromCents(1100)});
+    QVERIFY(rol > 0);
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("balcao"), ReferenceServer::balcaoPassword));
+    PedidosPage *page = openPedidos(fixture);
+    QVERIFY(page);
+    search(page, rol);
+
+    clickAction(page->grid(), 0, QStringLiteral("labels"));
+    auto *labels = page->findChild<EtiquetasPedidoModal *>();
+    QVERIFY(labels && labels->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(labels->etiquetas().size(), 2, 10000);
+    QCOMPARE(labels->etiquetas().last().codigoBarras(), QStringLiteral("%1-02").arg(rol));
+    // The list's keys wait while the dialog is open and come back when it closes.
+    QTest::keyClick(labels, Qt::Key_Escape);
+    QVERIFY(!labels->isVisible());
+    QTest::keyClick(page, Qt::Key_Delete);
+    QTRY_VERIFY_WITH_TIMEOUT(toasts(page).contains(QStringLiteral("Pedido excluído com sucesso")), 10000);
 }
 
 QTEST_MAIN(TestPedidosPage)
