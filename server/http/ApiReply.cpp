@@ -1,5 +1,7 @@
 #include "http/ApiReply.h"
 
+#include "http/JsonWriter.h"
+
 #include <QJsonDocument>
 #include <httplib.h>
 
@@ -26,6 +28,19 @@ void page(httplib::Response &res, const QJsonValue &rows, const QJsonObject &pag
           QJsonObject{
               {"success", true}, {"data", rows}, {"processMessage", message}, {"pagination", pagination}},
           200);
+}
+
+void page(httplib::Response &res, const std::function<void(JsonWriter &rows)> &writeRows,
+          const QJsonObject &pagination, const QString &message)
+{
+    JsonWriter json;
+    json.beginObject().member("success", true).key("data").beginArray();
+    writeRows(json);
+    json.endArray().member("processMessage", message).member("pagination", QJsonValue(pagination)).endObject();
+    res.status = 200;
+    res.body = json.take();
+    res.headers.erase("Content-Type");
+    res.set_header("Content-Type", "application/json; charset=utf-8");
 }
 
 void error(httplib::Response &res, int status, const QString &message)

@@ -4,6 +4,7 @@
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
 #include "http/JsonBody.h"
+#include "http/JsonWriter.h"
 #include "http/ListQuery.h"
 #include "http/Router.h"
 #include "http/SqlFilter.h"
@@ -99,22 +100,26 @@ void ClientesRoutes::registerRoutes(Router &router)
                 QStringLiteral("cod_cliente, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
                                " creditos, dta_nascimento, is_active"),
                 QStringLiteral("clientes"), filter, &total);
-            QJsonArray rows;
-            while (query.next()) {
-                rows.append(QJsonObject{{"codCliente", query.value(0).toLongLong()},
-                                        {"nome", query.value(1).toString()},
-                                        {"telefone", query.value(2).toString()},
-                                        {"celular", query.value(3).toString()},
-                                        {"email", query.value(4).toString()},
-                                        {"cpf", query.value(5).toString()},
-                                        {"cnpj", query.value(6).toString()},
-                                        {"flgTipoCliente", query.value(7).toString()},
-                                        {"creditos", Money::toJson(query.value(8).toLongLong())},
-                                        {"dtaNascimento", query.value(9).toString()},
-                                        {"isActive", query.value(10).toString()}});
-            }
-            ApiReply::page(res, rows, list.pagination(total),
-                           QStringLiteral("Clientes carregados com sucesso."));
+            ApiReply::page(
+                res,
+                [&query](JsonWriter &rows) {
+                    while (query.next()) {
+                        rows.beginObject()
+                            .member("codCliente", query.value(0).toLongLong())
+                            .member("nome", query.value(1).toString())
+                            .member("telefone", query.value(2).toString())
+                            .member("celular", query.value(3).toString())
+                            .member("email", query.value(4).toString())
+                            .member("cpf", query.value(5).toString())
+                            .member("cnpj", query.value(6).toString())
+                            .member("flgTipoCliente", query.value(7).toString())
+                            .member("creditos", Money::toJson(query.value(8).toLongLong()))
+                            .member("dtaNascimento", query.value(9).toString())
+                            .member("isActive", query.value(10).toString())
+                            .endObject();
+                    }
+                },
+                list.pagination(total), QStringLiteral("Clientes carregados com sucesso."));
         });
 
     router.get("/api/Clientes/v1/queryForFilter", kRead,
