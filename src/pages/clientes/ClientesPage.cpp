@@ -2,17 +2,15 @@
 
 #include "components/CustomSelect.h"
 #include "components/DataGrid.h"
-#include "components/DataGridModel.h"
 #include "components/DeleteConfirmationDialog.h"
 #include "components/FormatCurrency.h"
-#include "components/ListShortcuts.h"
+#include "components/ListScreen.h"
 #include "components/ListState.h"
 #include "components/RequestCache.h"
 #include "components/StatusFilter.h"
 #include "components/StatusTags.h"
 #include "components/TableFilterPills.h"
 #include "components/Toaster.h"
-#include "components/WithRowIds.h"
 #include "pages/clientes/SaldoDialog.h"
 #include "pages/shared/ClienteEditorDialog.h"
 #include "services/ClienteService.h"
@@ -23,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,24 +37,8 @@ ClientesPage::ClientesPage(const ScreenContext &context, Services services, QWid
 {
     setObjectName(QStringLiteral("clientesPage"));
     // Built once; a change of access changes what the page offers in place.
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_notice = new QLabel(tr("Você não tem permissão para visualizar esta página."), this);
-    m_notice->setObjectName(QStringLiteral("noPermission"));
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(m_notice);
     buildGrid();
-    m_stack->addWidget(m_grid);
-    connect(m_query, &CacheQuery::changed, this, [this] {
-        const PagedResult<QJsonObject> page = PagedResults::fromJson(m_query->data());
-        m_grid->setData(withRowIds(page.items, QStringLiteral("codCliente")));
-        m_grid->setPagination(Pagination{m_query->hasData() ? page.totalRecords : 0, m_state.pageNum(),
-                                         m_state.itemsPerPage(), m_query->hasData() ? page.totalPages : 0});
-        m_grid->setLoading(m_query->isFetching());
-        m_grid->setRefreshing(m_query->isFetching() && m_query->hasData());
-        m_grid->setError(m_query->error() ? m_query->error()->message() : QString());
-        m_shortcuts->setItemCount(m_grid->model()->recordCount());
-    });
+    m_list = new ListScreen(this, m_grid, m_query, m_state, QStringLiteral("codCliente"));
     connect(&m_state, &ListState::changed, this, &ClientesPage::reload);
     connect(m_permissions, &PagePermissions::accessChanged, this, &ClientesPage::applyAccess);
     applyAccess();
@@ -69,11 +50,9 @@ ClientesPage::~ClientesPage() = default;
 void ClientesPage::applyAccess()
 {
     const PageAccess access = m_permissions->access();
-    m_stack->setCurrentWidget(access.canView ? static_cast<QWidget *>(m_grid) : m_notice);
     m_add->setVisible(access.canAdd);
     m_grid->setActions(rowActions(access));
-    m_shortcuts->setHandlers(keyHandlers(access));
-    m_shortcuts->setActive(access.canView && !m_dialog);
+    m_list->setAccess(access.canView, keyHandlers(access));
 }
 
 void ClientesPage::buildGrid()
@@ -116,19 +95,6 @@ void ClientesPage::buildGrid()
          .sortable = true,
          .width = 100},
     });
-    m_grid->setOnPageChange([this](int page) { m_state.setPageNum(page); });
-    m_grid->setOnItemsPerPageChange([this](int size) { m_state.setItemsPerPage(size); });
-    m_grid->setOnSortChange(
-        [this](const QString &column, Qt::SortOrder order) { m_state.handleSort(column, order); });
-    m_grid->setOnRefresh([this] { m_query->refetch(); });
-    connect(m_grid, &DataGrid::rowClicked, this, [this](int row) {
-        m_grid->setFocusedIndex(row);
-        m_shortcuts->setFocusedIndex(row);
-    });
-
-    m_shortcuts = new ListShortcuts(this, {});
-    m_shortcuts->setFocusedIndex(0);
-    m_grid->setFocusedIndex(0);
 }
 
 QList<DataGridAction> ClientesPage::rowActions(const PageAccess &access)
@@ -154,7 +120,7 @@ QList<DataGridAction> ClientesPage::rowActions(const PageAccess &access)
                                      record.value(QStringLiteral("nome")).toString()},
                                     m_context.theme, this);
                                 dialog->setObjectName(QStringLiteral("deleteClienteDialog"));
-                                dialogOpened(dialog);
+                                m_list->dialogOpened(dialog);
                                 dialog->open();
                             },
                         .color = QStringLiteral("destructive")});
@@ -262,14 +228,6 @@ void ClientesPage::reload()
     m_query->setKey(ClienteService::listKey(query), m_services.clientes.listFetcher(query));
 }
 
-void ClientesPage::dialogOpened(QDialog *dialog)
-{
-    m_dialog = dialog;
-    m_shortcuts->setActive(false);
-    connect(dialog, &QObject::destroyed, this,
-            [this] { m_shortcuts->setActive(m_permissions->access().canView); });
-}
-
 void ClientesPage::openEditor(const QJsonObject &cliente)
 {
     ClienteEditorDialog::Options options;
@@ -279,7 +237,7 @@ void ClientesPage::openEditor(const QJsonObject &cliente)
                                            m_context.theme, options, this);
     connect(editor, &ClienteEditorDialog::succeeded, &m_context.toaster, &Toaster::success);
     connect(editor, &ClienteEditorDialog::failed, &m_context.toaster, &Toaster::error);
-    dialogOpened(editor);
+    m_list->dialogOpened(editor);
     editor->open();
 }
 
@@ -294,7 +252,7 @@ void ClientesPage::openSaldo(const QJsonObject &cliente)
     });
     connect(dialog, &SaldoDialog::failedInBackground, &m_context.toaster,
             [this](const QString &message) { m_context.toaster.error(message); });
-    dialogOpened(dialog);
+    m_list->dialogOpened(dialog);
     dialog->open();
 }
 

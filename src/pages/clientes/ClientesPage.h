@@ -16,7 +16,7 @@ class PagamentoService;
 class RequestCache;
 class TabelaPrecoService;
 class DataGrid;
-class ListShortcuts;
+class ListScreen;
 class ListState;
 class PagePermissions;
 struct PageAccess;
@@ -24,7 +24,6 @@ class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedLayout;
 class TableFilterPills;
 class Toaster;
 
@@ -65,7 +64,6 @@ private:
     void applyAccess();
     QList<DataGridAction> rowActions(const PageAccess &access);
     ListShortcutKeys::Handlers keyHandlers(const PageAccess &access);
-    void dialogOpened(QDialog *dialog);
     QJsonObject focusedRecord() const;
 
     ScreenContext m_context;
@@ -73,13 +71,10 @@ private:
     ListState &m_state;
     PagePermissions *m_permissions;
     CacheQuery *m_query;
-    QStackedLayout *m_stack = nullptr;
-    QLabel *m_notice = nullptr;
     QPushButton *m_add = nullptr;
     DataGrid *m_grid = nullptr;
-    ListShortcuts *m_shortcuts = nullptr;
+    ListScreen *m_list = nullptr;
     QLineEdit *m_search = nullptr;
     TableFilterPills *m_type = nullptr;
     TableFilterPills *m_status = nullptr;
-    QPointer<QDialog> m_dialog;
 };

@@ -3,13 +3,12 @@
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
 #include "components/FormatCurrency.h"
-#include "components/ListShortcuts.h"
+#include "components/ListScreen.h"
 #include "components/ListState.h"
 #include "components/RequestCache.h"
 #include "components/StatusTagSpec.h"
 #include "components/TableFilterPills.h"
 #include "components/Toaster.h"
-#include "components/WithRowIds.h"
 #include "pages/pagamentos/TransacaoDetalhesDialog.h"
 #include "pages/pagamentos/TransacoesExport.h"
 #include "pages/shared/PedidoDetailsDialog.h"
@@ -22,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,23 +69,9 @@ TransacoesPagamentoPage::TransacoesPagamentoPage(const ScreenContext &context, S
     , m_query(new CacheQuery(services.cache, this))
 {
     setObjectName(QStringLiteral("transacoesPage"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_notice = new QLabel(tr("Você não tem permissão para visualizar esta página."), this);
-    m_notice->setObjectName(QStringLiteral("noPermission"));
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(m_notice);
     buildGrid();
-    m_stack->addWidget(m_grid);
-    connect(m_query, &CacheQuery::changed, this, [this] {
-        const PagedResult<QJsonObject> page = PagedResults::fromJson(m_query->data());
-        m_grid->setData(withRowIds(page.items, QStringLiteral("id")));
-        m_grid->setPagination(Pagination{m_query->hasData() ? page.totalRecords : 0, m_state.pageNum(),
-                                         m_state.itemsPerPage(), m_query->hasData() ? page.totalPages : 0});
-        m_grid->setLoading(m_query->isFetching());
-        m_grid->setRefreshing(m_query->isFetching() && m_query->hasData());
-        m_grid->setError(m_query->error() ? m_query->error()->message() : QString());
-        m_shortcuts->setItemCount(m_grid->model()->recordCount());
+    m_list = new ListScreen(this, m_grid, m_query, m_state, QStringLiteral("id"));
+    connect(m_list, &ListScreen::listShown, this, [this] {
         m_export->setEnabled(m_grid->model()->recordCount() > 0);
     });
     connect(&m_state, &ListState::changed, this, &TransacoesPagamentoPage::reload);
@@ -100,9 +84,7 @@ TransacoesPagamentoPage::~TransacoesPagamentoPage() = default;
 
 void TransacoesPagamentoPage::applyAccess()
 {
-    const bool canView = m_permissions->access().canView;
-    m_stack->setCurrentWidget(canView ? static_cast<QWidget *>(m_grid) : m_notice);
-    m_shortcuts->setActive(canView && !m_dialog);
+    m_list->setAccess(m_permissions->access().canView, keyHandlers());
 }
 
 void TransacoesPagamentoPage::buildGrid()
@@ -194,15 +176,10 @@ void TransacoesPagamentoPage::buildGrid()
                          .onClick = [this](const QJsonObject &record) {
                              openDetails(record);
                          }}});
-    m_grid->setOnPageChange([this](int page) { m_state.setPageNum(page); });
-    m_grid->setOnItemsPerPageChange([this](int size) { m_state.setItemsPerPage(size); });
-    m_grid->setOnSortChange(
-        [this](const QString &column, Qt::SortOrder order) { m_state.handleSort(column, order); });
-    m_grid->setOnRefresh([this] { m_query->refetch(); });
-    connect(m_grid, &DataGrid::rowClicked, this, [this](int row) {
-        m_grid->setFocusedIndex(row);
-        m_shortcuts->setFocusedIndex(row);
-    });
+}
+
+ListShortcutKeys::Handlers TransacoesPagamentoPage::keyHandlers()
+{
     ListShortcutKeys::Handlers handlers;
     handlers.setFocusedIndex = [this](int index) {
         m_grid->setFocusedIndex(index);
@@ -210,9 +187,7 @@ void TransacoesPagamentoPage::buildGrid()
     handlers.onEnter = [this](int index) {
         openDetails(m_grid->recordAt(index));
     };
-    m_shortcuts = new ListShortcuts(this, handlers);
-    m_shortcuts->setFocusedIndex(0);
-    m_grid->setFocusedIndex(0);
+    return handlers;
 }
 
 QWidget *TransacoesPagamentoPage::buildToolbar()
@@ -295,7 +270,7 @@ void TransacoesPagamentoPage::openDetails(const QJsonObject &record)
                 self->openOrder(rol);
         },
         this);
-    dialogOpened(dialog);
+    m_list->dialogOpened(dialog);
     dialog->open();
 }
 
@@ -305,7 +280,7 @@ void TransacoesPagamentoPage::openOrder(int rol)
                                              m_services.empresaConfig, m_context.auth},
                                             m_context.theme, rol, true, this);
     details->setAttribute(Qt::WA_DeleteOnClose);
-    dialogOpened(details);
+    m_list->dialogOpened(details);
     details->load();
     details->open();
 }
@@ -326,12 +301,4 @@ bool TransacoesPagamentoPage::exportRows()
     }
     m_context.toaster.success(tr("Planilha exportada com sucesso"));
     return true;
-}
-
-void TransacoesPagamentoPage::dialogOpened(QDialog *dialog)
-{
-    m_dialog = dialog;
-    m_shortcuts->setActive(false);
-    connect(dialog, &QObject::destroyed, this,
-            [this] { m_shortcuts->setActive(m_permissions->access().canView); });
 }

@@ -13,14 +13,13 @@ class ClienteService;
 class EmpresaConfigService;
 class PedidoService;
 class DataGrid;
-class ListShortcuts;
+class ListScreen;
 class PagamentoService;
 class PagePermissions;
 class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedLayout;
 class RequestCache;
 class TableFilterPills;
 
@@ -59,7 +58,7 @@ private:
     void buildGrid();
     void reload();
     void applyAccess();
-    void dialogOpened(QDialog *dialog);
+    ListShortcutKeys::Handlers keyHandlers();
 
     ScreenContext m_context;
     Services m_services;
@@ -67,13 +66,10 @@ private:
     ListState &m_state;
     PagePermissions *m_permissions;
     CacheQuery *m_query;
-    QStackedLayout *m_stack = nullptr;
-    QLabel *m_notice = nullptr;
     DataGrid *m_grid = nullptr;
-    ListShortcuts *m_shortcuts = nullptr;
+    ListScreen *m_list = nullptr;
     QLineEdit *m_search = nullptr;
     QPushButton *m_export = nullptr;
     TableFilterPills *m_status = nullptr;
     TableFilterPills *m_forma = nullptr;
-    QPointer<QDialog> m_dialog;
 };

@@ -1,16 +1,14 @@
 #include "pages/pedidos/PedidosPage.h"
 
 #include "components/DataGrid.h"
-#include "components/DataGridModel.h"
 #include "components/DeleteConfirmationDialog.h"
 #include "components/FormatCurrency.h"
-#include "components/ListShortcuts.h"
+#include "components/ListScreen.h"
 #include "components/ListState.h"
 #include "components/RequestCache.h"
 #include "components/StatusTags.h"
 #include "components/TableFilterPills.h"
 #include "components/Toaster.h"
-#include "components/WithRowIds.h"
 #include "pages/shared/CobrancaModal.h"
 #include "pages/shared/EtiquetasPedidoModal.h"
 #include "pages/shared/PedidoDetailsDialog.h"
@@ -26,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,24 +53,8 @@ PedidosPage::PedidosPage(const ScreenContext &context, Services services, QWidge
 {
     setObjectName(QStringLiteral("pedidosPage"));
     // Built once; a change of access changes what the page offers in place.
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_notice = new QLabel(tr("Você não tem permissão para visualizar esta página."), this);
-    m_notice->setObjectName(QStringLiteral("noPermission"));
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(m_notice);
     buildGrid();
-    m_stack->addWidget(m_grid);
-    connect(m_query, &CacheQuery::changed, this, [this] {
-        const PagedResult<QJsonObject> page = PagedResults::fromJson(m_query->data());
-        m_grid->setData(withRowIds(page.items, QStringLiteral("rol")));
-        m_grid->setPagination(Pagination{m_query->hasData() ? page.totalRecords : 0, m_state.pageNum(),
-                                         m_state.itemsPerPage(), m_query->hasData() ? page.totalPages : 0});
-        m_grid->setLoading(m_query->isFetching());
-        m_grid->setRefreshing(m_query->isFetching() && m_query->hasData());
-        m_grid->setError(m_query->error() ? m_query->error()->message() : QString());
-        m_shortcuts->setItemCount(m_grid->model()->recordCount());
-    });
+    m_list = new ListScreen(this, m_grid, m_query, m_state, QStringLiteral("rol"));
     connect(&m_state, &ListState::changed, this, &PedidosPage::reload);
     connect(this, &PedidosPage::cobrancaRequested, this, &PedidosPage::openCobranca);
     connect(this, &PedidosPage::etiquetasRequested, this, &PedidosPage::openEtiquetas);
@@ -87,11 +68,9 @@ PedidosPage::~PedidosPage() = default;
 void PedidosPage::applyAccess()
 {
     const PageAccess access = m_permissions->access();
-    m_stack->setCurrentWidget(access.canView ? static_cast<QWidget *>(m_grid) : m_notice);
     m_add->setVisible(access.canAdd);
     m_grid->setActions(rowActions(access));
-    m_shortcuts->setHandlers(keyHandlers(access));
-    m_shortcuts->setActive(access.canView && !m_dialog);
+    m_list->setAccess(access.canView, keyHandlers(access));
 }
 
 QList<DataGridColumn> PedidosPage::gridColumns()
@@ -164,20 +143,7 @@ void PedidosPage::buildGrid()
     m_grid->setLoadingMessage(tr("Carregando pedidos..."));
     m_grid->setEmptyMessage(tr("Nenhum pedido encontrado"));
     m_grid->setToolbarFilters(buildToolbar());
-    m_grid->setColumns(gridColumns());
-    m_grid->setOnPageChange([this](int page) { m_state.setPageNum(page); });
-    m_grid->setOnItemsPerPageChange([this](int size) { m_state.setItemsPerPage(size); });
-    m_grid->setOnSortChange(
-        [this](const QString &column, Qt::SortOrder order) { m_state.handleSort(column, order); });
-    m_grid->setOnRefresh([this] { m_query->refetch(); });
-    connect(m_grid, &DataGrid::rowClicked, this, [this](int row) {
-        m_grid->setFocusedIndex(row);
-        m_shortcuts->setFocusedIndex(row);
-    });
-    m_shortcuts = new ListShortcuts(this, {});
-    m_shortcuts->setFocusedIndex(0);
-    m_grid->setFocusedIndex(0);
-}
+    m_grid->setColumns(gridColumns());}
 
 QWidget *PedidosPage::buildToolbar()
 {
@@ -265,7 +231,7 @@ QList<DataGridAction> PedidosPage::rowActions(const PageAccess &access)
                                      tr("Pedido ROL %1").arg(record.value(QLatin1String("rol")).toInt())},
                                     m_context.theme, this);
                                 dialog->setObjectName(QStringLiteral("deletePedidoDialog"));
-                                dialogOpened(dialog);
+                                m_list->dialogOpened(dialog);
                                 dialog->open();
                             },
                         .color = QStringLiteral("destructive")});
@@ -304,27 +270,12 @@ void PedidosPage::reload()
     m_query->setKey(PedidoService::listKey(query), m_services.pedidos.listFetcher(query));
 }
 
-void PedidosPage::dialogOpened(QDialog *dialog)
-{
-    m_dialog = dialog;
-    m_shortcuts->setActive(false);
-    connect(dialog, &QObject::destroyed, this,
-            [this] { m_shortcuts->setActive(m_permissions->access().canView); });
-}
-
 EtiquetasPedidoModal *PedidosPage::openEtiquetas(int rol)
 {
     // One dialog while the page lives, so the label size chosen stays chosen.
-    if (!m_etiquetas) {
+    if (!m_etiquetas)
         m_etiquetas = new EtiquetasPedidoModal(m_services.pedidos, m_context.theme, this);
-        // Kept between openings: closing it gives the keys back.
-        connect(m_etiquetas, &QDialog::finished, this, [this] {
-            m_dialog = nullptr;
-            m_shortcuts->setActive(m_permissions->access().canView);
-        });
-    }
-    m_dialog = m_etiquetas;
-    m_shortcuts->setActive(false);
+    m_list->dialogOpened(m_etiquetas);
     m_etiquetas->openForRol(rol);
     return m_etiquetas;
 }
@@ -365,7 +316,7 @@ PedidoDetailsDialog *PedidosPage::openDetails(const QJsonObject &pedido)
             });
     // What the user just changed shows in the list at once.
     connect(details, &PedidoDetailsDialog::statusUpdated, m_query, &CacheQuery::refetch);
-    dialogOpened(details);
+    m_list->dialogOpened(details);
     details->open();
     details->load();
     return details;

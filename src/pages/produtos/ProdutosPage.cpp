@@ -2,16 +2,14 @@
 
 #include "api/ApiError.h"
 #include "components/DataGrid.h"
-#include "components/DataGridModel.h"
 #include "components/DeleteConfirmationDialog.h"
-#include "components/ListShortcuts.h"
+#include "components/ListScreen.h"
 #include "components/ListState.h"
 #include "components/RequestCache.h"
 #include "components/StatusFilter.h"
 #include "components/StatusTags.h"
 #include "components/TableFilterPills.h"
 #include "components/Toaster.h"
-#include "components/WithRowIds.h"
 #include "pages/produtos/ProdutoFotoDialog.h"
 #include "services/ProdutoService.h"
 #include "session/PagePermissions.h"
@@ -21,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,26 +50,13 @@ ProdutosPage::ProdutosPage(const ScreenContext &context, Services services, QWid
     , m_chooser(choosePictureFile)
 {
     setObjectName(QStringLiteral("produtosPage"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_notice = new QLabel(tr("Você não tem permissão para visualizar esta página."), this);
-    m_notice->setObjectName(QStringLiteral("noPermission"));
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(m_notice);
     buildGrid();
-    m_stack->addWidget(m_grid);
-    connect(m_query, &CacheQuery::changed, this, [this] {
+    m_list = new ListScreen(this, m_grid, m_query, m_state, QStringLiteral("codProduto"));
+    connect(m_list, &ListScreen::listShown, this, [this] {
         const PagedResult<QJsonObject> page = PagedResults::fromJson(m_query->data());
         bool hasPicture = false;
         for (const QJsonObject &produto : page.items)
             hasPicture = hasPicture || !produto.value(QStringLiteral("urlImagem")).toString().isEmpty();
-        m_grid->setData(withRowIds(page.items, QStringLiteral("codProduto")));
-        m_grid->setPagination(Pagination{m_query->hasData() ? page.totalRecords : 0, m_state.pageNum(),
-                                         m_state.itemsPerPage(), m_query->hasData() ? page.totalPages : 0});
-        m_grid->setLoading(m_query->isFetching());
-        m_grid->setRefreshing(m_query->isFetching() && m_query->hasData());
-        m_grid->setError(m_query->error() ? m_query->error()->message() : QString());
-        m_shortcuts->setItemCount(m_grid->model()->recordCount());
         if (hasPicture != m_pageHasPicture) {
             m_pageHasPicture = hasPicture;
             m_grid->setActions(rowActions(m_permissions->access()));
@@ -89,11 +73,9 @@ ProdutosPage::~ProdutosPage() = default;
 void ProdutosPage::applyAccess()
 {
     const PageAccess access = m_permissions->access();
-    m_stack->setCurrentWidget(access.canView ? static_cast<QWidget *>(m_grid) : m_notice);
     m_add->setVisible(access.canAdd);
     m_grid->setActions(rowActions(access));
-    m_shortcuts->setHandlers(keyHandlers(access));
-    m_shortcuts->setActive(access.canView && !m_dialog);
+    m_list->setAccess(access.canView, keyHandlers(access));
 }
 
 void ProdutosPage::buildGrid()
@@ -128,18 +110,6 @@ void ProdutosPage::buildGrid()
          .sortable = true,
          .width = 120},
     });
-    m_grid->setOnPageChange([this](int page) { m_state.setPageNum(page); });
-    m_grid->setOnItemsPerPageChange([this](int size) { m_state.setItemsPerPage(size); });
-    m_grid->setOnSortChange(
-        [this](const QString &column, Qt::SortOrder order) { m_state.handleSort(column, order); });
-    m_grid->setOnRefresh([this] { m_query->refetch(); });
-    connect(m_grid, &DataGrid::rowClicked, this, [this](int row) {
-        m_grid->setFocusedIndex(row);
-        m_shortcuts->setFocusedIndex(row);
-    });
-    m_shortcuts = new ListShortcuts(this, {});
-    m_shortcuts->setFocusedIndex(0);
-    m_grid->setFocusedIndex(0);
 }
 
 QList<DataGridAction> ProdutosPage::rowActions(const PageAccess &access)
@@ -232,13 +202,6 @@ void ProdutosPage::reload()
     m_query->setKey(ProdutoService::listKey(query), m_services.produtos.listFetcher(query));
 }
 
-void ProdutosPage::dialogOpened(QDialog *dialog)
-{
-    m_dialog = dialog;
-    m_shortcuts->setActive(false);
-    connect(dialog, &QObject::destroyed, this, [this] { m_shortcuts->setActive(m_permissions->access().canView); });
-}
-
 void ProdutosPage::openEditor(const QJsonObject &produto)
 {
     std::optional<Produto> editing;
@@ -248,7 +211,7 @@ void ProdutosPage::openEditor(const QJsonObject &produto)
                                            m_chooser, this);
     connect(editor, &ProdutoEditorDialog::succeeded, &m_context.toaster, &Toaster::success);
     connect(editor, &ProdutoEditorDialog::failed, &m_context.toaster, &Toaster::error);
-    dialogOpened(editor);
+    m_list->dialogOpened(editor);
     editor->open();
 }
 
@@ -256,7 +219,7 @@ void ProdutosPage::openFoto(const QJsonObject &produto)
 {
     auto *dialog = new ProdutoFotoDialog(m_services.pictures, produto.value(QStringLiteral("desProduto")).toString(),
                                          produto.value(QStringLiteral("urlImagem")).toString(), this);
-    dialogOpened(dialog);
+    m_list->dialogOpened(dialog);
     dialog->open();
 }
 
@@ -269,7 +232,7 @@ void ProdutosPage::confirmDelete(const QJsonObject &produto)
         m_context.theme, this);
     dialog->setObjectName(QStringLiteral("deleteProdutoDialog"));
     dialog->confirmButton()->setToolTip(tr("Excluir produto"));
-    dialogOpened(dialog);
+    m_list->dialogOpened(dialog);
     dialog->open();
 }
 

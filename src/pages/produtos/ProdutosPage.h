@@ -12,14 +12,13 @@
 
 class CacheQuery;
 class DataGrid;
-class ListShortcuts;
+class ListScreen;
 class PagePermissions;
 class PictureService;
 class ProdutoService;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedLayout;
 class RequestCache;
 class StorageService;
 class TableFilterPills;
@@ -62,7 +61,6 @@ private:
     void applyAccess();
     QList<DataGridAction> rowActions(const PageAccess &access);
     ListShortcutKeys::Handlers keyHandlers(const PageAccess &access);
-    void dialogOpened(QDialog *dialog);
     void confirmDelete(const QJsonObject &produto);
     QCoro::Task<> deleteAndReport(QJsonObject produto);
 
@@ -72,13 +70,10 @@ private:
     PagePermissions *m_permissions;
     CacheQuery *m_query;
     ProdutoEditorDialog::FileChooser m_chooser;
-    QStackedLayout *m_stack = nullptr;
-    QLabel *m_notice = nullptr;
     QPushButton *m_add = nullptr;
     DataGrid *m_grid = nullptr;
-    ListShortcuts *m_shortcuts = nullptr;
+    ListScreen *m_list = nullptr;
     QLineEdit *m_search = nullptr;
     TableFilterPills *m_status = nullptr;
-    QPointer<QDialog> m_dialog;
     bool m_pageHasPicture = false;
 };

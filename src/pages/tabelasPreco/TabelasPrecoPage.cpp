@@ -2,15 +2,13 @@
 
 #include "api/ApiError.h"
 #include "components/DataGrid.h"
-#include "components/DataGridModel.h"
 #include "components/DeleteConfirmationDialog.h"
-#include "components/ListShortcuts.h"
+#include "components/ListScreen.h"
 #include "components/ListState.h"
 #include "components/RequestCache.h"
 #include "components/StatusFilter.h"
 #include "components/StatusTags.h"
 #include "components/TableFilterPills.h"
-#include "components/WithRowIds.h"
 #include "pages/tabelasPreco/TabelaPrecoEditorDialog.h"
 #include "pages/tabelasPreco/TabelaProdutosDialog.h"
 #include "services/TabelaPrecoService.h"
@@ -20,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,24 +42,8 @@ TabelasPrecoPage::TabelasPrecoPage(const ScreenContext &context, Services servic
     , m_scheduler(singleShot)
 {
     setObjectName(QStringLiteral("tabelasPrecoPage"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_notice = new QLabel(tr("Você não tem permissão para visualizar esta página."), this);
-    m_notice->setObjectName(QStringLiteral("noPermission"));
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(m_notice);
     buildGrid();
-    m_stack->addWidget(m_grid);
-    connect(m_query, &CacheQuery::changed, this, [this] {
-        const PagedResult<QJsonObject> page = PagedResults::fromJson(m_query->data());
-        m_grid->setData(withRowIds(page.items, QStringLiteral("codTabelacao")));
-        m_grid->setPagination(Pagination{m_query->hasData() ? page.totalRecords : 0, m_state.pageNum(),
-                                         m_state.itemsPerPage(), m_query->hasData() ? page.totalPages : 0});
-        m_grid->setLoading(m_query->isFetching());
-        m_grid->setRefreshing(m_query->isFetching() && m_query->hasData());
-        m_grid->setError(m_query->error() ? m_query->error()->message() : QString());
-        m_shortcuts->setItemCount(m_grid->model()->recordCount());
-    });
+    m_list = new ListScreen(this, m_grid, m_query, m_state, QStringLiteral("codTabelacao"));
     connect(&m_state, &ListState::changed, this, &TabelasPrecoPage::reload);
     connect(m_permissions, &PagePermissions::accessChanged, this, &TabelasPrecoPage::applyAccess);
     applyAccess();
@@ -74,11 +55,9 @@ TabelasPrecoPage::~TabelasPrecoPage() = default;
 void TabelasPrecoPage::applyAccess()
 {
     const PageAccess access = m_permissions->access();
-    m_stack->setCurrentWidget(access.canView ? static_cast<QWidget *>(m_grid) : m_notice);
     m_add->setVisible(access.canAdd);
     m_grid->setActions(rowActions(access));
-    m_shortcuts->setHandlers(keyHandlers(access));
-    m_shortcuts->setActive(access.canView && !m_dialog);
+    m_list->setAccess(access.canView, keyHandlers(access));
 }
 
 void TabelasPrecoPage::buildGrid()
@@ -124,18 +103,6 @@ void TabelasPrecoPage::buildGrid()
          .sortable = true,
          .width = 110},
     });
-    m_grid->setOnPageChange([this](int page) { m_state.setPageNum(page); });
-    m_grid->setOnItemsPerPageChange([this](int size) { m_state.setItemsPerPage(size); });
-    m_grid->setOnSortChange(
-        [this](const QString &column, Qt::SortOrder order) { m_state.handleSort(column, order); });
-    m_grid->setOnRefresh([this] { m_query->refetch(); });
-    connect(m_grid, &DataGrid::rowClicked, this, [this](int row) {
-        m_grid->setFocusedIndex(row);
-        m_shortcuts->setFocusedIndex(row);
-    });
-    m_shortcuts = new ListShortcuts(this, {});
-    m_shortcuts->setFocusedIndex(0);
-    m_grid->setFocusedIndex(0);
 }
 
 QList<DataGridAction> TabelasPrecoPage::rowActions(const PageAccess &access)
@@ -231,13 +198,6 @@ void TabelasPrecoPage::reload()
     m_query->setKey(TabelaPrecoService::listKey(query), m_services.tabelasPreco.listFetcher(query));
 }
 
-void TabelasPrecoPage::dialogOpened(QDialog *dialog)
-{
-    m_dialog = dialog;
-    m_shortcuts->setActive(false);
-    connect(dialog, &QObject::destroyed, this, [this] { m_shortcuts->setActive(m_permissions->access().canView); });
-}
-
 void TabelasPrecoPage::openEditor(const QJsonObject &tabela)
 {
     std::optional<Tabelacao> editing;
@@ -246,7 +206,7 @@ void TabelasPrecoPage::openEditor(const QJsonObject &tabela)
     auto *editor = new TabelaPrecoEditorDialog(m_services.tabelasPreco, m_context.theme, editing, this);
     connect(editor, &TabelaPrecoEditorDialog::succeeded, &m_context.toaster, &Toaster::success);
     connect(editor, &TabelaPrecoEditorDialog::failed, &m_context.toaster, &Toaster::error);
-    dialogOpened(editor);
+    m_list->dialogOpened(editor);
     editor->open();
 }
 
@@ -256,7 +216,7 @@ void TabelasPrecoPage::openProdutos(const QJsonObject &tabela)
         m_services.tabelasPreco, m_services.produtos, m_context.theme, m_context.toaster, m_scheduler,
         tabela.value(QStringLiteral("codTabelacao")).toInt(), tabela.value(QStringLiteral("desTabelacao")).toString(),
         this);
-    dialogOpened(dialog);
+    m_list->dialogOpened(dialog);
     dialog->open();
 }
 
@@ -269,7 +229,7 @@ void TabelasPrecoPage::confirmDelete(const QJsonObject &tabela)
         m_context.theme, this);
     dialog->setObjectName(QStringLiteral("deleteTabelaDialog"));
     dialog->confirmButton()->setToolTip(tr("Excluir tabelação"));
-    dialogOpened(dialog);
+    m_list->dialogOpened(dialog);
     dialog->open();
 }
 

@@ -12,14 +12,13 @@
 
 class CacheQuery;
 class DataGrid;
-class ListShortcuts;
+class ListScreen;
 class PagePermissions;
 class ProdutoService;
 class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedLayout;
 class RequestCache;
 class TabelaPrecoService;
 class TableFilterPills;
@@ -59,7 +58,6 @@ private:
     void applyAccess();
     QList<DataGridAction> rowActions(const PageAccess &access);
     ListShortcutKeys::Handlers keyHandlers(const PageAccess &access);
-    void dialogOpened(QDialog *dialog);
     void confirmDelete(const QJsonObject &tabela);
     QCoro::Task<> deleteAndReport(QJsonObject tabela);
 
@@ -69,13 +67,10 @@ private:
     PagePermissions *m_permissions;
     CacheQuery *m_query;
     Toaster::Scheduler m_scheduler;
-    QStackedLayout *m_stack = nullptr;
-    QLabel *m_notice = nullptr;
     QPushButton *m_add = nullptr;
     DataGrid *m_grid = nullptr;
-    ListShortcuts *m_shortcuts = nullptr;
+    ListScreen *m_list = nullptr;
     QLineEdit *m_search = nullptr;
     TableFilterPills *m_type = nullptr;
     TableFilterPills *m_status = nullptr;
-    QPointer<QDialog> m_dialog;
 };

@@ -2,15 +2,13 @@
 
 #include "api/ApiError.h"
 #include "components/DataGrid.h"
-#include "components/DataGridModel.h"
 #include "components/DeleteConfirmationDialog.h"
-#include "components/ListShortcuts.h"
+#include "components/ListScreen.h"
 #include "components/ListState.h"
 #include "components/RequestCache.h"
 #include "components/StatusFilter.h"
 #include "components/StatusTags.h"
 #include "components/TableFilterPills.h"
-#include "components/WithRowIds.h"
 #include "pages/usuarios/PermissoesDialog.h"
 #include "pages/usuarios/UsuarioEditorDialog.h"
 #include "services/UsuarioService.h"
@@ -21,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,24 +35,8 @@ UsuariosPage::UsuariosPage(const ScreenContext &context, Services services, QWid
     , m_query(new CacheQuery(services.cache, this))
 {
     setObjectName(QStringLiteral("usuariosPage"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_notice = new QLabel(tr("Você não tem permissão para visualizar esta página."), this);
-    m_notice->setObjectName(QStringLiteral("noPermission"));
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(m_notice);
     buildGrid();
-    m_stack->addWidget(m_grid);
-    connect(m_query, &CacheQuery::changed, this, [this] {
-        const PagedResult<QJsonObject> page = PagedResults::fromJson(m_query->data());
-        m_grid->setData(withRowIds(page.items, QStringLiteral("idUsuario")));
-        m_grid->setPagination(Pagination{m_query->hasData() ? page.totalRecords : 0, m_state.pageNum(),
-                                         m_state.itemsPerPage(), m_query->hasData() ? page.totalPages : 0});
-        m_grid->setLoading(m_query->isFetching());
-        m_grid->setRefreshing(m_query->isFetching() && m_query->hasData());
-        m_grid->setError(m_query->error() ? m_query->error()->message() : QString());
-        m_shortcuts->setItemCount(m_grid->model()->recordCount());
-    });
+    m_list = new ListScreen(this, m_grid, m_query, m_state, QStringLiteral("idUsuario"));
     connect(&m_state, &ListState::changed, this, &UsuariosPage::reload);
     connect(m_permissions, &PagePermissions::accessChanged, this, &UsuariosPage::applyAccess);
     applyAccess();
@@ -67,11 +48,9 @@ UsuariosPage::~UsuariosPage() = default;
 void UsuariosPage::applyAccess()
 {
     const PageAccess access = m_permissions->access();
-    m_stack->setCurrentWidget(access.canView ? static_cast<QWidget *>(m_grid) : m_notice);
     m_add->setVisible(access.canAdd);
     m_grid->setActions(rowActions(access));
-    m_shortcuts->setHandlers(keyHandlers(access));
-    m_shortcuts->setActive(access.canView && !m_dialog);
+    m_list->setAccess(access.canView, keyHandlers(access));
 }
 
 void UsuariosPage::buildGrid()
@@ -101,18 +80,6 @@ void UsuariosPage::buildGrid()
          .sortable = true,
          .width = 110},
     });
-    m_grid->setOnPageChange([this](int page) { m_state.setPageNum(page); });
-    m_grid->setOnItemsPerPageChange([this](int size) { m_state.setItemsPerPage(size); });
-    m_grid->setOnSortChange(
-        [this](const QString &column, Qt::SortOrder order) { m_state.handleSort(column, order); });
-    m_grid->setOnRefresh([this] { m_query->refetch(); });
-    connect(m_grid, &DataGrid::rowClicked, this, [this](int row) {
-        m_grid->setFocusedIndex(row);
-        m_shortcuts->setFocusedIndex(row);
-    });
-    m_shortcuts = new ListShortcuts(this, {});
-    m_shortcuts->setFocusedIndex(0);
-    m_grid->setFocusedIndex(0);
 }
 
 QList<DataGridAction> UsuariosPage::rowActions(const PageAccess &access)
@@ -196,13 +163,6 @@ void UsuariosPage::reload()
     m_query->setKey(UsuarioService::listKey(query), m_services.usuarios.listFetcher(query));
 }
 
-void UsuariosPage::dialogOpened(QDialog *dialog)
-{
-    m_dialog = dialog;
-    m_shortcuts->setActive(false);
-    connect(dialog, &QObject::destroyed, this, [this] { m_shortcuts->setActive(m_permissions->access().canView); });
-}
-
 void UsuariosPage::openEditor(const QJsonObject &usuario)
 {
     std::optional<Usuario> editing;
@@ -217,7 +177,7 @@ void UsuariosPage::openEditor(const QJsonObject &usuario)
                     openPermissoes(*created);
             });
     connect(editor, &UsuarioEditorDialog::failed, &m_context.toaster, &Toaster::error);
-    dialogOpened(editor);
+    m_list->dialogOpened(editor);
     editor->open();
 }
 
@@ -225,7 +185,7 @@ void UsuariosPage::openPermissoes(const Usuario &usuario)
 {
     auto *dialog = new PermissoesDialog(m_services.permissoes, m_context.theme, m_context.icons, m_context.toaster,
                                         usuario, m_context.auth.user(), this);
-    dialogOpened(dialog);
+    m_list->dialogOpened(dialog);
     dialog->open();
 }
 
@@ -238,7 +198,7 @@ void UsuariosPage::confirmDelete(const QJsonObject &usuario)
         m_context.theme, this);
     dialog->setObjectName(QStringLiteral("deleteUsuarioDialog"));
     dialog->confirmButton()->setToolTip(tr("Excluir usuário"));
-    dialogOpened(dialog);
+    m_list->dialogOpened(dialog);
     dialog->open();
 }
 

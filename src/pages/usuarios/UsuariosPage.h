@@ -12,14 +12,13 @@
 
 class CacheQuery;
 class DataGrid;
-class ListShortcuts;
+class ListScreen;
 class PagePermissions;
 class PermissaoService;
 class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedLayout;
 class RequestCache;
 class UsuarioService;
 struct Usuario;
@@ -57,7 +56,6 @@ private:
     void applyAccess();
     QList<DataGridAction> rowActions(const PageAccess &access);
     ListShortcutKeys::Handlers keyHandlers(const PageAccess &access);
-    void dialogOpened(QDialog *dialog);
     void confirmDelete(const QJsonObject &usuario);
     QCoro::Task<> deleteAndReport(QJsonObject usuario);
 
@@ -66,12 +64,9 @@ private:
     ListState &m_state;
     PagePermissions *m_permissions;
     CacheQuery *m_query;
-    QStackedLayout *m_stack = nullptr;
-    QLabel *m_notice = nullptr;
     QPushButton *m_add = nullptr;
     DataGrid *m_grid = nullptr;
-    ListShortcuts *m_shortcuts = nullptr;
+    ListScreen *m_list = nullptr;
     QLineEdit *m_search = nullptr;
     TableFilterPills *m_status = nullptr;
-    QPointer<QDialog> m_dialog;
 };

@@ -1,0 +1,79 @@
+#include "components/ListScreen.h"
+
+#include "api/PagedResult.h"
+#include "components/DataGrid.h"
+#include "components/DataGridModel.h"
+#include "components/ListShortcuts.h"
+#include "components/ListState.h"
+#include "components/RequestCache.h"
+#include "components/WithRowIds.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QStackedLayout>
+
+ListScreen::ListScreen(QWidget *page, DataGrid *grid, CacheQuery *query, ListState &state, QString rowIdKey)
+    : QObject(page)
+    , m_grid(grid)
+    , m_query(query)
+    , m_state(state)
+    , m_rowIdKey(std::move(rowIdKey))
+    , m_stack(new QStackedLayout(page))
+    , m_notice(new QLabel(tr("Você não tem permissão para visualizar esta página."), page))
+    , m_shortcuts(new ListShortcuts(page, {}))
+{
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_notice->setObjectName(QStringLiteral("noPermission"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(m_notice);
+    m_stack->addWidget(m_grid);
+
+    m_grid->setOnPageChange([this](int pageNum) { m_state.setPageNum(pageNum); });
+    m_grid->setOnItemsPerPageChange([this](int size) { m_state.setItemsPerPage(size); });
+    m_grid->setOnSortChange(
+        [this](const QString &column, Qt::SortOrder order) { m_state.handleSort(column, order); });
+    m_grid->setOnRefresh([this] { m_query->refetch(); });
+    connect(m_grid, &DataGrid::rowClicked, this, [this](int row) {
+        m_grid->setFocusedIndex(row);
+        m_shortcuts->setFocusedIndex(row);
+    });
+    m_shortcuts->setFocusedIndex(0);
+    m_grid->setFocusedIndex(0);
+    connect(m_query, &CacheQuery::changed, this, &ListScreen::showList);
+}
+
+void ListScreen::showList()
+{
+    const PagedResult<QJsonObject> page = PagedResults::fromJson(m_query->data());
+    const bool hasData = m_query->hasData();
+    m_grid->setData(withRowIds(page.items, m_rowIdKey));
+    m_grid->setPagination(Pagination{hasData ? page.totalRecords : 0, m_state.pageNum(), m_state.itemsPerPage(),
+                                     hasData ? page.totalPages : 0});
+    m_grid->setLoading(m_query->isFetching());
+    m_grid->setRefreshing(m_query->isFetching() && hasData);
+    m_grid->setError(m_query->error() ? m_query->error()->message() : QString());
+    m_shortcuts->setItemCount(m_grid->model()->recordCount());
+    Q_EMIT listShown();
+}
+
+void ListScreen::setAccess(bool canView, ListShortcutKeys::Handlers handlers)
+{
+    m_canView = canView;
+    m_stack->setCurrentWidget(canView ? static_cast<QWidget *>(m_grid) : m_notice);
+    m_shortcuts->setHandlers(std::move(handlers));
+    m_shortcuts->setActive(canView && !m_dialog);
+}
+
+void ListScreen::dialogOpened(QDialog *dialog)
+{
+    m_dialog = dialog;
+    m_shortcuts->setActive(false);
+    connect(dialog, &QDialog::finished, this, &ListScreen::dialogClosed, Qt::UniqueConnection);
+    connect(dialog, &QObject::destroyed, this, &ListScreen::dialogClosed, Qt::UniqueConnection);
+}
+
+void ListScreen::dialogClosed()
+{
+    m_dialog = nullptr;
+    m_shortcuts->setActive(m_canView);
+}
