@@ -1,6 +1,7 @@
 #include "platform/Sql.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlError>
 
 namespace Sql {
@@ -13,13 +14,26 @@ constexpr std::size_t kMaxKeptStatements = 128;
 
 thread_local StatementCache *t_current = nullptr;
 
+// Transactions open on this thread's connections, by connection name, with
+// how many Transaction objects share each.
+thread_local QHash<QString, int> t_openTransactions;
+
+void run(QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        throw SqlFailure(QStringLiteral("%1 failed: %2").arg(statement, query.lastError().text()).toStdString(),
+                         isRetryable(query.lastError()));
+}
+
 QSqlQuery prepare(QSqlDatabase &db, const QString &statement)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(statement))
         throw SqlFailure(
-            QStringLiteral("prepare failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString());
+            QStringLiteral("prepare failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString(),
+            isRetryable(query.lastError()));
     return query;
 }
 
@@ -37,13 +51,42 @@ void bindAndRun(QSqlQuery &query, const QString &statement, const QVariantList &
     }
     if (!query.exec())
         throw SqlFailure(
-            QStringLiteral("exec failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString());
+            QStringLiteral("exec failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString(),
+            isRetryable(query.lastError()));
 }
 
 } // namespace
 
+Dialect dialectOf(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? Dialect::Postgres : Dialect::Sqlite;
+}
+
+bool isPostgres(const QSqlDatabase &db)
+{
+    return dialectOf(db) == Dialect::Postgres;
+}
+
+bool isRetryable(const QSqlError &error)
+{
+    // PostgreSQL's SQLSTATEs for serialization_failure and deadlock_detected;
+    // SQLite never reports them (its writes are serialised by the lease).
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("40001") || code == QLatin1String("40P01");
+}
+
 QSqlQuery exec(QSqlDatabase &db, const QString &statement, const QVariantList &binds)
 {
+    if (binds.isEmpty() && isPostgres(db)) {
+        // PostgreSQL prepares queries and data changes only, not the schema
+        // statements; with nothing to bind there is nothing to gain anyway.
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(statement))
+            throw SqlFailure(QStringLiteral("exec failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString(),
+                             isRetryable(query.lastError()));
+        return query;
+    }
     QSqlQuery query = prepare(db, statement);
     bindAndRun(query, statement, binds);
     return query;
@@ -124,21 +167,60 @@ QVariant nullIfEmpty(const QString &text)
 Transaction::Transaction(QSqlDatabase &db)
     : m_db(db)
 {
-    if (!m_db.transaction())
-        throw SqlFailure("cannot begin transaction: " + m_db.lastError().text().toStdString());
+    int &open = t_openTransactions[m_db.connectionName()];
+    if (open > 0) {
+        m_joined = true;
+        ++open;
+        return;
+    }
+    if (!m_db.transaction()) {
+        t_openTransactions.remove(m_db.connectionName());
+        throw SqlFailure("cannot begin transaction: " + m_db.lastError().text().toStdString(),
+                         isRetryable(m_db.lastError()));
+    }
+    open = 1;
 }
 
 Transaction::~Transaction()
 {
+    if (m_joined) {
+        --t_openTransactions[m_db.connectionName()];
+        return;
+    }
+    t_openTransactions.remove(m_db.connectionName());
     if (!m_done)
         m_db.rollback();
 }
 
 void Transaction::commit()
 {
-    if (!m_db.commit())
-        throw SqlFailure("cannot commit: " + m_db.lastError().text().toStdString());
+    if (!m_joined && !m_db.commit())
+        throw SqlFailure("cannot commit: " + m_db.lastError().text().toStdString(),
+                         isRetryable(m_db.lastError()));
     m_done = true;
+}
+
+void beginRead(QSqlDatabase &db)
+{
+    if (isPostgres(db))
+        run(db, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+    else if (!db.transaction())
+        throw SqlFailure("cannot begin a read transaction: " + db.lastError().text().toStdString());
+    t_openTransactions[db.connectionName()] = 1;
+}
+
+void endRead(QSqlDatabase &db)
+{
+    t_openTransactions.remove(db.connectionName());
+    if (isPostgres(db)) {
+        run(db, QStringLiteral("COMMIT"));
+        return;
+    }
+    if (!db.commit()) {
+        const QString text = db.lastError().text();
+        db.rollback();
+        throw SqlFailure("cannot end a read transaction: " + text.toStdString());
+    }
 }
 
 } // namespace Sql

@@ -438,7 +438,8 @@ void TstServerPlatform::concurrentClientsLoseNoWrites()
 
 void TstServerPlatform::demoSeedIsIdempotent()
 {
-    Database database(QStringLiteral(":memory:"));
+    const TestDatabase place;
+    Database database(place.location());
     QString error;
     QVERIFY2(database.open(&error), qPrintable(error));
     const PasswordHasher hasher(PasswordHasher::Strength::Minimal);
@@ -510,6 +511,8 @@ void TstServerPlatform::deletedKeysAreNotReused()
 
 void TstServerPlatform::olderDatabaseKeepsItsRowsAndStopsReusingKeys()
 {
+    if (TestDatabase::isPostgres())
+        QSKIP("SQLite's rebuild of keys made before they were AUTOINCREMENT; PostgreSQL's identities never reuse");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("older.db"));
     {

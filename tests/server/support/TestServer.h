@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ManualClock.h"
+#include "TestDatabase.h"
 #include "auth/SessionManager.h"
 #include "http/HttpLimits.h"
 
@@ -13,8 +14,9 @@ class ApiClient;
 class Database;
 class SpinWellServer;
 
-// The server running in-process on a free loopback port over an in-memory
-// database, seeded with the demo company and a second company "OUTRA".
+// The server running in-process on a free loopback port over a database of
+// its own (in-memory SQLite, or PostgreSQL: see TestDatabase), seeded with
+// the demo company and a second company "OUTRA".
 class TestServer
 {
 public:
@@ -41,6 +43,7 @@ public:
 
 private:
     ManualClock m_clock;
+    TestDatabase m_database;
     QTemporaryDir m_files;
     std::unique_ptr<SpinWellServer> m_server;
     std::thread m_thread;
