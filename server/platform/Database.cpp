@@ -111,7 +111,8 @@ bool Database::open(QString *error)
     }
     auto work = lease();
     if (!work.db().isOpen()) {
-        *error = QStringLiteral("cannot open %1: %2").arg(m_address.displayText(), work.db().lastError().text());
+        *error =
+            QStringLiteral("cannot open %1: %2").arg(m_address.displayText(), work.db().lastError().text());
         return false;
     }
     return Migrations::apply(work.db(), error);
@@ -180,7 +181,9 @@ bool Database::configure(QSqlDatabase &db, QString *error) const
         // again. Time stamps are UTC text written by the server, so the
         // session's time zone never enters them.
         pragmas << QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL SERIALIZABLE")
-                << QStringLiteral("SET TIME ZONE 'UTC'");
+                << QStringLiteral("SET TIME ZONE 'UTC'")
+                // Notices ("already exists, skipping") are no news here.
+                << QStringLiteral("SET client_min_messages = WARNING");
     } else {
         pragmas << QStringLiteral("PRAGMA foreign_keys = ON");
         if (!m_inMemory)

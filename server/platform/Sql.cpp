@@ -14,16 +14,38 @@ constexpr std::size_t kMaxKeptStatements = 128;
 
 thread_local StatementCache *t_current = nullptr;
 
-// Transactions open on this thread's connections, by connection name, with
-// how many Transaction objects share each.
-thread_local QHash<QString, int> t_openTransactions;
+// Transactions open on this thread's connections, by connection name: how
+// many Transaction objects share each, and whether a failed statement has
+// already rolled it back.
+struct OpenTransaction
+{
+    int depth = 0;
+    bool rolledBack = false;
+};
+thread_local QHash<QString, OpenTransaction> t_openTransactions;
+
+// Throws the failure of a statement. On PostgreSQL a failed statement
+// spoils the transaction around it: it is rolled back at once, so that the
+// prepared statements that unwinding releases can still be freed.
+[[noreturn]] void fail(QSqlDatabase &db, const char *what, const QSqlError &error, const QString &statement)
+{
+    if (isPostgres(db)) {
+        const auto open = t_openTransactions.find(db.connectionName());
+        if (open != t_openTransactions.end() && open->depth > 0 && !open->rolledBack) {
+            db.rollback();
+            open->rolledBack = true;
+        }
+    }
+    throw SqlFailure(
+        QStringLiteral("%1 failed: %2 [%3]").arg(QLatin1String(what), error.text(), statement).toStdString(),
+        isRetryable(error));
+}
 
 void run(QSqlDatabase &db, const QString &statement)
 {
     QSqlQuery query(db);
     if (!query.exec(statement))
-        throw SqlFailure(QStringLiteral("%1 failed: %2").arg(statement, query.lastError().text()).toStdString(),
-                         isRetryable(query.lastError()));
+        fail(db, "exec", query.lastError(), statement);
 }
 
 QSqlQuery prepare(QSqlDatabase &db, const QString &statement)
@@ -31,13 +53,11 @@ QSqlQuery prepare(QSqlDatabase &db, const QString &statement)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(statement))
-        throw SqlFailure(
-            QStringLiteral("prepare failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString(),
-            isRetryable(query.lastError()));
+        fail(db, "prepare", query.lastError(), statement);
     return query;
 }
 
-void bindAndRun(QSqlQuery &query, const QString &statement, const QVariantList &binds)
+void bindAndRun(QSqlDatabase &db, QSqlQuery &query, const QString &statement, const QVariantList &binds)
 {
     for (qsizetype i = 0; i < binds.size(); ++i) {
         const QVariant &value = binds.at(i);
@@ -50,9 +70,7 @@ void bindAndRun(QSqlQuery &query, const QString &statement, const QVariantList &
             query.bindValue(at, value);
     }
     if (!query.exec())
-        throw SqlFailure(
-            QStringLiteral("exec failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString(),
-            isRetryable(query.lastError()));
+        fail(db, "exec", query.lastError(), statement);
 }
 
 } // namespace
@@ -83,12 +101,11 @@ QSqlQuery exec(QSqlDatabase &db, const QString &statement, const QVariantList &b
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.exec(statement))
-            throw SqlFailure(QStringLiteral("exec failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString(),
-                             isRetryable(query.lastError()));
+            fail(db, "exec", query.lastError(), statement);
         return query;
     }
     QSqlQuery query = prepare(db, statement);
-    bindAndRun(query, statement, binds);
+    bindAndRun(db, query, statement, binds);
     return query;
 }
 
@@ -101,7 +118,7 @@ QSqlQuery &execCached(QSqlDatabase &db, const QString &statement, const QVariant
         return uncached;
     }
     QSqlQuery &query = cache->prepared(db, statement);
-    bindAndRun(query, statement, binds);
+    bindAndRun(db, query, statement, binds);
     return query;
 }
 
@@ -167,10 +184,10 @@ QVariant nullIfEmpty(const QString &text)
 Transaction::Transaction(QSqlDatabase &db)
     : m_db(db)
 {
-    int &open = t_openTransactions[m_db.connectionName()];
-    if (open > 0) {
+    OpenTransaction &open = t_openTransactions[m_db.connectionName()];
+    if (open.depth > 0) {
         m_joined = true;
-        ++open;
+        ++open.depth;
         return;
     }
     if (!m_db.transaction()) {
@@ -178,22 +195,24 @@ Transaction::Transaction(QSqlDatabase &db)
         throw SqlFailure("cannot begin transaction: " + m_db.lastError().text().toStdString(),
                          isRetryable(m_db.lastError()));
     }
-    open = 1;
+    open = OpenTransaction{1, false};
 }
 
 Transaction::~Transaction()
 {
     if (m_joined) {
-        --t_openTransactions[m_db.connectionName()];
+        --t_openTransactions[m_db.connectionName()].depth;
         return;
     }
-    t_openTransactions.remove(m_db.connectionName());
-    if (!m_done)
+    const bool rolledBack = t_openTransactions.take(m_db.connectionName()).rolledBack;
+    if (!m_done && !rolledBack)
         m_db.rollback();
 }
 
 void Transaction::commit()
 {
+    if (!m_joined && t_openTransactions.value(m_db.connectionName()).rolledBack)
+        throw SqlFailure("cannot commit: the transaction failed and was rolled back");
     if (!m_joined && !m_db.commit())
         throw SqlFailure("cannot commit: " + m_db.lastError().text().toStdString(),
                          isRetryable(m_db.lastError()));
@@ -206,14 +225,15 @@ void beginRead(QSqlDatabase &db)
         run(db, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
     else if (!db.transaction())
         throw SqlFailure("cannot begin a read transaction: " + db.lastError().text().toStdString());
-    t_openTransactions[db.connectionName()] = 1;
+    t_openTransactions[db.connectionName()] = OpenTransaction{1, false};
 }
 
 void endRead(QSqlDatabase &db)
 {
-    t_openTransactions.remove(db.connectionName());
+    const bool rolledBack = t_openTransactions.take(db.connectionName()).rolledBack;
     if (isPostgres(db)) {
-        run(db, QStringLiteral("COMMIT"));
+        if (!rolledBack)
+            run(db, QStringLiteral("COMMIT"));
         return;
     }
     if (!db.commit()) {

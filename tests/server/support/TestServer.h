@@ -36,6 +36,8 @@ public:
     int port() const;
     ManualClock &clock() { return m_clock; }
     Database &database();
+    // What a second instance over the same data takes as its --db.
+    const QString &databaseLocation() const { return m_database.location(); }
     QString filesDirectory() const { return m_files.path(); }
 
     // A client already signed in as one of the seeded users.
