@@ -56,10 +56,10 @@ bool TestDatabase::isPostgres()
     return !serverAddress().isEmpty();
 }
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase(const QString &sqliteFile)
 {
     if (!isPostgres()) {
-        m_location = QStringLiteral(":memory:");
+        m_location = sqliteFile.isEmpty() ? QStringLiteral(":memory:") : sqliteFile;
         return;
     }
     m_name = QStringLiteral("spinwell_test_") + QUuid::createUuid().toString(QUuid::Id128);

@@ -11,7 +11,9 @@
 class TestDatabase
 {
 public:
-    TestDatabase();
+    // sqliteFile: a database file instead of the in-memory database, when
+    // the tests run on SQLite.
+    explicit TestDatabase(const QString &sqliteFile = {});
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;

@@ -16,7 +16,8 @@ HttpLimits TestServer::testLimits()
     return limits;
 }
 
-TestServer::TestServer(SessionLifetimes lifetimes, HttpLimits limits)
+TestServer::TestServer(SessionLifetimes lifetimes, HttpLimits limits, const QString &sqliteFile)
+    : m_database(sqliteFile)
 {
     ServerConfig config;
     config.host = QStringLiteral("127.0.0.1");

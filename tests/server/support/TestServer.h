@@ -30,7 +30,9 @@ public:
     // Four workers unless limits say otherwise.
     static HttpLimits testLimits();
 
-    explicit TestServer(SessionLifetimes lifetimes = {}, HttpLimits limits = testLimits());
+    // sqliteFile: see TestDatabase.
+    explicit TestServer(SessionLifetimes lifetimes = {}, HttpLimits limits = testLimits(),
+                        const QString &sqliteFile = {});
     ~TestServer();
 
     int port() const;
