@@ -36,22 +36,27 @@ cleanup() {
 trap cleanup EXIT
 
 "$root/scripts/pg-test-cluster" start "$work/cluster"
+# The password goes through the environment, out of the process list.
 pg_address=$(cat "$work/cluster/address")
+export SPINWELL_DB_PASSWORD
+SPINWELL_DB_PASSWORD=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.urlsplit(sys.argv[1]).password)' "$pg_address")
+pg_address=${pg_address/:$SPINWELL_DB_PASSWORD@/@}
 
-start() { # name --db value
+start() { # name --db-value: starts one server, its port in $work/name.port
   "$server_bin" --port 0 --db "$2" --files "$work/uploads" --demo --access-ttl 86400 \
     > "$work/$1.out" 2> "$work/$1.err" &
   pids+=($!)
   for _ in $(seq 300); do grep -q "listening on" "$work/$1.out" && break; sleep 0.1; done
-  local port
-  port=$(sed -n 's/^listening on http:\/\/127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/$1.out")
-  [ -n "$port" ] || { echo "$1 did not start" >&2; cat "$work/$1.err" >&2; exit 1; }
-  echo "$port"
+  sed -n 's/^listening on http:\/\/127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/$1.out" > "$work/$1.port"
+  [ -s "$work/$1.port" ] || { echo "$1 did not start" >&2; cat "$work/$1.err" >&2; exit 1; }
 }
 
-sqlite_port=$(start sqlite "$work/sqlite/spinwell.db")
-pg_port=$(start pg-a "$pg_address")
-pg_second_port=$(start pg-b "$pg_address")
+start sqlite "$work/sqlite/spinwell.db"
+start pg-a "$pg_address"
+start pg-b "$pg_address"
+sqlite_port=$(cat "$work/sqlite.port")
+pg_port=$(cat "$work/pg-a.port")
+pg_second_port=$(cat "$work/pg-b.port")
 
 mapfile -t seeded < <(python3 "$here/seed.py" "$sqlite_port" "$work/sqlite")
 sqlite_cookie=${seeded[0]}
