@@ -29,7 +29,10 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
          QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
          QStringLiteral("port"), QStringLiteral("5013")},
-        {QStringLiteral("db"), QStringLiteral("SQLite database file, or :memory:."), QStringLiteral("file"),
+        {QStringLiteral("db"),
+         QStringLiteral("SQLite database file, :memory:, or postgresql://user@host:port/dbname"
+                        " (password in SPINWELL_DB_PASSWORD)."),
+         QStringLiteral("file-or-address"),
          QDir(dataDir).filePath(QStringLiteral("spinwell.db"))},
         {QStringLiteral("files"), QStringLiteral("Directory for uploaded pictures."), QStringLiteral("dir"),
          QDir(dataDir).filePath(QStringLiteral("uploads"))},

@@ -31,7 +31,7 @@ struct SpinWellServer::Parts
         : database(config.databasePath)
         , hasher(config.passwordStrength)
         , sessions(database, clock, config.lifetimes)
-        , throttle(clock)
+        , throttle(database, clock)
         , policy(database)
         , http(routes, config.limits)
         , router(routes, database, sessions, policy)

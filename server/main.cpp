@@ -5,6 +5,7 @@
 #include "demo/DemoSeeder.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
+#include "platform/DatabaseAddress.h"
 #include "platform/Sql.h"
 
 #include <QCoreApplication>
@@ -63,12 +64,17 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("spinwell-server"));
     const ServerOptions options = ServerOptions::parse(QCoreApplication::arguments());
 
-    if (options.config.databasePath != u":memory:")
-        QDir().mkpath(QFileInfo(options.config.databasePath).absolutePath());
+    DatabaseAddress address;
+    QString error;
+    if (!DatabaseAddress::parse(options.config.databasePath, &address, &error)) {
+        qCritical("cannot start: %s", qPrintable(error));
+        return 2;
+    }
+    if (!address.isPostgres() && !address.isInMemory())
+        QDir().mkpath(QFileInfo(address.sqlitePath()).absolutePath());
 
     SystemClock clock;
     SpinWellServer server(options.config, clock);
-    QString error;
     if (!server.open(&error)) {
         qCritical("cannot start: %s", qPrintable(error));
         return 1;

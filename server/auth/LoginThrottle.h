@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
-#include <mutex>
 
 class Clock;
+class Database;
 
 // Slows down password guessing: after a few failed logins for one account
 // from one address, every further failure there makes the next attempt wait
 // twice as long as the previous one (up to a quarter of an hour). Only that
 // address waits: someone guessing cannot keep the user out from the shop's
-// own machines. A successful login clears it.
+// own machines. A successful login clears it. The count lives in the
+// database, so that every server instance over it holds back the same
+// guesser.
 class LoginThrottle
 {
 public:
@@ -20,7 +21,7 @@ public:
     // table never holds more than this many, the oldest going first.
     static constexpr qsizetype kDefaultCapacity = 10000;
 
-    explicit LoginThrottle(const Clock &clock, qsizetype capacity = kDefaultCapacity);
+    LoginThrottle(Database &database, const Clock &clock, qsizetype capacity = kDefaultCapacity);
 
     // Seconds until the next attempt for this account from this address is
     // heard; 0 when now.
@@ -30,17 +31,7 @@ public:
     qsizetype size() const;
 
 private:
-    struct Entry
-    {
-        int failures = 0;
-        qint64 lastFailure = 0;
-        qint64 lockedUntil = 0;
-    };
-    static QString keyOf(const QString &account, const QString &address);
-    void makeRoom(qint64 now);
-
+    Database &m_database;
     const Clock &m_clock;
     const qsizetype m_capacity;
-    mutable std::mutex m_mutex;
-    QHash<QString, Entry> m_entries;
 };

@@ -8,7 +8,9 @@
 #include "platform/Database.h"
 #include "platform/Sql.h"
 
+#include <QRandomGenerator>
 #include <httplib.h>
+#include <thread>
 
 Router::Router(RouteTable &routes, Database &database, SessionManager &sessions, AccessPolicy &policy)
     : m_routes(routes)
@@ -20,14 +22,33 @@ Router::Router(RouteTable &routes, Database &database, SessionManager &sessions,
 
 void Router::guarded(const httplib::Request &req, httplib::Response &res, const PublicHandler &handler)
 {
-    try {
-        handler(req, res);
-    } catch (const HttpError &error) {
-        ApiReply::error(res, error.status(), error.message());
-    } catch (const SqlFailure &failure) {
-        qWarning("storage failure on %s %s: %s", req.method.c_str(), req.path.c_str(), failure.what());
-        ApiReply::error(res, 500,
-                        QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
+    // Another server instance over the same database may have changed what
+    // a transaction read; the database then gives it up, and the whole
+    // request runs again from the start on what is there now.
+    constexpr int kAttempts = 12;
+    const httplib::Response fresh = res;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            handler(req, res);
+            return;
+        } catch (const HttpError &error) {
+            ApiReply::error(res, error.status(), error.message());
+            return;
+        } catch (const SqlFailure &failure) {
+            if (failure.retryable() && attempt < kAttempts) {
+                res = fresh;
+                // A short random pause, longer each time, so that the
+                // requests that met do not meet again.
+                const int ceiling = 2 << std::min(attempt, 6);
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(1 + QRandomGenerator::global()->bounded(ceiling)));
+                continue;
+            }
+            qWarning("storage failure on %s %s: %s", req.method.c_str(), req.path.c_str(), failure.what());
+            ApiReply::error(res, 500,
+                            QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
+            return;
+        }
     }
 }
 

@@ -32,13 +32,15 @@ QJsonArray ChangeLog::timeline(qint64 idPedido)
             "SELECT a.tipo_alteracao, a.valor_novo, a.alterado_em,"
             " (SELECT COUNT(*) FROM pedido_alteracoes c WHERE c.id_pedido = a.id_pedido AND c.tipo_alteracao "
             "= a.tipo_alteracao),"
-            " (SELECT GROUP_CONCAT(DISTINCT u.usuario) FROM pedido_alteracoes u WHERE u.id_pedido = "
+            " (SELECT %1 FROM pedido_alteracoes u WHERE u.id_pedido = "
             "a.id_pedido AND u.tipo_alteracao = a.tipo_alteracao)"
             " FROM pedido_alteracoes a WHERE a.id_pedido = ? AND a.id_alteracao = (SELECT "
             "MAX(l.id_alteracao) "
             "FROM pedido_alteracoes l"
             " WHERE l.id_pedido = a.id_pedido AND l.tipo_alteracao = a.tipo_alteracao)"
-            " ORDER BY a.id_alteracao DESC"),
+            " ORDER BY a.id_alteracao DESC")
+            .arg(Sql::isPostgres(m_db) ? QStringLiteral("STRING_AGG(DISTINCT u.usuario, ',')")
+                                       : QStringLiteral("GROUP_CONCAT(DISTINCT u.usuario)")),
         {idPedido});
     QJsonArray lines;
     while (query.next()) {

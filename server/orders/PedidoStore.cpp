@@ -59,6 +59,22 @@ qint64 PedidoStore::nextRol()
     return (query.next() ? query.value(0).toLongLong() : 0) + 1;
 }
 
+qint64 PedidoStore::takeRol()
+{
+    // One statement reads and moves the counter, so creates running at the
+    // same time, here or on another instance over the same database, wait
+    // for the counter's row and each get a number of their own.
+    QSqlQuery query =
+        Sql::exec(m_db,
+                  QStringLiteral("INSERT INTO rol_contadores (cod_empresa, ultimo_rol) VALUES (?, 1)"
+                                 " ON CONFLICT (cod_empresa) DO UPDATE SET ultimo_rol = rol_contadores.ultimo_rol + 1"
+                                 " RETURNING ultimo_rol"),
+                  {m_companyId});
+    if (!query.next())
+        throw SqlFailure("the ROL counter gave no number");
+    return query.value(0).toLongLong();
+}
+
 void PedidoStore::checkTable(qint64 codTabelacao)
 {
     if (codTabelacao <= 0)
@@ -93,13 +109,7 @@ PedidoStore::Order PedidoStore::create(const PedidoInput &input, const QString &
             QStringLiteral("O valor total informado (%1) não confere com a soma dos itens (%2).")
                 .arg(Money::toText(*input.valorTotal), Money::toText(total)));
 
-    // The lease serialises every request, and the counter moves inside this
-    // transaction: parallel creates get distinct, consecutive ROLs.
-    const qint64 rol = nextRol();
-    Sql::exec(m_db,
-              QStringLiteral("INSERT INTO rol_contadores (cod_empresa, ultimo_rol) VALUES (?, ?)"
-                             " ON CONFLICT (cod_empresa) DO UPDATE SET ultimo_rol = excluded.ultimo_rol"),
-              {m_companyId, rol});
+    const qint64 rol = takeRol();
     const QString now = m_clock.nowIso();
     QSqlQuery insert = Sql::exec(
         m_db,

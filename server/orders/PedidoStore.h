@@ -47,6 +47,8 @@ public:
     static QJsonObject listRow(const QSqlQuery &query);
 
 private:
+    // Takes the next ROL of the company for a new order.
+    qint64 takeRol();
     void checkTable(qint64 codTabelacao);
     void writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines);
     QJsonArray lines(qint64 idPedido, qint64 rol);

@@ -43,8 +43,7 @@ Database::Lease::Lease(Database &owner, std::unique_lock<std::recursive_mutex> l
             statements = found->second.get();
     }
     if (reading) {
-        if (!m_db.transaction())
-            throw SqlFailure("cannot begin a read transaction: " + m_db.lastError().text().toStdString());
+        Sql::beginRead(m_db);
         m_reading = true;
     }
     t_work = ThreadWork{&m_owner, 1, reading, statements};
@@ -57,19 +56,29 @@ Database::Lease::~Lease()
         return;
     if (t_work.statements)
         t_work.statements->release();
-    if (m_reading && !m_db.commit()) {
-        qWarning("database: cannot end a read transaction: %s", qPrintable(m_db.lastError().text()));
-        m_db.rollback();
-    }
+    if (m_reading)
+        endReading();
     t_work = ThreadWork{};
     Sql::StatementCache::setCurrent(nullptr);
 }
 
-Database::Database(const QString &path)
-    : m_path(path)
-    , m_connectionPrefix(QStringLiteral("spinwell-%1-").arg(s_instanceCounter.fetchAndAddRelaxed(1)))
-    , m_inMemory(path == QLatin1String(":memory:"))
+void Database::Lease::endReading()
 {
+    try {
+        Sql::endRead(m_db);
+    } catch (const SqlFailure &failure) {
+        // The request was answered already; what it read stays true.
+        qWarning("database: cannot end a read transaction: %s", failure.what());
+    }
+}
+
+Database::Database(const QString &location)
+    : m_connectionPrefix(QStringLiteral("spinwell-%1-").arg(s_instanceCounter.fetchAndAddRelaxed(1)))
+{
+    if (!DatabaseAddress::parse(location, &m_address, &m_addressError))
+        return;
+    m_path = m_address.sqlitePath();
+    m_inMemory = m_address.isInMemory();
     if (m_inMemory) {
         // Every connection must see the same in-memory database, so it gets
         // a private shared-cache name; the lease keeps the connections from
@@ -96,9 +105,14 @@ Database::~Database()
 
 bool Database::open(QString *error)
 {
+    if (!m_addressError.isEmpty()) {
+        *error = m_addressError;
+        return false;
+    }
     auto work = lease();
     if (!work.db().isOpen()) {
-        *error = work.db().lastError().text();
+        *error =
+            QStringLiteral("cannot open %1: %2").arg(m_address.displayText(), work.db().lastError().text());
         return false;
     }
     return Migrations::apply(work.db(), error);
@@ -127,12 +141,25 @@ QSqlDatabase Database::connectionForThisThread()
     if (QSqlDatabase::contains(name))
         return QSqlDatabase::database(name);
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(m_path);
-    QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")};
-    if (m_inMemory)
-        options << QStringLiteral("QSQLITE_OPEN_URI");
-    db.setConnectOptions(options.join(u';'));
+    QSqlDatabase db;
+    if (m_address.isPostgres()) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(m_address.host());
+        db.setPort(m_address.port());
+        db.setUserName(m_address.user());
+        db.setPassword(m_address.password());
+        db.setDatabaseName(m_address.databaseName());
+        db.setConnectOptions(m_address.options().join(u';'));
+        // Sums of whole cents come back as NUMERIC; they are whole numbers.
+        db.setNumericalPrecisionPolicy(QSql::LowPrecisionInt64);
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_path);
+        QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")};
+        if (m_inMemory)
+            options << QStringLiteral("QSQLITE_OPEN_URI");
+        db.setConnectOptions(options.join(u';'));
+    }
     {
         std::lock_guard guard(m_namesMutex);
         m_connectionNames << name;
@@ -140,16 +167,29 @@ QSqlDatabase Database::connectionForThisThread()
     }
     QString error;
     if (!db.open() || !configure(db, &error))
-        qWarning("database: cannot open connection: %s", qPrintable(db.lastError().text() + error));
+        qWarning("database: cannot open a connection to %s: %s", qPrintable(m_address.displayText()),
+                 qPrintable(db.lastError().text() + error));
     return db;
 }
 
 bool Database::configure(QSqlDatabase &db, QString *error) const
 {
-    QStringList pragmas{QStringLiteral("PRAGMA foreign_keys = ON")};
-    if (!m_inMemory)
-        pragmas << QStringLiteral("PRAGMA journal_mode = WAL")
-                << QStringLiteral("PRAGMA synchronous = NORMAL");
+    QStringList pragmas;
+    if (m_address.isPostgres()) {
+        // Writes of several instances meet only in the database: a writing
+        // transaction sees the data as if it ran alone, or fails to be run
+        // again. Time stamps are UTC text written by the server, so the
+        // session's time zone never enters them.
+        pragmas << QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL SERIALIZABLE")
+                << QStringLiteral("SET TIME ZONE 'UTC'")
+                // Notices ("already exists, skipping") are no news here.
+                << QStringLiteral("SET client_min_messages = WARNING");
+    } else {
+        pragmas << QStringLiteral("PRAGMA foreign_keys = ON");
+        if (!m_inMemory)
+            pragmas << QStringLiteral("PRAGMA journal_mode = WAL")
+                    << QStringLiteral("PRAGMA synchronous = NORMAL");
+    }
     for (const QString &pragma : pragmas) {
         QSqlQuery query(db);
         if (!query.exec(pragma)) {

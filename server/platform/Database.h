@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DatabaseAddress.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,8 @@ namespace Sql {
 class StatementCache;
 }
 
-// The one SQLite database of the server.
+// The one database of the server: a SQLite file (or a private in-memory
+// database), or a PostgreSQL database that several server instances share.
 //
 // Qt SQL connections belong to the thread that opened them, while the HTTP
 // server answers on a pool of threads: every thread gets a connection of its
@@ -22,6 +25,13 @@ class StatementCache;
 // transaction of its own, so that it sees one committed state throughout.
 // A private in-memory database shares one cache between its connections,
 // whose table locks do not wait; there a read lease serialises like a lease.
+//
+// On PostgreSQL the lease still serialises this instance's writes, but other
+// instances write at the same time: a writing transaction is SERIALIZABLE,
+// and one that the database gives up for a conflict with another instance
+// fails with a retryable SqlFailure, for the caller to run the work again
+// (the Router does, for every request). A read lease is a REPEATABLE READ
+// transaction, one snapshot for the whole request.
 class Database
 {
 public:
@@ -39,6 +49,7 @@ public:
     private:
         friend class Database;
         Lease(Database &owner, std::unique_lock<std::recursive_mutex> lock, QSqlDatabase db, bool reading);
+        void endReading();
 
         Database &m_owner;
         std::unique_lock<std::recursive_mutex> m_lock;
@@ -46,8 +57,9 @@ public:
         bool m_reading;
     };
 
-    // path: a file name, or ":memory:" for a private in-memory database.
-    explicit Database(const QString &path);
+    // location: a file name, ":memory:" for a private in-memory database, or
+    // a postgresql:// address (see DatabaseAddress).
+    explicit Database(const QString &location);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -64,6 +76,8 @@ private:
     QSqlDatabase connectionForThisThread();
     bool configure(QSqlDatabase &db, QString *error) const;
 
+    DatabaseAddress m_address;
+    QString m_addressError;
     QString m_path;
     QString m_connectionPrefix;
     bool m_inMemory = false;

@@ -4,6 +4,8 @@
 #include "platform/Sql.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStringList>
 #include <functional>
 
@@ -11,12 +13,31 @@ namespace Migrations {
 
 namespace {
 
-// The only SQLite-specific spelling in the schema: an auto-numbered key
-// (GENERATED ALWAYS AS IDENTITY on PostgreSQL).
-const QString kAutoKey = QStringLiteral("INTEGER PRIMARY KEY");
+// The schema is written once; where the dialects differ:
+// - an auto-numbered key: SQLite's INTEGER PRIMARY KEY (made AUTOINCREMENT
+//   by a later step), an identity on PostgreSQL, whose sequence never hands
+//   out a number twice;
+// - INTEGER: 64 bits on SQLite, 32 on PostgreSQL, where it becomes BIGINT
+//   (clock seconds and sums of cents outgrow 32 bits).
+// Time stamps are ISO 8601 UTC text on both, written by the server.
+QString autoKey(const QSqlDatabase &db)
+{
+    return Sql::isPostgres(db) ? QStringLiteral("BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY")
+                               : QStringLiteral("INTEGER PRIMARY KEY");
+}
+
+void execDdl(QSqlDatabase &db, QString statement)
+{
+    if (Sql::isPostgres(db)) {
+        static const QRegularExpression integer(QStringLiteral("\\bINTEGER\\b"));
+        statement.replace(integer, QStringLiteral("BIGINT"));
+    }
+    Sql::exec(db, statement);
+}
 
 void createBaseSchema(QSqlDatabase &db)
 {
+    const QString kAutoKey = autoKey(db);
     const QString audit = QStringLiteral("created_at TEXT NOT NULL, updated_at TEXT, updated_by TEXT");
     const QStringList statements{
         QStringLiteral("CREATE TABLE empresas (cod_empresa %1, codigo TEXT NOT NULL UNIQUE,"
@@ -109,7 +130,7 @@ void createBaseSchema(QSqlDatabase &db)
             "CREATE INDEX idx_transacoes_empresa ON transacoes_pagamento (cod_empresa, dta_transacao)"),
     };
     for (const QString &statement : statements)
-        Sql::exec(db, statement);
+        execDdl(db, statement);
 
     for (const PageCatalog::Module &module : PageCatalog::modules()) {
         Sql::exec(db, QStringLiteral("INSERT INTO modulos (cod_modulo, des_modulo) VALUES (?, ?)"),
@@ -127,6 +148,7 @@ void createBaseSchema(QSqlDatabase &db)
 // the per-company ROL counter; the simulated PIX approval time.
 void createOrderSchema(QSqlDatabase &db)
 {
+    const QString kAutoKey = autoKey(db);
     const QString audit = QStringLiteral("created_at TEXT NOT NULL, updated_at TEXT, updated_by TEXT");
     const QStringList statements{
         // ROLs are printed on receipts and labels, so a deleted order's
@@ -190,7 +212,7 @@ void createOrderSchema(QSqlDatabase &db)
         QStringLiteral("CREATE INDEX idx_transacoes_rol ON transacoes_pagamento (cod_empresa, rol)"),
     };
     for (const QString &statement : statements)
-        Sql::exec(db, statement);
+        execDdl(db, statement);
 }
 
 // Rebuilds one table with the same columns, rows and indexes, its key now
@@ -229,9 +251,12 @@ void rebuildWithGrowingKey(QSqlDatabase &db, const QString &table, const QString
         Sql::exec(db, index);
 }
 
-// Keys the client keeps and shows are never handed out twice.
+// Keys the client keeps and shows are never handed out twice. PostgreSQL's
+// identities were made so from the start.
 void neverReuseKeys(QSqlDatabase &db)
 {
+    if (Sql::isPostgres(db))
+        return;
     const QList<QPair<QString, QString>> tables{
         {QStringLiteral("usuarios"), QStringLiteral("id_usuario")},
         {QStringLiteral("tabelacoes"), QStringLiteral("cod_tabelacao")},
@@ -254,12 +279,47 @@ void indexCustomerNames(QSqlDatabase &db)
     Sql::exec(db, QStringLiteral("CREATE INDEX idx_clientes_nome_sem_caixa ON clientes (cod_empresa, LOWER(nome))"));
 }
 
+// Failed sign-ins per account and address, shared by every instance over
+// the database (see LoginThrottle).
+void createLoginFailures(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("CREATE TABLE login_falhas (conta TEXT NOT NULL, endereco TEXT NOT NULL,"
+                               " falhas INTEGER NOT NULL, ultima_falha INTEGER NOT NULL,"
+                               " bloqueado_ate INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (conta, endereco))"));
+    execDdl(db, QStringLiteral("CREATE INDEX idx_login_falhas_ultima ON login_falhas (ultima_falha)"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
-    static const QList<std::function<void(QSqlDatabase &)>> all{createBaseSchema, createOrderSchema,
-                                                               neverReuseKeys, indexCustomerNames};
+    static const QList<std::function<void(QSqlDatabase &)>> all{
+        createBaseSchema, createOrderSchema, neverReuseKeys, indexCustomerNames, createLoginFailures};
     return all;
 }
+
+// Several instances may start together on one PostgreSQL database: one
+// migrates while the others wait for it, then find nothing left to do.
+// (SQLite takes its write lock in the step's own transaction.)
+class MigrationLock
+{
+public:
+    explicit MigrationLock(QSqlDatabase &db)
+        : m_db(db)
+    {
+        if (Sql::isPostgres(m_db))
+            Sql::exec(m_db, QStringLiteral("SELECT pg_advisory_lock(?)"), {kKey});
+    }
+    ~MigrationLock()
+    {
+        if (Sql::isPostgres(m_db))
+            QSqlQuery(m_db).exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kKey));
+    }
+    MigrationLock(const MigrationLock &) = delete;
+    MigrationLock &operator=(const MigrationLock &) = delete;
+
+private:
+    static constexpr qint64 kKey = 0x5370696e57656c6c; // "SpinWell"
+    QSqlDatabase &m_db;
+};
 
 } // namespace
 
@@ -275,7 +335,9 @@ bool apply(QSqlDatabase &db, QString *error)
 
 bool applyUpTo(QSqlDatabase &db, int target, QString *error)
 {
+    const bool sqlite = !Sql::isPostgres(db);
     try {
+        MigrationLock lock(db);
         Sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY "
                                      "KEY, applied_at TEXT NOT NULL)"));
         QSqlQuery current =
@@ -292,7 +354,8 @@ bool applyUpTo(QSqlDatabase &db, int target, QString *error)
         // keys enforced would cascade to every row referring to it; SQLite
         // takes this switch only outside a transaction. Each step checks the
         // references itself before it commits.
-        Sql::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+        if (sqlite)
+            Sql::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
         for (int next = version + 1; next <= std::min(target, latestVersion()); ++next) {
             Sql::Transaction transaction(db);
             steps().at(next - 1)(db);
@@ -300,11 +363,13 @@ bool applyUpTo(QSqlDatabase &db, int target, QString *error)
                       {next, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
             transaction.commit();
         }
-        Sql::exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        if (sqlite)
+            Sql::exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
         return true;
     } catch (const SqlFailure &failure) {
         *error = QString::fromStdString(failure.what());
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        if (sqlite)
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         return false;
     }
 }

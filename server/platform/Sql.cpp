@@ -1,6 +1,7 @@
 #include "platform/Sql.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlError>
 
 namespace Sql {
@@ -13,17 +14,50 @@ constexpr std::size_t kMaxKeptStatements = 128;
 
 thread_local StatementCache *t_current = nullptr;
 
+// Transactions open on this thread's connections, by connection name: how
+// many Transaction objects share each, and whether a failed statement has
+// already rolled it back.
+struct OpenTransaction
+{
+    int depth = 0;
+    bool rolledBack = false;
+};
+thread_local QHash<QString, OpenTransaction> t_openTransactions;
+
+// Throws the failure of a statement. On PostgreSQL a failed statement
+// spoils the transaction around it: it is rolled back at once, so that the
+// prepared statements that unwinding releases can still be freed.
+[[noreturn]] void fail(QSqlDatabase &db, const char *what, const QSqlError &error, const QString &statement)
+{
+    if (isPostgres(db)) {
+        const auto open = t_openTransactions.find(db.connectionName());
+        if (open != t_openTransactions.end() && open->depth > 0 && !open->rolledBack) {
+            db.rollback();
+            open->rolledBack = true;
+        }
+    }
+    throw SqlFailure(
+        QStringLiteral("%1 failed: %2 [%3]").arg(QLatin1String(what), error.text(), statement).toStdString(),
+        isRetryable(error));
+}
+
+void run(QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        fail(db, "exec", query.lastError(), statement);
+}
+
 QSqlQuery prepare(QSqlDatabase &db, const QString &statement)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(statement))
-        throw SqlFailure(
-            QStringLiteral("prepare failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString());
+        fail(db, "prepare", query.lastError(), statement);
     return query;
 }
 
-void bindAndRun(QSqlQuery &query, const QString &statement, const QVariantList &binds)
+void bindAndRun(QSqlDatabase &db, QSqlQuery &query, const QString &statement, const QVariantList &binds)
 {
     for (qsizetype i = 0; i < binds.size(); ++i) {
         const QVariant &value = binds.at(i);
@@ -36,16 +70,42 @@ void bindAndRun(QSqlQuery &query, const QString &statement, const QVariantList &
             query.bindValue(at, value);
     }
     if (!query.exec())
-        throw SqlFailure(
-            QStringLiteral("exec failed: %1 [%2]").arg(query.lastError().text(), statement).toStdString());
+        fail(db, "exec", query.lastError(), statement);
 }
 
 } // namespace
 
+Dialect dialectOf(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? Dialect::Postgres : Dialect::Sqlite;
+}
+
+bool isPostgres(const QSqlDatabase &db)
+{
+    return dialectOf(db) == Dialect::Postgres;
+}
+
+bool isRetryable(const QSqlError &error)
+{
+    // PostgreSQL's SQLSTATEs for serialization_failure and deadlock_detected;
+    // SQLite never reports them (its writes are serialised by the lease).
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("40001") || code == QLatin1String("40P01");
+}
+
 QSqlQuery exec(QSqlDatabase &db, const QString &statement, const QVariantList &binds)
 {
+    if (binds.isEmpty() && isPostgres(db)) {
+        // PostgreSQL prepares queries and data changes only, not the schema
+        // statements; with nothing to bind there is nothing to gain anyway.
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(statement))
+            fail(db, "exec", query.lastError(), statement);
+        return query;
+    }
     QSqlQuery query = prepare(db, statement);
-    bindAndRun(query, statement, binds);
+    bindAndRun(db, query, statement, binds);
     return query;
 }
 
@@ -58,7 +118,7 @@ QSqlQuery &execCached(QSqlDatabase &db, const QString &statement, const QVariant
         return uncached;
     }
     QSqlQuery &query = cache->prepared(db, statement);
-    bindAndRun(query, statement, binds);
+    bindAndRun(db, query, statement, binds);
     return query;
 }
 
@@ -124,21 +184,63 @@ QVariant nullIfEmpty(const QString &text)
 Transaction::Transaction(QSqlDatabase &db)
     : m_db(db)
 {
-    if (!m_db.transaction())
-        throw SqlFailure("cannot begin transaction: " + m_db.lastError().text().toStdString());
+    OpenTransaction &open = t_openTransactions[m_db.connectionName()];
+    if (open.depth > 0) {
+        m_joined = true;
+        ++open.depth;
+        return;
+    }
+    if (!m_db.transaction()) {
+        t_openTransactions.remove(m_db.connectionName());
+        throw SqlFailure("cannot begin transaction: " + m_db.lastError().text().toStdString(),
+                         isRetryable(m_db.lastError()));
+    }
+    open = OpenTransaction{1, false};
 }
 
 Transaction::~Transaction()
 {
-    if (!m_done)
+    if (m_joined) {
+        --t_openTransactions[m_db.connectionName()].depth;
+        return;
+    }
+    const bool rolledBack = t_openTransactions.take(m_db.connectionName()).rolledBack;
+    if (!m_done && !rolledBack)
         m_db.rollback();
 }
 
 void Transaction::commit()
 {
-    if (!m_db.commit())
-        throw SqlFailure("cannot commit: " + m_db.lastError().text().toStdString());
+    if (!m_joined && t_openTransactions.value(m_db.connectionName()).rolledBack)
+        throw SqlFailure("cannot commit: the transaction failed and was rolled back");
+    if (!m_joined && !m_db.commit())
+        throw SqlFailure("cannot commit: " + m_db.lastError().text().toStdString(),
+                         isRetryable(m_db.lastError()));
     m_done = true;
+}
+
+void beginRead(QSqlDatabase &db)
+{
+    if (isPostgres(db))
+        run(db, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+    else if (!db.transaction())
+        throw SqlFailure("cannot begin a read transaction: " + db.lastError().text().toStdString());
+    t_openTransactions[db.connectionName()] = OpenTransaction{1, false};
+}
+
+void endRead(QSqlDatabase &db)
+{
+    const bool rolledBack = t_openTransactions.take(db.connectionName()).rolledBack;
+    if (isPostgres(db)) {
+        if (!rolledBack)
+            run(db, QStringLiteral("COMMIT"));
+        return;
+    }
+    if (!db.commit()) {
+        const QString text = db.lastError().text();
+        db.rollback();
+        throw SqlFailure("cannot end a read transaction: " + text.toStdString());
+    }
 }
 
 } // namespace Sql

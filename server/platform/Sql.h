@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -13,10 +14,32 @@
 class SqlFailure : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit SqlFailure(const std::string &what, bool retryable = false)
+        : std::runtime_error(what)
+        , m_retryable(retryable)
+    {
+    }
+    // The database gave up the transaction because it ran into a concurrent
+    // one (a serialization failure or a deadlock): the same work, run again
+    // from the start, may well succeed.
+    bool retryable() const { return m_retryable; }
+
+private:
+    bool m_retryable = false;
 };
 
 namespace Sql {
+
+// The two SQL dialects the server speaks. The statements are written once
+// where both agree (positional "?" parameters, LIMIT/OFFSET, ON CONFLICT
+// upserts, RETURNING, LOWER(...) LIKE for searches); the few that differ ask
+// the connection which one it is.
+enum class Dialect { Sqlite, Postgres };
+Dialect dialectOf(const QSqlDatabase &db);
+bool isPostgres(const QSqlDatabase &db);
+
+// Whether a failed statement or commit may succeed when run again.
+bool isRetryable(const QSqlError &error);
 
 // Prepares and runs one statement with positional parameters; every value
 // is bound, never spliced into the text.
@@ -59,7 +82,9 @@ private:
     std::map<QString, QSqlQuery> m_statements;
 };
 
-// The id the last INSERT of this query produced.
+// The id the last INSERT of this query produced (on PostgreSQL the driver
+// asks lastval(), the value the identity of that insert took in this
+// session, so concurrent sessions never see each other's keys).
 qint64 insertedId(const QSqlQuery &query);
 
 // The current UTC time as ISO 8601 text with milliseconds, for audit fields.
@@ -68,7 +93,9 @@ QString now();
 // NULL for an empty text, the text otherwise.
 QVariant nullIfEmpty(const QString &text);
 
-// A transaction that rolls back unless committed.
+// A transaction that rolls back unless committed. One begun while another
+// is open on the same connection (a write made while a request reads, say)
+// joins it: the outer one commits or rolls back the whole.
 class Transaction
 {
 public:
@@ -80,7 +107,14 @@ public:
 
 private:
     QSqlDatabase &m_db;
+    bool m_joined = false;
     bool m_done = false;
 };
+
+// The read transaction of a request: one snapshot throughout (REPEATABLE
+// READ on PostgreSQL; a deferred transaction on SQLite). Transactions begun
+// inside it join it.
+void beginRead(QSqlDatabase &db);
+void endRead(QSqlDatabase &db);
 
 } // namespace Sql

@@ -233,8 +233,9 @@ void TstServerAuth::deactivatedUserLosesSessionAndLogin()
 
 void TstServerAuth::throttleRemembersABoundedNumberOfFailures()
 {
-    ManualClock clock;
-    LoginThrottle throttle(clock, 3);
+    TestServer server;
+    ManualClock &clock = server.clock();
+    LoginThrottle throttle(server.database(), clock, 3);
     for (int i = 0; i < 50; ++i) {
         throttle.recordFailure(QStringLiteral("DEMO:inventado%1").arg(i), QStringLiteral("10.0.0.%1").arg(i % 7));
         clock.advance(1);

@@ -37,7 +37,7 @@ struct OwnServer
     {
         ServerConfig config;
         config.port = port;
-        config.databasePath = QStringLiteral(":memory:");
+        config.databasePath = database.location();
         config.passwordStrength = PasswordHasher::Strength::Minimal;
         config.limits = limits;
         server = std::make_unique<SpinWellServer>(config, clock);
@@ -61,6 +61,7 @@ struct OwnServer
     }
 
     ManualClock clock;
+    TestDatabase database;
     std::unique_ptr<SpinWellServer> server;
     std::thread thread;
     bool bound = false;

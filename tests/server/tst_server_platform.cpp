@@ -2,11 +2,13 @@
 // the small resources (company, uploads, postal codes) and the demo seed.
 #include "ApiClient.h"
 #include "ManualClock.h"
+#include "OrderFixtures.h"
 #include "SpinWellServer.h"
 #include "TestServer.h"
 #include "auth/PasswordHasher.h"
 #include "demo/DemoSeeder.h"
 #include "platform/Database.h"
+#include "platform/DatabaseAddress.h"
 #include "platform/Migrations.h"
 #include "platform/Sql.h"
 
@@ -88,6 +90,9 @@ private slots:
     void deletedKeysAreNotReused_data();
     void deletedKeysAreNotReused();
     void olderDatabaseKeepsItsRowsAndStopsReusingKeys();
+    void readsApplyDueApprovalsOnADatabaseFile();
+    void databaseAddresses_data();
+    void databaseAddresses();
 
 private:
     std::unique_ptr<TestServer> m_server;
@@ -438,7 +443,8 @@ void TstServerPlatform::concurrentClientsLoseNoWrites()
 
 void TstServerPlatform::demoSeedIsIdempotent()
 {
-    Database database(QStringLiteral(":memory:"));
+    const TestDatabase place;
+    Database database(place.location());
     QString error;
     QVERIFY2(database.open(&error), qPrintable(error));
     const PasswordHasher hasher(PasswordHasher::Strength::Minimal);
@@ -510,6 +516,8 @@ void TstServerPlatform::deletedKeysAreNotReused()
 
 void TstServerPlatform::olderDatabaseKeepsItsRowsAndStopsReusingKeys()
 {
+    if (TestDatabase::isPostgres())
+        QSKIP("SQLite's rebuild of keys made before they were AUTOINCREMENT; PostgreSQL's identities never reuse");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("older.db"));
     {
@@ -560,6 +568,80 @@ void TstServerPlatform::olderDatabaseKeepsItsRowsAndStopsReusingKeys()
                        "lstTabelacoes":[{"codTabelacao":1,"flgPadrao":"Y"}]})"));
     QCOMPARE(created.status, 201);
     QCOMPARE(created.first().value(QStringLiteral("codCliente")).toInt(), 25);
+}
+
+void TstServerPlatform::readsApplyDueApprovalsOnADatabaseFile()
+{
+    // On a file, as on PostgreSQL, a GET reads in a transaction of its own;
+    // the PIX approval that the read applies on its way joins it.
+    QTemporaryDir dir;
+    TestServer server({}, TestServer::testLimits(), dir.filePath(QStringLiteral("spinwell.db")));
+    auto admin = server.signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    const qint64 rol = OrderFixtures::create(*admin, {{1, 30.0}});
+    const ApiResult charge = admin->post(
+        QStringLiteral("/api/Pagamentos/v1/cobrar"),
+        QJsonObject{{"pedidoRol", rol}, {"valor", 30.0}, {"formaPagamento", "PIX"}, {"parcelas", 1}});
+    QCOMPARE(charge.status, 201);
+    server.clock().advance(60);
+    const ApiResult status = admin->get(QStringLiteral("/api/Pagamentos/v1/status/") +
+                                        charge.data()[QStringLiteral("transacaoId")].toString());
+    QCOMPARE(status.status, 200);
+    QCOMPARE(status.data()[QStringLiteral("status")].toString(), QStringLiteral("APROVADO"));
+    QCOMPARE(OrderFixtures::read(*admin, rol)[QStringLiteral("flgSituacaoPagamento")].toString(),
+             QStringLiteral("C"));
+}
+
+void TstServerPlatform::databaseAddresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("environmentPassword");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("postgres");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("options");
+
+    QTest::newRow("file") << QStringLiteral("/srv/loja/spinwell.db") << QString() << true << false << QString()
+                          << QStringLiteral("/srv/loja/spinwell.db") << QStringList();
+    QTest::newRow("password in the address")
+        << QStringLiteral("postgresql://loja:p%40ss-1@db.local:6432/spinwell") << QStringLiteral("outra")
+        << true << true << QStringLiteral("p@ss-1") << QStringLiteral("postgresql://loja@db.local:6432/spinwell")
+        << QStringList();
+    QTest::newRow("password from the environment")
+        << QStringLiteral("postgres://loja@db.local/spinwell") << QStringLiteral("segredo") << true << true
+        << QStringLiteral("segredo") << QStringLiteral("postgresql://loja@db.local:5432/spinwell") << QStringList();
+    QTest::newRow("driver options")
+        << QStringLiteral("postgresql://loja@db.local/spinwell?sslmode=verify-full&connect_timeout=5") << QString()
+        << true << true << QString() << QStringLiteral("postgresql://loja@db.local:5432/spinwell")
+        << QStringList{QStringLiteral("sslmode=verify-full"), QStringLiteral("connect_timeout=5")};
+    QTest::newRow("no database name") << QStringLiteral("postgresql://loja:segredo@db.local") << QString()
+                                      << false << false << QString() << QString() << QStringList();
+    QTest::newRow("an option smuggling another")
+        << QStringLiteral("postgresql://loja:segredo@db.local/spinwell?sslmode=disable;host=evil") << QString()
+        << false << false << QString() << QString() << QStringList();
+}
+
+void TstServerPlatform::databaseAddresses()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, environmentPassword);
+    QFETCH(bool, valid);
+    QFETCH(bool, postgres);
+    QFETCH(QString, password);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, options);
+    qputenv(DatabaseAddress::kPasswordVariable, environmentPassword.toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv(DatabaseAddress::kPasswordVariable); });
+    DatabaseAddress address;
+    QString error;
+    QCOMPARE(DatabaseAddress::parse(text, &address, &error), valid);
+    QVERIFY2(!error.contains(QStringLiteral("segredo")), qPrintable(error));
+    if (!valid)
+        return;
+    QCOMPARE(address.isPostgres(), postgres);
+    QCOMPARE(address.password(), password);
+    QCOMPARE(address.displayText(), shown);
+    QCOMPARE(address.options(), options);
 }
 
 QTEST_GUILESS_MAIN(TstServerPlatform)

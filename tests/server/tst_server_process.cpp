@@ -1,6 +1,7 @@
 // The spinwell-server executable as scripts run it: it announces its port,
 // serves the demo company and stops cleanly on SIGTERM.
 #include "ApiClient.h"
+#include "TestDatabase.h"
 
 #include <QHostAddress>
 #include <QProcess>
@@ -16,15 +17,19 @@ class TstServerProcess : public QObject
 private slots:
     void demoServerAnnouncesItsPortAndStopsCleanly();
     void usedPortStopsTheStartWithOneLine();
+    void databasePasswordIsNeverPrinted_data();
+    void databasePasswordIsNeverPrinted();
 };
 
 void TstServerProcess::demoServerAnnouncesItsPortAndStopsCleanly()
 {
     QTemporaryDir dir;
+    TestDatabase database;
     QProcess server;
     server.setProgram(QStringLiteral(SPINWELL_SERVER_EXECUTABLE));
     server.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                         dir.filePath(QStringLiteral("spinwell.db")), QStringLiteral("--files"),
+                         TestDatabase::isPostgres() ? database.location() : dir.filePath(QStringLiteral("spinwell.db")),
+                         QStringLiteral("--files"),
                          dir.filePath(QStringLiteral("uploads")), QStringLiteral("--demo")});
     server.start();
     QVERIFY(server.waitForStarted());
@@ -72,6 +77,37 @@ void TstServerProcess::usedPortStopsTheStartWithOneLine()
     const QList<QByteArray> lines = server.readAllStandardError().trimmed().split('\n');
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().contains("already in use"), lines.first().constData());
+}
+
+void TstServerProcess::databasePasswordIsNeverPrinted_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("environmentPassword");
+    // Nothing listens on port 1: the start fails and says why.
+    QTest::newRow("in the address") << QStringLiteral("postgresql://loja:senha-secreta-1@127.0.0.1:1/spinwell")
+                                    << QString();
+    QTest::newRow("from the environment") << QStringLiteral("postgresql://loja@127.0.0.1:1/spinwell")
+                                          << QStringLiteral("senha-secreta-1");
+}
+
+void TstServerProcess::databasePasswordIsNeverPrinted()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, environmentPassword);
+    QProcess server;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SPINWELL_DB_PASSWORD"), environmentPassword);
+    server.setProcessEnvironment(environment);
+    server.setProgram(QStringLiteral(SPINWELL_SERVER_EXECUTABLE));
+    server.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), address,
+                         QStringLiteral("--files"), QString()});
+    server.start();
+    QVERIFY(server.waitForFinished(30000));
+    QVERIFY(server.exitCode() != 0);
+    const QByteArray said = server.readAllStandardOutput() + server.readAllStandardError();
+    QVERIFY2(said.contains("cannot start") && said.contains("postgresql://loja@127.0.0.1:1/spinwell"),
+             said.constData());
+    QVERIFY2(!said.contains("senha-secreta"), said.constData());
 }
 
 QTEST_GUILESS_MAIN(TstServerProcess)

@@ -16,12 +16,13 @@ HttpLimits TestServer::testLimits()
     return limits;
 }
 
-TestServer::TestServer(SessionLifetimes lifetimes, HttpLimits limits)
+TestServer::TestServer(SessionLifetimes lifetimes, HttpLimits limits, const QString &sqliteFile)
+    : m_database(sqliteFile)
 {
     ServerConfig config;
     config.host = QStringLiteral("127.0.0.1");
     config.port = 0;
-    config.databasePath = QStringLiteral(":memory:");
+    config.databasePath = m_database.location();
     config.filesDirectory = m_files.path();
     config.lifetimes = lifetimes;
     config.passwordStrength = PasswordHasher::Strength::Minimal;

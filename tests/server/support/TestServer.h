@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ManualClock.h"
+#include "TestDatabase.h"
 #include "auth/SessionManager.h"
 #include "http/HttpLimits.h"
 
@@ -13,8 +14,9 @@ class ApiClient;
 class Database;
 class SpinWellServer;
 
-// The server running in-process on a free loopback port over an in-memory
-// database, seeded with the demo company and a second company "OUTRA".
+// The server running in-process on a free loopback port over a database of
+// its own (in-memory SQLite, or PostgreSQL: see TestDatabase), seeded with
+// the demo company and a second company "OUTRA".
 class TestServer
 {
 public:
@@ -28,12 +30,16 @@ public:
     // Four workers unless limits say otherwise.
     static HttpLimits testLimits();
 
-    explicit TestServer(SessionLifetimes lifetimes = {}, HttpLimits limits = testLimits());
+    // sqliteFile: see TestDatabase.
+    explicit TestServer(SessionLifetimes lifetimes = {}, HttpLimits limits = testLimits(),
+                        const QString &sqliteFile = {});
     ~TestServer();
 
     int port() const;
     ManualClock &clock() { return m_clock; }
     Database &database();
+    // What a second instance over the same data takes as its --db.
+    const QString &databaseLocation() const { return m_database.location(); }
     QString filesDirectory() const { return m_files.path(); }
 
     // A client already signed in as one of the seeded users.
@@ -41,6 +47,7 @@ public:
 
 private:
     ManualClock m_clock;
+    TestDatabase m_database;
     QTemporaryDir m_files;
     std::unique_ptr<SpinWellServer> m_server;
     std::thread m_thread;
