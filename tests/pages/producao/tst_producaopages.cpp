@@ -12,6 +12,7 @@
 #include "pages/producao/PecaCardDelegate.h"
 #include "pages/producao/PecasProducaoModel.h"
 #include "pages/producao/ScanField.h"
+#include "services/EtapaService.h"
 #include "services/PedidoService.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ class TestProducaoPages : public QObject
 private Q_SLOTS:
     void initTestCase();
     void orderFromFirstStageToHandedOut();
+    void withoutTheAddRightACompleteOrderStays();
 
 private:
     template<typename Page>
@@ -204,6 +206,33 @@ void TestProducaoPages::orderFromFirstStageToHandedOut()
     QCOMPARE(stored.value->flgSituacaoPedido, QStringLiteral("S"));
     for (const PedidoProduto &peca : stored.value->lstProdutos)
         QCOMPARE(peca.flgEtapa, QStringLiteral("P"));
+}
+
+void TestProducaoPages::withoutTheAddRightACompleteOrderStays()
+{
+    ApiFixture api(m_server->baseUrl());
+    QVERIFY(api.session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    const int rol = OrderSeed(api).create({Money::fromCents(1500)}, {QStringLiteral("SE")});
+    EtapaService etapas(api.http, api.config, api.cache);
+    for (const char *etapa : {"L", "P"})
+        QVERIFY(TaskOutcomes::await(etapas.atualizarEtapa(rol, 1, {QLatin1String(etapa), {}})).done);
+
+    // The counter may look at the conference, not hand orders out.
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("balcao"), ReferenceServer::balcaoPassword));
+    auto *conferencia = open<ConferenciaPage>(fixture, QStringLiteral("Conferência"), QStringLiteral("conferenciaPage"));
+    QVERIFY(conferencia);
+    QTRY_VERIFY_WITH_TIMEOUT(conferencia->fila().find(rol) != nullptr, 10000);
+    conferencia->selecionar(rol);
+    QTRY_VERIFY_WITH_TIMEOUT(!conferencia->isLoadingPedido() && conferencia->checklist().rol() == rol, 10000);
+    QVERIFY(conferencia->checklist().completo());
+    QVERIFY(!conferencia->scanField()->isEnabled());
+    QVERIFY(!conferencia->finishButton()->isEnabled());
+    QTest::mouseClick(conferencia->finishButton(), Qt::LeftButton);
+    QVERIFY(conferencia->fila().find(rol) != nullptr);
+
+    PedidoService pedidos(api.http, api.config, api.cache);
+    QCOMPARE(TaskOutcomes::await(pedidos.getPedidoById(rol)).value->flgSituacaoPedido, QStringLiteral("E"));
 }
 
 QTEST_MAIN(TestProducaoPages)
