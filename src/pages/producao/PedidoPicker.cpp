@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kRowHeight = 48;
+
 // Two lines per order: its title, and beneath it the deadline; a tick on the
 // chosen one.
 class LinhaDelegate final : public QStyledItemDelegate
@@ -36,7 +38,7 @@ public:
     {
     }
 
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {200, 48}; }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {200, kRowHeight}; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -121,7 +123,6 @@ PedidoPicker::PedidoPicker(FilaPedidosModel &fila, Theme &theme, Textos textos, 
     m_list->setMouseTracking(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setMaximumHeight(m_textos.alturaMaxima);
     column->addWidget(m_list);
     m_empty = new QLabel(m_textos.semResultados, m_popup);
     m_empty->setObjectName(QStringLiteral("muted"));
@@ -235,6 +236,8 @@ void PedidoPicker::refreshButton()
 void PedidoPicker::refreshEmpty()
 {
     const bool none = m_fila.rowCount() == 0;
+    // As high as its rows, up to the most it may take; beyond that it scrolls.
+    m_list->setFixedHeight(std::min(m_textos.alturaMaxima, m_fila.rowCount() * kRowHeight + 4));
     m_list->setVisible(!none);
     m_empty->setVisible(none);
 }
