@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -36,6 +37,7 @@ Q_LOGGING_CATEGORY(lcProducao, "spinwell.app.producao")
 namespace {
 
 enum State { Vazio, Carregando, Carregado };
+constexpr int kSpinnerStepMs = 80;
 
 QLabel *label(const QString &text, const char *name = nullptr)
 {
@@ -233,8 +235,20 @@ QWidget *PainelProducaoPage::buildLoaded()
     m_view = new QListView;
     m_view->setObjectName(QStringLiteral("pecasView"));
     m_view->setModel(m_pecas);
-    auto *delegate = new PecaCardDelegate(m_context.theme, m_view);
+    m_delegate = new PecaCardDelegate(m_context.theme, m_view);
+    auto *delegate = m_delegate;
     m_view->setItemDelegate(delegate);
+    m_spinner = new QTimer(this);
+    m_spinner->setInterval(kSpinnerStepMs);
+    connect(m_spinner, &QTimer::timeout, this, [this] {
+        m_spinnerAngle = (m_spinnerAngle + 30) % 360;
+        m_delegate->setSpinnerAngle(m_spinnerAngle);
+        // Only the cards being sent are drawn again.
+        for (int row = 0; row < m_pecas->rowCount(); ++row) {
+            if (m_pecas->index(row).data(PecasProducaoModel::AvancandoRole).toBool())
+                m_view->update(m_pecas->index(row));
+        }
+    });
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setFocusPolicy(Qt::NoFocus);
@@ -371,6 +385,8 @@ void PainelProducaoPage::refresh()
     m_produtosTitle->setText(tr("Produtos (%1)").arg(m_pecas->totalPecas()));
     m_produtosDetail->setText(tr("Detalhe dos itens do ROL #%1").arg(m_pecas->rol()));
     m_reload->setEnabled(!m_pecas->avancando());
+    if (m_pecas->avancando() != m_spinner->isActive())
+        m_pecas->avancando() ? m_spinner->start() : m_spinner->stop();
     const bool some = m_pecas->rowCount() > 0;
     m_view->setVisible(some);
     m_noneAtStage->setVisible(!some);

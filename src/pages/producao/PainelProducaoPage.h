@@ -19,6 +19,8 @@ class QLabel;
 class QListView;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
+class PecaCardDelegate;
 
 // The page "Painel de Produção": the workshop picks one order in the shop and
 // moves each of its pieces one stage forward, by click or by the arrows and
@@ -78,6 +80,7 @@ private:
     int m_generation = 0; // the order read that counts
     bool m_focusMode = false;
     bool m_wasMaximized = false;
+    int m_spinnerAngle = 90;
 
     QPointer<QWidget> m_body; // leaves the page while in focus mode
     QLabel *m_focusBadge;
@@ -92,6 +95,8 @@ private:
     QList<QPushButton *> m_filterButtons;
     QLabel *m_filterHint;
     QListView *m_view;
+    PecaCardDelegate *m_delegate;
+    QTimer *m_spinner; // turns the spinners while pieces are being sent
     QLabel *m_noneAtStage;
     QPointer<QWidget> m_overlayParent;
 };

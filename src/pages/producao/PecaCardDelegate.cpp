@@ -134,7 +134,8 @@ void PecaCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         if (avancando) {
             // A quarter ring: the answer is on its way.
             painter->setPen(QPen(primary, 3, Qt::SolidLine, Qt::RoundCap));
-            painter->drawArc(QRect(button.center().x() - 10, button.center().y() - 10, 20, 20), 90 * 16, 270 * 16);
+            painter->drawArc(QRect(button.center().x() - 10, button.center().y() - 10, 20, 20), m_spinnerAngle * 16,
+                             270 * 16);
         } else {
             painter->setPen(m_theme.color(QStringLiteral("primary-foreground")));
             QString text = Etapas::getVerboAcaoEtapa(proxima) + QStringLiteral("  →");

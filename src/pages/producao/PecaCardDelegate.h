@@ -21,6 +21,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The turn of the spinners of the pieces being sent, in degrees.
+    void setSpinnerAngle(int degrees) { m_spinnerAngle = degrees; }
     // The button of a card drawn in the rectangle (empty when it has none).
     static QRect buttonRect(const QRect &cardRect, const QModelIndex &index);
 
@@ -33,4 +35,5 @@ protected:
 
 private:
     Theme &m_theme;
+    int m_spinnerAngle = 90;
 };
