@@ -16,4 +16,6 @@ set(SPINWELL_ICONS
   receipt dollar-sign sparkles plus search arrow-right image file-down
   # catalogue and administration
   link image upload ban save percent
+  # production
+  scan-barcode maximize minimize
 )

@@ -42,6 +42,11 @@ QString ApiConfig::getProdutosUrl(const QString &suffix) const
     return getUrl(ApiEndpoints::PRODUTOS::BASE + suffix);
 }
 
+QString ApiConfig::getPedidosProdutosUrl(const QString &suffix) const
+{
+    return getUrl(ApiEndpoints::PEDIDOS_PRODUTOS::BASE + suffix);
+}
+
 QString ApiConfig::getUsuariosUrl(const QString &suffix) const
 {
     return getUrl(ApiEndpoints::USUARIOS::BASE + suffix);

@@ -18,6 +18,7 @@ public:
     QString getClientesUrl(const QString &suffix = {}) const;
     QString getPedidosUrl(const QString &suffix = {}) const;
     QString getProdutosUrl(const QString &suffix = {}) const;
+    QString getPedidosProdutosUrl(const QString &suffix = {}) const;
     QString getUsuariosUrl(const QString &suffix = {}) const;
     QString getTabelacoesUrl(const QString &suffix = {}) const;
     QString getPermissoesUrl(const QString &suffix = {}) const;

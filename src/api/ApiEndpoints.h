@@ -38,6 +38,16 @@ inline QString UPDATE_DELIVERY(const QString &rol) { return withKey("/v1/", rol,
 inline QString UPDATE_PAYMENT(const QString &rol) { return withKey("/v1/", rol, "/payment"); }
 } // namespace PEDIDOS
 
+namespace PEDIDOS_PRODUTOS {
+inline const QString BASE = QStringLiteral("/api/PedidosProdutos");
+inline QString ETAPA_ITEM(const QString &rol, const QString &item)
+{
+    return withKey("/v1/", rol, "/item/") + item + QLatin1String("/etapa");
+}
+inline QString ETAPA_PEDIDO(const QString &rol) { return withKey("/v1/", rol, "/etapa"); }
+inline const QString CONFIG = QStringLiteral("/v1/etapas/config");
+} // namespace PEDIDOS_PRODUTOS
+
 namespace PRODUTOS {
 inline const QString BASE = QStringLiteral("/api/Produtos");
 inline const QString LIST = QStringLiteral("/v1");

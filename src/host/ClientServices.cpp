@@ -40,6 +40,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , empresaConfig(http, config)
     , pagamentos(http, config)
     , pedidos(http, config, cache)
+    , etapas(http, config, cache)
     , dashboard(http, config)
     , pictures(settings.sessionTimeoutMs)
     , usuarios(http, config, cache)

@@ -11,6 +11,7 @@
 #include "services/ClienteService.h"
 #include "services/DashboardService.h"
 #include "services/EmpresaConfigService.h"
+#include "services/EtapaService.h"
 #include "services/PagamentoService.h"
 #include "services/PedidoService.h"
 #include "services/PermissaoService.h"
@@ -77,6 +78,7 @@ public:
     EmpresaConfigService empresaConfig;
     PagamentoService pagamentos;
     PedidoService pedidos;
+    EtapaService etapas;
     DashboardService dashboard;
     PictureService pictures;
     UsuarioService usuarios;

@@ -7,6 +7,8 @@
 #include "pages/inicio/WelcomePage.h"
 #include "pages/pagamentos/TransacoesPagamentoPage.h"
 #include "pages/pedidos/PedidosPage.h"
+#include "pages/producao/ConferenciaPage.h"
+#include "pages/producao/PainelProducaoPage.h"
 #include "pages/produtos/ProdutosPage.h"
 #include "pages/tabelasPreco/TabelasPrecoPage.h"
 #include "pages/usuarios/UsuariosPage.h"
@@ -47,8 +49,10 @@ QList<Screen> screenTable(ClientServices &s)
          [&s](const ScreenContext &context) {
              return new TabelasPrecoPage(context, {s.tabelasPreco, s.produtos, s.cache});
          }},
-        {QStringLiteral("Painel de Produção"), kWash, QStringLiteral("layers"), Menu::Listed, std::nullopt, false, {}},
-        {QStringLiteral("Conferência"), kWash, QStringLiteral("clipboard-list"), Menu::Listed, std::nullopt, false, {}},
+        {QStringLiteral("Painel de Produção"), kWash, QStringLiteral("layers"), Menu::Listed, std::nullopt, false,
+         [&s](const ScreenContext &context) { return new PainelProducaoPage(context, {s.pedidos, s.etapas}); }},
+        {QStringLiteral("Conferência"), kWash, QStringLiteral("clipboard-list"), Menu::Listed, std::nullopt, false,
+         [&s](const ScreenContext &context) { return new ConferenciaPage(context, {s.pedidos, s.etapas}); }},
         {QStringLiteral("Pagamentos"), kWash, QStringLiteral("credit-card"), Menu::Listed, std::nullopt, false,
          [&s](const ScreenContext &context) {
              return new TransacoesPagamentoPage(context, {s.pagamentos, s.pedidos, s.clientes, s.empresaConfig, s.cache});

@@ -110,8 +110,8 @@ void TestAppFrame::signInShowsTheFrameAndShortcutsSwitchPages()
     QCOMPARE(currentPage(fixture), QStringLiteral("Clientes"));
     QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Usuários"));
-    QTest::keyClick(target, Qt::Key_9, Qt::ControlModifier);
-    QCOMPARE(currentPage(fixture), QStringLiteral("Conferência"));
+    QTest::keyClick(target, Qt::Key_4, Qt::ControlModifier);
+    QCOMPARE(currentPage(fixture), QStringLiteral("Novo Pedido"));
     // A page whose screen is not built yet shows its placeholder.
     QTRY_VERIFY(
         fixture.shell()->pageHost().currentScreen()->findChild<QLabel *>(QStringLiteral("placeholderText")));
@@ -120,7 +120,9 @@ void TestAppFrame::signInShowsTheFrameAndShortcutsSwitchPages()
                 .currentScreen()
                 ->findChild<QLabel *>(QStringLiteral("placeholderText"))
                 ->text()
-                .contains(QStringLiteral("<b>Conferência</b>")));
+                .contains(QStringLiteral("<b>Novo Pedido</b>")));
+    QTest::keyClick(target, Qt::Key_9, Qt::ControlModifier);
+    QCOMPARE(currentPage(fixture), QStringLiteral("Conferência"));
     QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Dashboard"));

@@ -28,8 +28,10 @@ private slots:
     void piecesFollowTheirServiceSequence_data();
     void piecesFollowTheirServiceSequence();
     void weightLotsFollowTheirSequenceToo();
+    void onlyOrdersInTheShopMove_data();
     void onlyOrdersInTheShopMove();
     void orderWideMoveTakesThePiecesThatAreDue();
+    void orderWideMoveStopsAtTheLastStage();
     void stageConfigurationAndRights();
 
 private:
@@ -104,18 +106,35 @@ void TstServerEtapas::weightLotsFollowTheirSequenceToo()
     QCOMPARE(stored[QStringLiteral("lstProdutos")][0][QStringLiteral("flgEtapa")].toString(), QStringLiteral("R"));
 }
 
+void TstServerEtapas::onlyOrdersInTheShopMove_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("handed out") << "S" << "saída";
+    QTest::newRow("cancelled") << "C" << "cancelado";
+}
+
 void TstServerEtapas::onlyOrdersInTheShopMove()
 {
+    QFETCH(QString, status);
+    QFETCH(QString, word);
     auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
     const qint64 rol = create(*admin, {{1, 10.0}});
-    QCOMPARE(admin
-                 ->send(QStringLiteral("PATCH"), QStringLiteral("/api/Pedidos/v1/%1/status").arg(rol),
-                        QJsonDocument(QJsonObject{{"novoStatus", "S"}}).toJson())
-                 .status,
-             200);
-    const ApiResult refused = moveItem(*admin, rol, 1, QStringLiteral("L"));
-    QCOMPARE(refused.status, 409);
-    QVERIFY(refused.message().contains(QStringLiteral("saída")));
+    QJsonObject change{{"novoStatus", status}};
+    if (status == u"C")
+        change.insert(QStringLiteral("observacao"), QStringLiteral("desistência"));
+    const ApiResult changed = admin->send(QStringLiteral("PATCH"), QStringLiteral("/api/Pedidos/v1/%1/status").arg(rol),
+                                          QJsonDocument(change).toJson());
+    QVERIFY2(changed.status == 200, qPrintable(changed.message()));
+    for (const QString &path : {QStringLiteral("/api/PedidosProdutos/v1/%1/item/1/etapa"),
+                                QStringLiteral("/api/PedidosProdutos/v1/%1/etapa")}) {
+        const ApiResult refused = admin->send(QStringLiteral("PATCH"), path.arg(rol),
+                                              QJsonDocument(QJsonObject{{"novaEtapa", "L"}}).toJson());
+        QCOMPARE(refused.status, 409);
+        QVERIFY2(refused.message().contains(word), qPrintable(refused.message()));
+    }
+    QCOMPARE(read(*admin, rol)[QStringLiteral("lstProdutos")][0][QStringLiteral("flgEtapa")].toString(),
+             QStringLiteral("R"));
 }
 
 void TstServerEtapas::orderWideMoveTakesThePiecesThatAreDue()
@@ -142,6 +161,26 @@ void TstServerEtapas::orderWideMoveTakesThePiecesThatAreDue()
         admin->get(QStringLiteral("/api/PedidosProdutos/v1/%1/historico").arg(rol)).data().toArray();
     QCOMPARE(history.size(), 3);
     QCOMPARE(history[0][QStringLiteral("observacao")].toString(), QStringLiteral("lote"));
+}
+
+void TstServerEtapas::orderWideMoveStopsAtTheLastStage()
+{
+    auto oficina = m_server->signedIn(TestServer::kDemo, QStringLiteral("oficina"));
+    auto balcao = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
+    const qint64 rol = create(*balcao, {{1, 10.0, "SE"}, {2, 10.0, "AP"}});
+    const auto moveOrder = [&](const QString &stage) {
+        return oficina->send(QStringLiteral("PATCH"), QStringLiteral("/api/PedidosProdutos/v1/%1/etapa").arg(rol),
+                             QJsonDocument(QJsonObject{{"novaEtapa", stage}}).toJson());
+    };
+    // Skipping is refused for the whole order as for one piece.
+    QCOMPARE(moveOrder(QStringLiteral("P")).status, 409);
+    QCOMPARE(moveOrder(QStringLiteral("L")).status, 200);
+    QCOMPARE(moveOrder(QStringLiteral("A")).status, 200);
+    QCOMPARE(moveOrder(QStringLiteral("P")).data()[QStringLiteral("itensAtualizados")].toInt(), 2);
+    for (const QString &stage : {QStringLiteral("P"), QStringLiteral("R"), QStringLiteral("L")})
+        QCOMPARE(moveOrder(stage).status, 409);
+    for (const QJsonValue &item : read(*oficina, rol)[QStringLiteral("lstProdutos")].toArray())
+        QCOMPARE(item[QStringLiteral("flgEtapa")].toString(), QStringLiteral("P"));
 }
 
 void TstServerEtapas::stageConfigurationAndRights()

@@ -29,17 +29,19 @@ public:
             codProduto = produto.value->items.first().codProduto;
     }
 
-    // The new order's ROL, 0 when it could not be made.
-    int create(const QList<Money> &prices)
+    // The new order's ROL, 0 when it could not be made. Each piece has the
+    // service type of its place in servicos, LS beyond it.
+    int create(const QList<Money> &prices, const QStringList &servicos = {})
     {
         QJsonArray lines;
         Money total;
-        for (Money price : prices) {
+        for (qsizetype i = 0; i < prices.size(); ++i) {
+            const Money price = prices.at(i);
             lines.append(QJsonObject{{"rol", 0},
                                      {"codProduto", codProduto},
                                      {"preco", price.toJson()},
                                      {"quantidade", 1},
-                                     {"flgTipoServico", "LS"},
+                                     {"flgTipoServico", servicos.value(i, QStringLiteral("LS"))},
                                      {"cor", "AZUL_MARINHO"},
                                      {"marca", "Hering"},
                                      {"tipoPrecificacao", "T"}});

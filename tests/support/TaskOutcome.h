@@ -17,7 +17,29 @@ struct TaskOutcome
     QString message() const { return error ? error->message() : QString(); }
 };
 
+// A task without a value: done, or its failure.
+template<>
+struct TaskOutcome<void>
+{
+    bool done = false;
+    std::optional<ApiError> error;
+
+    QString message() const { return error ? error->message() : QString(); }
+};
+
 namespace TaskOutcomes {
+
+inline QCoro::Task<TaskOutcome<void>> capture(QCoro::Task<void> task)
+{
+    TaskOutcome<void> outcome;
+    try {
+        co_await std::move(task);
+        outcome.done = true;
+    } catch (const ApiError &error) {
+        outcome.error = error;
+    }
+    co_return outcome;
+}
 
 template<typename T>
 QCoro::Task<TaskOutcome<T>> capture(QCoro::Task<T> task)
