@@ -8,10 +8,12 @@
 #include "components/NotificationStore.h"
 #include "components/RequestCache.h"
 #include "services/CepService.h"
+#include "services/ClienteCache.h"
 #include "services/ClienteService.h"
 #include "services/DashboardService.h"
 #include "services/EmpresaConfigService.h"
 #include "services/PagamentoService.h"
+#include "services/PedidoDraftService.h"
 #include "services/PedidoService.h"
 #include "services/PermissaoService.h"
 #include "services/PictureService.h"
@@ -59,6 +61,8 @@ private:
     std::function<void()> m_restartInterface;
 
 public:
+    // What survives a restart on this machine: the session, theme, notifications, drafts.
+    KeyValueStore &localStore;
     ApiConfig config;
     AuthService authService;
     AuthStore auth;
@@ -72,11 +76,13 @@ public:
     PermissionSync permissionSync;
 
     ClienteService clientes;
+    ClienteCache clienteCache;
     ProdutoService produtos;
     TabelaPrecoService tabelasPreco;
     EmpresaConfigService empresaConfig;
     PagamentoService pagamentos;
     PedidoService pedidos;
+    PedidoDraftService pedidoDrafts;
     DashboardService dashboard;
     PictureService pictures;
     UsuarioService usuarios;
