@@ -34,6 +34,8 @@ SearchSelect::SearchSelect(Theme &theme, SearchQuery::Fetcher fetcher, QWidget *
     row->setSpacing(4);
     m_button->setObjectName(QStringLiteral("customSelect"));
     m_button->setMinimumHeight(36);
+    // A long name is cut rather than widening the form it stands in.
+    m_button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     row->addWidget(m_button, 1);
     m_clear->setToolTip(tr("Limpar seleção"));
     m_clear->setAccessibleName(tr("Limpar seleção"));

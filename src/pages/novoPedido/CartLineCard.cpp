@@ -104,7 +104,10 @@ CartLineCard::CartLineCard(CartModel &cart, Theme &theme, QWidget *parent)
     m_servico->setOptions(servicoOptions());
     m_servico->setPlaceholder(tr("Selecione"));
     m_servico->setCompact(true);
-    fields->addWidget(labelled(tr("Serviço"), QStringLiteral("F1"), m_servico, this), 3);
+    // Long service names are cut rather than widening the card past the page.
+    m_servico->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_servico->setMinimumWidth(96);
+    fields->addWidget(labelled(tr("Serviço"), QStringLiteral("F1"), m_servico, this), 4);
 
     m_corBox = new QWidget(this);
     auto *corRow = new QHBoxLayout(m_corBox);
@@ -116,9 +119,11 @@ CartLineCard::CartLineCard(CartModel &cart, Theme &theme, QWidget *parent)
     m_cor->setOptions(corOptions());
     m_cor->setPlaceholder(tr("Cor"));
     m_cor->setCompact(true);
+    m_cor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_cor->setMinimumWidth(72);
     corRow->addWidget(m_swatch);
     corRow->addWidget(m_cor, 1);
-    fields->addWidget(labelled(tr("Cor"), QStringLiteral("F2 / TAB"), m_corBox, this), 2);
+    fields->addWidget(labelled(tr("Cor"), QStringLiteral("F2 / TAB"), m_corBox, this), 3);
 
     m_marca = new QLineEdit(this);
     m_marca->setPlaceholderText(tr("Opcional"));

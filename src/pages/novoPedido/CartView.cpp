@@ -103,6 +103,7 @@ void CartView::buildHeader(QVBoxLayout *layout)
     head->addStretch();
     m_lote = new QPushButton(SvgIcons::icon(QStringLiteral("scale"), QColor(QStringLiteral("#b45309")), 16),
                              tr("Lote por Peso"), this);
+    m_lote->setObjectName(QStringLiteral("lotePorPeso"));
     m_lote->setToolTip(tr("Adicionar um lote de roupas mistas cobrado por peso"));
     m_lote->setStyleSheet(QStringLiteral("QPushButton { color: #b45309; border-color: #f59e0b; }"));
     m_addItem = new QPushButton(SvgIcons::icon(QStringLiteral("plus"), m_theme.color(QStringLiteral("primary-foreground")), 16),

@@ -139,6 +139,7 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(scroll);
     content->setMaximumWidth(1600);
     auto *page = new QVBoxLayout(content);
@@ -190,6 +191,8 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
     connect(m_form, &NovoPedidoForm::changed, this, &NovoPedidoPage::refresh);
     connect(m_permissions, &PagePermissions::accessChanged, this, &NovoPedidoPage::applyAccess);
     connect(m_drafts, &PedidoDraftKeeper::changed, this, &NovoPedidoPage::refreshPrompt);
+    connect(&context.theme, &Theme::changed, this, &NovoPedidoPage::applyIcons);
+    applyIcons();
     applyAccess();
     m_drafts->lookUp();
 }
@@ -237,6 +240,7 @@ QWidget *NovoPedidoPage::buildHeader()
     titles->addWidget(subtitle);
     row->addLayout(titles, 1);
     m_cancel = new QPushButton(tr("Cancelar"), frame);
+    m_cancel->setObjectName(QStringLiteral("cancelarPedido"));
     m_save = new QPushButton(tr("Salvar Pedido"), frame);
     m_save->setObjectName(QStringLiteral("salvarPedido"));
     m_save->setProperty("variant", QStringLiteral("primary"));
@@ -361,7 +365,7 @@ QWidget *NovoPedidoPage::buildPrazos()
     m_emissao = new QLineEdit(frame);
     m_emissao->setReadOnly(true);
     m_emissao->setEnabled(false);
-    m_emissao->setText(QLocale::system().toString(m_form->emissao(), QLocale::ShortFormat));
+    m_emissao->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_form->emissao(), QLocale::ShortFormat));
     body->addWidget(m_emissao);
     body->addWidget(fieldLabel(tr("Data de entrega (prazo)"), frame));
     m_prazo = new DatePickerField(frame);
@@ -377,9 +381,8 @@ QWidget *NovoPedidoPage::buildEntrega()
     QVBoxLayout *body = nullptr;
     QFrame *frame = card(this, tr("Forma de Entrega"), body);
     auto *toggles = new QHBoxLayout;
-    const QColor foreground = m_context.theme.color(QStringLiteral("foreground"));
-    m_retirada = new QPushButton(SvgIcons::icon(QStringLiteral("store"), foreground, 16), tr("Retirada"), frame);
-    m_entrega = new QPushButton(SvgIcons::icon(QStringLiteral("truck"), foreground, 16), tr("Entrega"), frame);
+    m_retirada = new QPushButton(tr("Retirada"), frame);
+    m_entrega = new QPushButton(tr("Entrega"), frame);
     for (QPushButton *toggle : {m_retirada, m_entrega}) {
         toggle->setCheckable(true);
         toggle->setMinimumHeight(36);
@@ -392,11 +395,12 @@ QWidget *NovoPedidoPage::buildEntrega()
     box->addWidget(fieldLabel(tr("Endereço de entrega"), m_enderecoBox));
     m_endereco = new CustomSelect(m_context.theme, m_enderecoBox);
     m_endereco->setObjectName(QStringLiteral("customSelect"));
+    m_endereco->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     box->addWidget(m_endereco);
     auto *buttons = new QHBoxLayout;
-    m_enderecos = new QPushButton(SvgIcons::icon(QStringLiteral("plus"), foreground, 14), tr("Endereços"), m_enderecoBox);
+    m_enderecos = new QPushButton(tr("Endereços"), m_enderecoBox);
     m_enderecos->setToolTip(tr("Adicionar/editar endereços"));
-    m_editarCliente = new QPushButton(SvgIcons::icon(QStringLiteral("pencil"), foreground, 14), tr("Cliente"), m_enderecoBox);
+    m_editarCliente = new QPushButton(tr("Cliente"), m_enderecoBox);
     m_editarCliente->setToolTip(tr("Editar cliente"));
     buttons->addWidget(m_enderecos);
     buttons->addWidget(m_editarCliente);
@@ -439,6 +443,16 @@ void NovoPedidoPage::buildShortcuts()
     auto *search = new QShortcut(QKeySequence(Qt::Key_F6), this);
     search->setContext(Qt::WindowShortcut);
     connect(search, &QShortcut::activated, m_cart, &CartView::focusSearch);
+}
+
+void NovoPedidoPage::applyIcons()
+{
+    // Drawn again in the theme's colours whenever the theme changes.
+    const QColor foreground = m_context.theme.color(QStringLiteral("foreground"));
+    m_retirada->setIcon(SvgIcons::icon(QStringLiteral("store"), foreground, 16));
+    m_entrega->setIcon(SvgIcons::icon(QStringLiteral("truck"), foreground, 16));
+    m_enderecos->setIcon(SvgIcons::icon(QStringLiteral("plus"), foreground, 14));
+    m_editarCliente->setIcon(SvgIcons::icon(QStringLiteral("pencil"), foreground, 14));
 }
 
 void NovoPedidoPage::applyAccess()

@@ -101,6 +101,7 @@ private:
     QWidget *buildPagamento();
     void buildShortcuts();
     void applyAccess();
+    void applyIcons();
     void refresh();
     void refreshStrip();
     void refreshTabelas();

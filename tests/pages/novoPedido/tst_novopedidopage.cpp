@@ -7,7 +7,9 @@
 #include "pages/novoPedido/CartLineCard.h"
 #include "pages/novoPedido/CartView.h"
 #include "pages/novoPedido/NovoPedidoForm.h"
+#include "pages/novoPedido/DraftPromptDialog.h"
 #include "pages/novoPedido/NovoPedidoPage.h"
+#include "pages/novoPedido/PedidoDraftKeeper.h"
 #include "pages/novoPedido/PedidoRegistradoModal.h"
 #include "services/ClienteService.h"
 #include "services/PedidoService.h"
@@ -30,6 +32,7 @@ class TestNovoPedidoPage : public QObject
 private Q_SLOTS:
     void initTestCase();
     void takeAnOrderEndToEnd();
+    void leavingKeepsTheOrderForNextTime();
 
 private:
     void seed();
@@ -173,10 +176,7 @@ void TestNovoPedidoPage::takeAnOrderEndToEnd()
     QCOMPARE(page->form().cart().line(2).cor, QStringLiteral("PRETO"));
 
     // A weight lot at the table's rate per kilogram: 2,5 kg × 12,90.
-    for (QPushButton *button : page->cartView()->findChildren<QPushButton *>()) {
-        if (button->text() == QStringLiteral("Lote por Peso"))
-            QTest::mouseClick(button, Qt::LeftButton);
-    }
+    QTest::mouseClick(page->cartView()->findChild<QPushButton *>(QStringLiteral("lotePorPeso")), Qt::LeftButton);
     QCOMPARE(page->form().cart().rowCount(), 4);
     QVERIFY(page->warnings().contains(QStringLiteral("Preencha peso e preço/kg dos lotes por peso")));
     CartLineCard *lot = page->cartView()->card(3);
@@ -240,6 +240,44 @@ void TestNovoPedidoPage::takeAnOrderEndToEnd()
     QCOMPARE(page->form().prazo(), QDate::currentDate().addDays(2));
     QTest::mouseClick(registered->findChild<QPushButton *>(QStringLiteral("criarNovoPedido")), Qt::LeftButton);
     QTRY_VERIFY(!page->registeredDialog());
+}
+
+void TestNovoPedidoPage::leavingKeepsTheOrderForNextTime()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    NovoPedidoPage *page = openPage(fixture);
+    QVERIFY(page);
+    QVERIFY(!page->draftPrompt());
+    page->pickCliente(m_codCliente);
+    QTRY_VERIFY_WITH_TIMEOUT(page->form().canAddProducts(), 10000);
+    addByTyping(page, QStringLiteral("xadrez"));
+    QVERIFY(page->form().cart().commitPreco(0, QStringLiteral("13,75")));
+
+    // Another page, then back: the order is offered again.
+    fixture.shell()->pageHost().show(QStringLiteral("Pedidos"));
+    QTRY_VERIFY(!fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage")));
+    page = openPage(fixture);
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->draftPrompt() && page->draftPrompt()->restoreButton()->isEnabled(), 10000);
+    QCOMPARE(page->draftPrompt()->windowTitle(), QStringLiteral("Recuperar rascunho?"));
+    QTest::mouseClick(page->draftPrompt()->restoreButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->draftPrompt() && page->form().canAddProducts(), 10000);
+    QCOMPARE(page->form().cliente()->codCliente, m_codCliente);
+    QCOMPARE(page->form().cart().rowCount(), 1);
+    QCOMPARE(page->form().cart().line(0).preco.cents(), 1375);
+    QVERIFY(page->cartView()->card(0));
+
+    // "Cancelar" forgets it: the next opening offers nothing.
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("cancelarPedido")), Qt::LeftButton);
+    QVERIFY(page->form().cart().isEmpty());
+    fixture.shell()->pageHost().show(QStringLiteral("Pedidos"));
+    QTRY_VERIFY(!fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage")));
+    page = openPage(fixture);
+    QVERIFY(page);
+    QTest::qWait(50);
+    QVERIFY(!page->drafts().offer());
+    QVERIFY(!page->draftPrompt());
 }
 
 QTEST_MAIN(TestNovoPedidoPage)
