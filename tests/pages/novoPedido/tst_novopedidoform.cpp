@@ -26,6 +26,7 @@ private Q_SLOTS:
     void eachOrderIsEmittedWhenSaved();
     void unreadableTableFallsBackToStandardPrices();
     void customerCacheLastsTenMinutes();
+    void catalogueSearchWithoutATable();
 
 private:
     std::unique_ptr<NovoPedidoForm> makeForm(NovoPedidoForm::Clock clock = &QDateTime::currentDateTime);
@@ -252,6 +253,35 @@ void TestNovoPedidoForm::customerCacheLastsTenMinutes()
     QCoro::waitFor(m_clientes->updateCliente(m_semEndereco, renamed));
     cache.drop(m_semEndereco);
     QCOMPARE(QCoro::waitFor(cache.get(m_semEndereco)).nome, QStringLiteral("Cliente Salvo no Editor"));
+}
+
+void TestNovoPedidoForm::catalogueSearchWithoutATable()
+{
+    ProductSearch search(*m_produtos);
+    search.setCatalogueDelay(0);
+    QVERIFY(!search.searchesTable());
+    // A code shows that product alone, at its own price.
+    search.setText(QString::number(m_produto));
+    QVERIFY(search.isSearching() || search.rowCount() == 0);
+    QTRY_VERIFY(!search.isSearching() && search.rowCount() == 1);
+    QCOMPARE(search.results().first().codProduto, m_produto);
+    QCOMPARE(search.results().first().preco.cents(), 8000);
+    QCOMPARE(search.highlighted(), 0);
+    // A description searches the catalogue; an answer to an older text is dropped.
+    search.setText(QStringLiteral("festa formul"));
+    search.setText(QStringLiteral("nada parecido com isto"));
+    QTRY_VERIFY(!search.isSearching());
+    QTest::qWait(20);
+    QCOMPARE(search.rowCount(), 0);
+    search.setText(QStringLiteral("festa formul"));
+    QTRY_VERIFY(!search.isSearching() && search.rowCount() == 1);
+    // Enter on a code typed with nothing highlighted reads it; an unknown code says so.
+    search.clear();
+    search.setText(QStringLiteral("999999"));
+    QTRY_VERIFY(!search.isSearching());
+    const ProductSearch::Pick missing = QCoro::waitFor(search.pickForEnter());
+    QVERIFY(!missing.result);
+    QCOMPARE(missing.error, QStringLiteral("Nenhum produto encontrado com o código 999999."));
 }
 
 QTEST_GUILESS_MAIN(TestNovoPedidoForm)

@@ -16,10 +16,13 @@
 #include "services/ProdutoService.h"
 #include "services/TabelaPrecoService.h"
 
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 // Order entry end to end: the real frame, offscreen, against the reference
@@ -175,6 +178,20 @@ void TestNovoPedidoPage::takeAnOrderEndToEnd()
     QCOMPARE(page->form().cart().rowCount(), 3);
     QCOMPARE(page->form().cart().line(2).cor, QStringLiteral("PRETO"));
 
+    // A photo for the duplicate; a file that is no picture leaves the line without one.
+    QTemporaryDir files;
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(files.filePath(QStringLiteral("peca.png"))));
+    QFile notPicture(files.filePath(QStringLiteral("peca.txt")));
+    QVERIFY(notPicture.open(QIODevice::WriteOnly) && notPicture.write("texto") > 0);
+    notPicture.close();
+    QCoro::waitFor(page->attachPhoto(page->form().cart().line(1).id, notPicture.fileName()));
+    QVERIFY(page->form().cart().line(1).urlFoto.isEmpty());
+    QCoro::waitFor(page->attachPhoto(page->form().cart().line(2).id, files.filePath(QStringLiteral("peca.png"))));
+    const QString urlFoto = page->form().cart().line(2).urlFoto;
+    QVERIFY(!urlFoto.isEmpty());
+
     // A weight lot at the table's rate per kilogram: 2,5 kg × 12,90.
     QTest::mouseClick(page->cartView()->findChild<QPushButton *>(QStringLiteral("lotePorPeso")), Qt::LeftButton);
     QCOMPARE(page->form().cart().rowCount(), 4);
@@ -225,6 +242,7 @@ void TestNovoPedidoPage::takeAnOrderEndToEnd()
         {m_camisa, QStringLiteral("PRETO"), QStringLiteral("Hering"), 1250},
     };
     QCOMPARE(pieces, expected);
+    QCOMPARE(pedido.lstProdutos.at(2).urlFoto, urlFoto);
     QVERIFY(storedLot);
     QCOMPARE(storedLot->preco.cents(), 3225);
     QCOMPARE(storedLot->precoKg->cents(), 1290);
