@@ -286,6 +286,21 @@ void TestNovoPedidoPage::leavingKeepsTheOrderForNextTime()
     QCOMPARE(page->form().cart().line(0).preco.cents(), 1375);
     QVERIFY(page->cartView()->card(0));
 
+    // The keys reach the last line and the search wherever the focus is.
+    fixture.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
+    QTest::keyClick(page, Qt::Key_F4);
+    QTRY_VERIFY(page->cartView()->card(0)->precoField()->hasFocus());
+    QTest::keyClick(page, Qt::Key_F6);
+    QTRY_VERIFY(page->cartView()->searchField()->hasFocus());
+    QTest::keyClick(page, Qt::Key_F3);
+    QTRY_VERIFY(page->cartView()->card(0)->marcaField()->hasFocus());
+    page->form().addLote();
+    QTest::keyClick(page, Qt::Key_F2); // a lot has no colour: nothing moves
+    QVERIFY(page->cartView()->card(0)->marcaField()->hasFocus());
+    QTest::keyClick(page, Qt::Key_F1);
+    QTRY_VERIFY(page->cartView()->card(1)->servicoField()->hasFocus());
+
     // "Cancelar" forgets it: the next opening offers nothing.
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("cancelarPedido")), Qt::LeftButton);
     QVERIFY(page->form().cart().isEmpty());
