@@ -112,10 +112,12 @@ void BenchNovoPedido::addALineToTwoHundred()
     QCoreApplication::processEvents();
     QBENCHMARK {
         cart.addPiece(999, QStringLiteral("Camisa nova"), {}, Money::fromCents(1590));
-        // The new line is the one in view, as after adding it at the counter.
+        // The new line is the one in view, as after adding it at the counter;
+        // the window then draws what is on screen (grab() would also lay out
+        // and draw the 200 cards out of view, which no frame does).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         scroll.ensureWidgetVisible(view->card(cart.rowCount() - 1));
-        const QPixmap frame = scroll.grab();
-        QVERIFY(!frame.isNull());
+        scroll.repaint();
         cart.remove(cart.rowCount() - 1);
     }
     QCOMPARE(cart.rowCount(), 200);
