@@ -105,7 +105,8 @@ void CartView::buildHeader(QVBoxLayout *layout)
                              tr("Lote por Peso"), this);
     m_lote->setObjectName(QStringLiteral("lotePorPeso"));
     m_lote->setToolTip(tr("Adicionar um lote de roupas mistas cobrado por peso"));
-    m_lote->setStyleSheet(QStringLiteral("QPushButton { color: #b45309; border-color: #f59e0b; }"));
+    m_lote->setStyleSheet(QStringLiteral("QPushButton { color: #b45309; border-color: #f59e0b; }"
+                                         "QPushButton:disabled { color: palette(mid); border-color: palette(mid); }"));
     m_addItem = new QPushButton(SvgIcons::icon(QStringLiteral("plus"), m_theme.color(QStringLiteral("primary-foreground")), 16),
                                 tr("Adicionar Item"), this);
     m_addItem->setProperty("variant", QStringLiteral("primary"));

@@ -43,6 +43,9 @@
 namespace {
 constexpr int kFocusSearchMs = 100;
 constexpr qint64 kMaxPhotoBytes = 5 * 1024 * 1024;
+constexpr int kSideWidth = 360;
+// From this window width on, the dates, delivery and payment stand beside the order.
+constexpr int kWideWindow = 1280;
 
 QFrame *card(QWidget *parent, const QString &title, QVBoxLayout *&body)
 {
@@ -158,8 +161,8 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
     warnings->addWidget(m_warningText);
     page->addWidget(m_warnings);
 
-    auto *columns = new QHBoxLayout;
-    columns->setSpacing(12);
+    m_columns = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_columns->setSpacing(12);
     auto *main = new QVBoxLayout;
     main->setSpacing(12);
     main->addWidget(buildCliente());
@@ -167,18 +170,18 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
     m_cart = new CartView(*m_form, context.theme, context.toaster, content);
     main->addWidget(m_cart);
     main->addStretch();
-    columns->addLayout(main, 1);
-    auto *side = new QWidget(content);
-    side->setFixedWidth(360);
-    auto *right = new QVBoxLayout(side);
+    m_columns->addLayout(main, 1);
+    m_side = new QWidget(content);
+    m_side->setFixedWidth(kSideWidth);
+    auto *right = new QVBoxLayout(m_side);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(12);
     right->addWidget(buildPrazos());
     right->addWidget(buildEntrega());
     right->addWidget(buildPagamento());
     right->addStretch();
-    columns->addWidget(side, 0, Qt::AlignTop);
-    page->addLayout(columns, 1);
+    m_columns->addWidget(m_side, 0, Qt::AlignTop);
+    page->addLayout(m_columns, 1);
     scroll->setWidget(content);
     m_stack->addWidget(scroll);
 
@@ -201,6 +204,22 @@ NovoPedidoPage::~NovoPedidoPage()
 {
     // Leaving the screen keeps the unfinished order on this machine.
     m_drafts->leave();
+}
+
+void NovoPedidoPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = window()->width() >= kWideWindow;
+    if (wide == (m_columns->direction() == QBoxLayout::LeftToRight))
+        return;
+    m_columns->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (wide) {
+        m_side->setFixedWidth(kSideWidth);
+    } else {
+        // Under the order, as wide as it.
+        m_side->setMinimumWidth(0);
+        m_side->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
 }
 
 void NovoPedidoPage::refreshPrompt()

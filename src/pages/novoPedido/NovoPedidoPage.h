@@ -24,6 +24,7 @@ class PagamentoService;
 class PagePermissions;
 class PedidoService;
 class ProdutoService;
+class QBoxLayout;
 class QButtonGroup;
 class QFrame;
 class QLabel;
@@ -88,6 +89,9 @@ public:
     // when the upload fails.
     QCoro::Task<> attachPhoto(QString lineId, QString path);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 Q_SIGNALS:
     // "Imprimir Etiquetas" of the registered order.
     void etiquetasRequested(int rol);
@@ -122,6 +126,8 @@ private:
     Confirm m_confirm;
     FileChooser m_chooseFile;
     QStackedLayout *m_stack;
+    QBoxLayout *m_columns;
+    QWidget *m_side;
     QLabel *m_noView;
     QLabel *m_noAdd;
     QPushButton *m_cancel;
