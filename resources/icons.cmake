@@ -14,6 +14,8 @@ set(SPINWELL_ICONS
   arrow-left banknote smartphone copy printer image-off
   # orders and overview
   receipt dollar-sign sparkles plus search arrow-right image file-down
+  # order entry
+  scan-barcode scale shopping-cart camera tags user-plus
   # catalogue and administration
   link image upload ban save percent
   # production

@@ -8,11 +8,13 @@
 #include "components/NotificationStore.h"
 #include "components/RequestCache.h"
 #include "services/CepService.h"
+#include "services/ClienteCache.h"
 #include "services/ClienteService.h"
 #include "services/DashboardService.h"
 #include "services/EmpresaConfigService.h"
 #include "services/EtapaService.h"
 #include "services/PagamentoService.h"
+#include "services/PedidoDraftService.h"
 #include "services/PedidoService.h"
 #include "services/PermissaoService.h"
 #include "services/PictureService.h"
@@ -60,6 +62,8 @@ private:
     std::function<void()> m_restartInterface;
 
 public:
+    // What survives a restart on this machine: the session, theme, notifications, drafts.
+    KeyValueStore &localStore;
     ApiConfig config;
     AuthService authService;
     AuthStore auth;
@@ -73,12 +77,14 @@ public:
     PermissionSync permissionSync;
 
     ClienteService clientes;
+    ClienteCache clienteCache;
     ProdutoService produtos;
     TabelaPrecoService tabelasPreco;
     EmpresaConfigService empresaConfig;
     PagamentoService pagamentos;
     PedidoService pedidos;
     EtapaService etapas;
+    PedidoDraftService pedidoDrafts;
     DashboardService dashboard;
     PictureService pictures;
     UsuarioService usuarios;

@@ -5,6 +5,7 @@
 #include "pages/configuracoes/ConfiguracoesPage.h"
 #include "pages/inicio/DashboardPage.h"
 #include "pages/inicio/WelcomePage.h"
+#include "pages/novoPedido/NovoPedidoPage.h"
 #include "pages/pagamentos/TransacoesPagamentoPage.h"
 #include "pages/pedidos/PedidosPage.h"
 #include "pages/producao/ConferenciaPage.h"
@@ -36,7 +37,11 @@ QList<Screen> screenTable(ClientServices &s)
          [&s](const ScreenContext &context) {
              return new ClientesPage(context, {s.clientes, s.tabelasPreco, s.pagamentos, s.cep, s.cache});
          }},
-        {QStringLiteral("Novo Pedido"), kWash, QStringLiteral("circle-plus"), Menu::Listed, std::nullopt, false, {}},
+        {QStringLiteral("Novo Pedido"), kWash, QStringLiteral("circle-plus"), Menu::Listed, std::nullopt, false,
+         [&s](const ScreenContext &context) {
+             return new NovoPedidoPage(context, {s.clientes, s.clienteCache, s.tabelasPreco, s.produtos, s.pedidos,
+                                                 s.pagamentos, s.storage, s.cep, s.pedidoDrafts, s.localStore});
+         }},
         {QStringLiteral("Pedidos"), kWash, QStringLiteral("list"), Menu::Listed, std::nullopt, true,
          [&s](const ScreenContext &context) {
              return new PedidosPage(context, {s.pedidos, s.pagamentos, s.clientes, s.empresaConfig, s.cache});

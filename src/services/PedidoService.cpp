@@ -218,25 +218,25 @@ QCoro::Task<QString> PedidoService::updatePagamento(int rol, AlterarPagamentoReq
                                      m_cache, {listsKey()});
 }
 
-QCoro::Task<Pedido> PedidoService::postPedido(QJsonObject pedido)
+QCoro::Task<Pedido> PedidoService::postPedido(QJsonObject body)
 {
     const QJsonValue record = co_await guarded(
-        [](HttpClient &http, QString address, QJsonObject body) -> QCoro::Task<QJsonValue> {
-            const QJsonValue answer = co_await http.post(address, body);
+        [](HttpClient &http, QString address, QJsonObject request) -> QCoro::Task<QJsonValue> {
+            const QJsonValue answer = co_await http.post(address, request);
             ServiceCall::requireSuccess(answer, QString());
             const QJsonValue data = answer.toObject().value(QLatin1String("data"));
             if (!data.isObject())
                 throw ApiError::server(QString());
             co_return data;
-        }(m_http, url(ApiEndpoints::PEDIDOS::LIST), pedido),
+        }(m_http, url(ApiEndpoints::PEDIDOS::LIST), body),
         "Erro ao criar pedido:", QStringLiteral("Falha ao criar pedido"));
     co_return Pedido::fromJson(record.toObject());
 }
 
-QCoro::Task<QString> PedidoService::putPedido(int rol, QJsonObject pedido)
+QCoro::Task<QString> PedidoService::putPedido(int rol, QJsonObject body)
 {
     const QJsonValue answer = co_await guarded(
-        checkedAnswer(m_http.put(url(ApiEndpoints::PEDIDOS::BY_ID(key(rol))), pedido), QString()),
+        checkedAnswer(m_http.put(url(ApiEndpoints::PEDIDOS::BY_ID(key(rol))), body), QString()),
         "Erro ao atualizar pedido:", QStringLiteral("Falha ao atualizar pedido"));
     co_return ServiceCall::processMessage(answer);
 }
@@ -249,14 +249,14 @@ QCoro::Task<QString> PedidoService::sendDelete(int rol)
     co_return ServiceCall::processMessage(answer);
 }
 
-QCoro::Task<Pedido> PedidoService::createPedido(QJsonObject pedido)
+QCoro::Task<Pedido> PedidoService::createPedido(NovoPedido pedido)
 {
-    return ServiceCall::invalidating(postPedido(std::move(pedido)), m_cache, {listsKey()});
+    return ServiceCall::invalidating(postPedido(pedido.toJson()), m_cache, {listsKey()});
 }
 
-QCoro::Task<QString> PedidoService::updatePedido(int rol, QJsonObject pedido)
+QCoro::Task<QString> PedidoService::updatePedido(int rol, NovoPedido pedido)
 {
-    return ServiceCall::invalidating(putPedido(rol, std::move(pedido)), m_cache, {listsKey()});
+    return ServiceCall::invalidating(putPedido(rol, pedido.toJson()), m_cache, {listsKey()});
 }
 
 QCoro::Task<QString> PedidoService::deletePedido(int rol)

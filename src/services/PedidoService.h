@@ -3,6 +3,7 @@
 #include "api/ListQuery.h"
 #include "api/PagedResult.h"
 #include "components/RequestCache.h"
+#include "services/NovoPedido.h"
 #include "services/Pedido.h"
 #include "services/PedidoChangeRequests.h"
 #include "services/PedidoEntrega.h"
@@ -37,10 +38,9 @@ public:
     QCoro::Task<std::optional<Pedido>> getUltimoPedidoCliente(int codCliente);
     QCoro::Task<int> getProximoRol();
 
-    // Writes. Once one succeeds every cached order list is stale. The body of
-    // a new or replaced order is the one the order entry screen builds.
-    QCoro::Task<Pedido> createPedido(QJsonObject pedido);
-    QCoro::Task<QString> updatePedido(int rol, QJsonObject pedido);
+    // Writes. Once one succeeds every cached order list is stale.
+    QCoro::Task<Pedido> createPedido(NovoPedido pedido);
+    QCoro::Task<QString> updatePedido(int rol, NovoPedido pedido);
     QCoro::Task<QString> deletePedido(int rol);
     // The partial updates pass the server's message through and yield its
     // message of success, else their own.
@@ -64,8 +64,8 @@ private:
     QCoro::Task<QJsonArray> dataList(QString url, const char *logLine, QString message);
     QCoro::Task<QString> patch(QString url, QJsonObject body, const char *logLine, QString failure,
                                QString success);
-    QCoro::Task<Pedido> postPedido(QJsonObject pedido);
-    QCoro::Task<QString> putPedido(int rol, QJsonObject pedido);
+    QCoro::Task<Pedido> postPedido(QJsonObject body);
+    QCoro::Task<QString> putPedido(int rol, QJsonObject body);
     QCoro::Task<QString> sendDelete(int rol);
 
     HttpClient &m_http;

@@ -110,9 +110,10 @@ void TestAppFrame::signInShowsTheFrameAndShortcutsSwitchPages()
     QCOMPARE(currentPage(fixture), QStringLiteral("Clientes"));
     QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Usuários"));
+    // A page whose screen has no factory shows its placeholder.
+    fixture.services().pages.setFactory(QStringLiteral("Novo Pedido"), {});
     QTest::keyClick(target, Qt::Key_4, Qt::ControlModifier);
     QCOMPARE(currentPage(fixture), QStringLiteral("Novo Pedido"));
-    // A page whose screen is not built yet shows its placeholder.
     QTRY_VERIFY(
         fixture.shell()->pageHost().currentScreen()->findChild<QLabel *>(QStringLiteral("placeholderText")));
     QVERIFY(fixture.shell()

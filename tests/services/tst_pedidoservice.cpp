@@ -251,7 +251,7 @@ void TestPedidoService::unusualReplies()
     else if (operation == u"proximoRol")
         outcome = asText(TaskOutcomes::await(pedidos.getProximoRol()));
     else
-        outcome.error = TaskOutcomes::await(pedidos.createPedido({})).error;
+        outcome.error = TaskOutcomes::await(pedidos.createPedido(NovoPedido{})).error;
     QCOMPARE(outcome.message(), error);
     QCOMPARE(outcome.value.value_or(QString()), value);
 }

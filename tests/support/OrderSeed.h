@@ -5,7 +5,7 @@
 #include "services/PedidoService.h"
 #include "services/ProdutoService.h"
 
-#include <QJsonArray>
+#include <QDateTime>
 
 // New orders on the reference server for a test: an active customer and
 // product of the demo company, one piece per price given.
@@ -33,24 +33,21 @@ public:
     // service type of its place in servicos, LS beyond it.
     int create(const QList<Money> &prices, const QStringList &servicos = {})
     {
-        QJsonArray lines;
-        Money total;
+        NovoPedido body;
+        body.codCliente = codCliente;
+        body.dtaEmissao = QDateTime::currentDateTimeUtc();
         for (qsizetype i = 0; i < prices.size(); ++i) {
             const Money price = prices.at(i);
-            lines.append(QJsonObject{{"rol", 0},
-                                     {"codProduto", codProduto},
-                                     {"preco", price.toJson()},
-                                     {"quantidade", 1},
-                                     {"flgTipoServico", servicos.value(i, QStringLiteral("LS"))},
-                                     {"cor", "AZUL_MARINHO"},
-                                     {"marca", "Hering"},
-                                     {"tipoPrecificacao", "T"}});
-            total += price;
+            PedidoProduto line;
+            line.item = static_cast<int>(body.produtos.size()) + 1;
+            line.codProduto = codProduto;
+            line.preco = price;
+            line.flgTipoServico = servicos.value(i, QStringLiteral("LS"));
+            line.cor = QStringLiteral("AZUL_MARINHO");
+            line.marca = QStringLiteral("Hering");
+            body.produtos.append(line);
+            body.valorTotal += price;
         }
-        const QJsonObject body{{"codCliente", codCliente},         {"flgFormaEntrega", "R"},
-                               {"flgSituacaoPedido", "E"},          {"flgSituacaoPagamento", "P"},
-                               {"isActive", "Y"},                   {"valorTotal", total.toJson()},
-                               {"produtos", lines}};
         PedidoService pedidos(m_api.http, m_api.config, m_api.cache);
         const auto created = TaskOutcomes::await(pedidos.createPedido(body));
         return created.value ? created.value->rol : 0;

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "pages/novoPedido/CartModel.h"
+#include "pages/novoPedido/ProductSearch.h"
+#include "services/Cliente.h"
+#include "services/NovoPedido.h"
+#include "services/Pedido.h"
+#include "services/Tabelacao.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class ClienteCache;
+class PedidoService;
+class ProdutoService;
+class TabelaPrecoService;
+
+// The order being entered, without its widgets: the customer with its
+// addresses and price tables, the cart, the promised date, collection or
+// delivery, what still stands in the way of saving, and the save itself.
+class NovoPedidoForm final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        ClienteCache &clientes;
+        TabelaPrecoService &tabelasPreco;
+        ProdutoService &produtos;
+        PedidoService &pedidos;
+    };
+    using Clock = std::function<QDateTime()>;
+
+    NovoPedidoForm(Services services, Clock clock = &QDateTime::currentDateTime, QObject *parent = nullptr);
+
+    CartModel &cart() { return m_cart; }
+    ProductSearch &search() { return m_search; }
+
+    void setMayAdd(bool mayAdd);
+    bool mayAdd() const { return m_mayAdd; }
+    // Lines go in only with a customer whose prices are known.
+    bool canAddProducts() const { return m_cliente && !m_clienteLoading && !m_tabelaLoading; }
+
+    // The customer and what comes with it.
+    const std::optional<Cliente> &cliente() const { return m_cliente; }
+    bool isClienteLoading() const { return m_clienteLoading; }
+    // Loads the customer with its default address and table; false when it
+    // could not be read (the customer is then removed).
+    QCoro::Task<bool> loadCliente(int codCliente);
+    // Forgets the customer, its addresses and tables, the cart and the search.
+    void removeCliente();
+    const QList<Endereco> &enderecos() const { return m_enderecos; }
+    std::optional<int> codEndereco() const { return m_codEndereco; }
+    void setCodEndereco(std::optional<int> codEndereco);
+    const QList<ClienteTabelacao> &tabelas() const { return m_tabelas; }
+    std::optional<int> codTabelacao() const { return m_codTabelacao; }
+    bool isTabelaLoading() const { return m_tabelaLoading; }
+    // The loaded table; none while it loads or when it could not be read.
+    const std::optional<Tabelacao> &tabela() const { return m_search.tabela(); }
+    // Another table for new lines; lines already in the cart keep their prices.
+    QCoro::Task<> chooseTabela(int codTabelacao);
+
+    const QString &formaEntrega() const { return m_formaEntrega; }
+    // Leaving "E" forgets the chosen address.
+    void setFormaEntrega(const QString &forma);
+    const QString &situacaoPedido() const { return m_situacaoPedido; }
+    void setSituacaoPedido(const QString &code);
+    const QString &situacaoPagamento() const { return m_situacaoPagamento; }
+    void setSituacaoPagamento(const QString &code);
+    QDate prazo() const { return m_prazo; }
+    void setPrazo(QDate prazo);
+    // The day the form was opened, for the "Data de emissão" field.
+    QDate emissao() const { return m_openedOn; }
+
+    // Adds the chosen search result at the price rule's price.
+    int addProduct(const ProductSearch::Result &result);
+    int addLote();
+
+    // What stands in the way of saving, in the order the screen lists it.
+    QStringList problems() const;
+    bool isSaving() const { return m_saving; }
+    bool canSave() const { return m_mayAdd && !m_saving && problems().isEmpty(); }
+    // The order as it would be sent now, emitted at the given moment.
+    NovoPedido request(const QDateTime &emissao) const;
+    // Sends the order; the registered order, completed from the form where
+    // the answer lacks it. The form is left as it was on failure (rethrown).
+    QCoro::Task<Pedido> save();
+    // A fresh form for the next order; the promised date stays.
+    void clear();
+
+Q_SIGNALS:
+    // Anything of the form changed (the cart has its own signals too).
+    void changed();
+
+private:
+    QCoro::Task<> loadTabela(int codTabelacao);
+    void forgetCliente();
+    Pedido registered(Pedido answer, const NovoPedido &sent) const;
+
+    Services m_services;
+    Clock m_clock;
+    CartModel m_cart;
+    ProductSearch m_search;
+    bool m_mayAdd = false;
+    std::optional<Cliente> m_cliente;
+    bool m_clienteLoading = false;
+    quint64 m_clienteGeneration = 0;
+    QList<Endereco> m_enderecos;
+    std::optional<int> m_codEndereco;
+    QList<ClienteTabelacao> m_tabelas;
+    std::optional<int> m_codTabelacao;
+    bool m_tabelaLoading = false;
+    quint64 m_tabelaGeneration = 0;
+    QString m_formaEntrega = QStringLiteral("R");
+    QString m_situacaoPedido = QStringLiteral("E");
+    QString m_situacaoPagamento = QStringLiteral("P");
+    QDate m_openedOn;
+    QDate m_prazo;
+    bool m_saving = false;
+};

@@ -1,0 +1,256 @@
+#include "pages/novoPedido/PedidoDraftKeeper.h"
+
+#include "api/ApiError.h"
+#include "pages/novoPedido/NovoPedidoForm.h"
+#include "platform/KeyValueStore.h"
+#include "services/PedidoDraftService.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QPointer>
+
+PedidoDraftKeeper::PedidoDraftKeeper(NovoPedidoForm &form, PedidoDraftService &drafts, KeyValueStore &local,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_form(form)
+    , m_drafts(drafts)
+    , m_local(local)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kSaveDelayMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { saveQueued(); });
+    connect(&m_form, &NovoPedidoForm::changed, this, &PedidoDraftKeeper::schedule);
+}
+
+std::optional<PedidoDraft> PedidoDraftKeeper::build() const
+{
+    if (!m_form.cliente() && m_form.cart().isEmpty())
+        return std::nullopt;
+    PedidoDraft draft;
+    if (m_form.cliente())
+        draft.codCliente = m_form.cliente()->codCliente;
+    draft.flgFormaEntrega = m_form.formaEntrega();
+    if (draft.flgFormaEntrega == u"E")
+        draft.codEndereco = m_form.codEndereco();
+    draft.codTabelacao = m_form.codTabelacao();
+    draft.flgSituacaoPedido = m_form.situacaoPedido();
+    draft.flgSituacaoPagamento = m_form.situacaoPagamento();
+    draft.dtaPrazo = m_form.prazo();
+    for (const CartItem &item : m_form.cart().lines()) {
+        PedidoDraftProduto line{item.codProduto, item.desProduto, item.marca, item.preco, item.cor,
+                                item.descricaoCor, item.urlFoto, item.flgTipoServico, std::nullopt, std::nullopt};
+        if (item.isLote()) {
+            line.pesoGramas = item.pesoGramas;
+            line.precoKg = item.precoKg;
+        }
+        draft.produtos.append(line);
+    }
+    return draft;
+}
+
+void PedidoDraftKeeper::schedule()
+{
+    if (m_loading || m_restoring || !build())
+        return;
+    m_timer.start();
+}
+
+QCoro::Task<> PedidoDraftKeeper::saveQueued()
+{
+    if (m_saving) {
+        // The save under way goes round once more with the latest state.
+        m_again = true;
+        co_return;
+    }
+    QPointer<PedidoDraftKeeper> self(this);
+    m_saving = true;
+    do {
+        m_again = false;
+        const std::optional<PedidoDraft> draft = build();
+        if (!draft || m_loading || m_restoring)
+            break;
+        if (m_serverOff) {
+            writeLocal(*draft);
+            continue;
+        }
+        const quint64 epoch = m_epoch;
+        try {
+            if (m_id) {
+                co_await m_drafts.updateDraft(*m_id, *draft);
+                if (!self)
+                    co_return;
+                m_local.remove(kLocalKey);
+                continue;
+            }
+            const int id = co_await m_drafts.createDraft(*draft);
+            if (!self)
+                co_return;
+            if (epoch != m_epoch) {
+                // The order was saved or cancelled meanwhile: this copy belongs to nobody.
+                if (id > 0)
+                    [](PedidoDraftService &drafts, int stale) -> QCoro::Task<> {
+                        try {
+                            co_await drafts.deleteDraft(stale);
+                        } catch (const ApiError &) {
+                        }
+                    }(m_drafts, id);
+                continue;
+            }
+            if (id > 0) {
+                m_id = id;
+                m_local.setValue(kIdKey, QString::number(id));
+                m_local.remove(kLocalKey);
+            } else {
+                writeLocal(*draft);
+            }
+        } catch (const ApiError &) {
+            if (!self)
+                co_return;
+            writeLocal(*draft);
+            m_serverOff = true;
+        }
+    } while (m_again);
+    m_saving = false;
+    Q_EMIT changed();
+}
+
+void PedidoDraftKeeper::writeLocal(const PedidoDraft &draft)
+{
+    m_local.setValue(kLocalKey, QString::fromUtf8(QJsonDocument(draft.toJson()).toJson(QJsonDocument::Compact)));
+}
+
+void PedidoDraftKeeper::dropIds()
+{
+    m_id.reset();
+    m_local.remove(kIdKey);
+}
+
+QCoro::Task<> PedidoDraftKeeper::lookUp()
+{
+    bool numeric = false;
+    const int id = m_local.value(kIdKey).value_or(QString()).toInt(&numeric);
+    if (numeric && id != 0) {
+        m_loading = true;
+        Q_EMIT changed();
+        QPointer<PedidoDraftKeeper> self(this);
+        std::optional<PedidoDraft> found;
+        try {
+            found = co_await m_drafts.getDraft(id);
+        } catch (const ApiError &) {
+            found.reset();
+        }
+        if (!self)
+            co_return;
+        if (found && !found->isEmpty()) {
+            m_id = id;
+            m_offer = found;
+        } else {
+            dropIds();
+        }
+        m_loading = false;
+        Q_EMIT changed();
+        co_return;
+    }
+    const std::optional<QString> text = m_local.value(kLocalKey);
+    if (!text)
+        co_return;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
+    const PedidoDraft draft = document.isObject() ? PedidoDraft::fromJson(document.object()) : PedidoDraft();
+    if (error.error != QJsonParseError::NoError || !document.isObject() || draft.isEmpty()) {
+        m_local.remove(kLocalKey);
+        co_return;
+    }
+    m_offer = draft;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> PedidoDraftKeeper::restore()
+{
+    if (!m_offer)
+        co_return;
+    const PedidoDraft draft = *m_offer;
+    QPointer<PedidoDraftKeeper> self(this);
+    m_restoring = true;
+    Q_EMIT changed();
+    if (draft.codCliente) {
+        co_await m_form.loadCliente(*draft.codCliente);
+        if (!self)
+            co_return;
+    }
+    m_form.setSituacaoPedido(draft.flgSituacaoPedido.isEmpty() ? QStringLiteral("E") : draft.flgSituacaoPedido);
+    m_form.setFormaEntrega(draft.flgFormaEntrega.isEmpty() ? QStringLiteral("R") : draft.flgFormaEntrega);
+    m_form.setSituacaoPagamento(draft.flgSituacaoPagamento.isEmpty() ? QStringLiteral("P")
+                                                                     : draft.flgSituacaoPagamento);
+    if (draft.dtaPrazo.isValid())
+        m_form.setPrazo(draft.dtaPrazo);
+    if (m_form.cliente() && draft.flgFormaEntrega == u"E" && draft.codEndereco)
+        m_form.setCodEndereco(draft.codEndereco);
+    if (m_form.cliente() && draft.codTabelacao) {
+        co_await m_form.chooseTabela(*draft.codTabelacao);
+        if (!self)
+            co_return;
+    }
+    QList<CartItem> lines;
+    for (const PedidoDraftProduto &line : draft.produtos) {
+        CartItem item;
+        item.codProduto = line.codProduto;
+        item.desProduto = line.desProduto;
+        item.marca = line.marca;
+        item.preco = line.preco; // prices stay as they were saved
+        item.cor = line.cor.isEmpty() ? QStringLiteral("BRANCO") : line.cor;
+        item.descricaoCor = line.descricaoCor;
+        item.flgTipoServico = line.flgTipoServico.isEmpty() ? QStringLiteral("LS") : line.flgTipoServico;
+        item.urlFoto = line.urlFoto;
+        item.pesoGramas = line.pesoGramas;
+        item.precoKg = line.precoKg;
+        lines.append(item);
+    }
+    if (!lines.isEmpty())
+        m_form.cart().replaceLines(lines);
+    if (!m_id)
+        dropIds();
+    m_offer.reset();
+    m_restoring = false;
+    Q_EMIT changed();
+    schedule();
+}
+
+QCoro::Task<> PedidoDraftKeeper::decline()
+{
+    const std::optional<int> id = m_id;
+    m_offer.reset();
+    dropIds();
+    m_local.remove(kLocalKey);
+    Q_EMIT changed();
+    if (id) {
+        try {
+            co_await m_drafts.deleteDraft(*id);
+        } catch (const ApiError &) {
+            // A draft left behind is harmless; it is never offered again.
+        }
+    }
+}
+
+void PedidoDraftKeeper::forget(bool deleteOnServer)
+{
+    ++m_epoch;
+    m_timer.stop();
+    const std::optional<int> id = m_id;
+    dropIds();
+    m_local.remove(kLocalKey);
+    if (deleteOnServer && id) {
+        [](PedidoDraftService &drafts, int stale) -> QCoro::Task<> {
+            try {
+                co_await drafts.deleteDraft(stale);
+            } catch (const ApiError &) {
+            }
+        }(m_drafts, *id);
+    }
+}
+
+void PedidoDraftKeeper::leave()
+{
+    if (const std::optional<PedidoDraft> draft = build())
+        writeLocal(*draft);
+}

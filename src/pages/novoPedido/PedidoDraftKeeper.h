@@ -1,0 +1,72 @@
+#pragma once
+
+#include "services/PedidoDraft.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+#include <optional>
+
+class KeyValueStore;
+class NovoPedidoForm;
+class PedidoDraftService;
+
+// Keeps the order being entered as a draft: saved a second after the last
+// change, on the server while it takes drafts and on this machine otherwise;
+// found again when the screen opens and offered back. Saves run one at a
+// time, each with the latest state, so one unfinished order never makes two
+// server drafts.
+class PedidoDraftKeeper final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSaveDelayMs = 1000;
+    static inline const QString kIdKey = QStringLiteral("pedidoDraftId");
+    static inline const QString kLocalKey = QStringLiteral("pedidoDraftLocalPayload");
+
+    PedidoDraftKeeper(NovoPedidoForm &form, PedidoDraftService &drafts, KeyValueStore &local,
+                      QObject *parent = nullptr);
+
+    void setSaveDelay(int ms) { m_timer.setInterval(ms); }
+
+    // Once, when the screen opens.
+    QCoro::Task<> lookUp();
+    const std::optional<PedidoDraft> &offer() const { return m_offer; }
+    bool isLoading() const { return m_loading; }
+    bool isRestoring() const { return m_restoring; }
+    bool isSaving() const { return m_saving; }
+    std::optional<int> serverId() const { return m_id; }
+    bool serverDraftsOff() const { return m_serverOff; }
+    // "Sim, recuperar" and "Não".
+    QCoro::Task<> restore();
+    QCoro::Task<> decline();
+    // The order was saved (the server copy goes too) or cancelled (it stays).
+    void forget(bool deleteOnServer);
+    // The screen is left: the latest state is kept on this machine.
+    void leave();
+    // The draft the screen's state makes now; none for an empty screen.
+    std::optional<PedidoDraft> build() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void schedule();
+    QCoro::Task<> saveQueued();
+    void writeLocal(const PedidoDraft &draft);
+    void dropIds();
+
+    NovoPedidoForm &m_form;
+    PedidoDraftService &m_drafts;
+    KeyValueStore &m_local;
+    QTimer m_timer;
+    std::optional<int> m_id;
+    std::optional<PedidoDraft> m_offer;
+    bool m_loading = false;
+    bool m_restoring = false;
+    bool m_saving = false;
+    bool m_again = false;
+    bool m_serverOff = false;
+    quint64 m_epoch = 0; // grows when the draft is forgotten
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "services/Pedido.h"
+
+#include <QDialog>
+
+class Theme;
+
+// "Pedido Registrado": the ROL the server gave the order, its summary and
+// the next steps — charge the customer, print the labels, or a new order.
+class PedidoRegistradoModal final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    PedidoRegistradoModal(const Pedido &pedido, Theme &theme, QWidget *parent = nullptr);
+
+    const Pedido &pedido() const { return m_pedido; }
+
+Q_SIGNALS:
+    void cobrarRequested(const Pedido &pedido);
+    void etiquetasRequested(int rol);
+
+private:
+    Pedido m_pedido;
+};

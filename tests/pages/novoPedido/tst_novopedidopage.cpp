@@ -1,0 +1,317 @@
+#include "ApiFixture.h"
+#include "FrameFixture.h"
+#include "ReferenceServer.h"
+#include "app/PageHost.h"
+#include "components/CustomSelect.h"
+#include "components/SearchSelect.h"
+#include "pages/novoPedido/CartLineCard.h"
+#include "pages/novoPedido/CartView.h"
+#include "pages/novoPedido/NovoPedidoForm.h"
+#include "pages/novoPedido/DraftPromptDialog.h"
+#include "pages/novoPedido/NovoPedidoPage.h"
+#include "pages/novoPedido/PedidoDraftKeeper.h"
+#include "pages/novoPedido/PedidoRegistradoModal.h"
+#include "services/ClienteService.h"
+#include "services/PedidoService.h"
+#include "services/ProdutoService.h"
+#include "services/TabelaPrecoService.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+// Order entry end to end: the real frame, offscreen, against the reference
+// server — a customer picked, pieces and a weight lot, a duplicated piece,
+// delivery to the customer's address, and the order the server stored.
+class TestNovoPedidoPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void takeAnOrderEndToEnd();
+    void leavingKeepsTheOrderForNextTime();
+
+private:
+    void seed();
+    NovoPedidoPage *openPage(FrameFixture &fixture);
+    static void addByTyping(NovoPedidoPage *page, const QString &text);
+    static void typeInto(QLineEdit *field, const QString &text);
+
+    std::unique_ptr<ReferenceServer> m_server;
+    std::unique_ptr<ApiFixture> m_api;
+    QString m_nome;
+    int m_codCliente = 0;
+    int m_codEndereco = 0;
+    int m_camisa = 0;
+    int m_terno = 0;
+};
+
+void TestNovoPedidoPage::initTestCase()
+{
+    m_server = std::make_unique<ReferenceServer>();
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
+    m_api = std::make_unique<ApiFixture>(m_server->baseUrl());
+    QVERIFY(m_api->session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    seed();
+    QVERIFY(m_codCliente > 0 && m_codEndereco > 0 && m_camisa > 0 && m_terno > 0);
+}
+
+void TestNovoPedidoPage::seed()
+{
+    ProdutoService produtos(m_api->http, m_api->config, m_api->cache);
+    TabelaPrecoService tabelas(m_api->http, m_api->config, m_api->cache);
+    ClienteService clientes(m_api->http, m_api->config, m_api->cache);
+    const auto produto = [&](const QString &name, qint64 cents) {
+        Produto novo;
+        novo.desProduto = name;
+        novo.precoPadrao = Money::fromCents(cents);
+        const auto created = TaskOutcomes::await(produtos.createProduto(novo));
+        return created.value ? created.value->codProduto : 0;
+    };
+    m_camisa = produto(QStringLiteral("Camisa Xadrez Entrada"), 1500);
+    m_terno = produto(QStringLiteral("Terno Risca Entrada"), 5000);
+    Tabelacao tabela;
+    tabela.desTabelacao = QStringLiteral("Balcão Entrada");
+    tabela.precoTotalKg = Money::fromCents(1290);
+    const auto createdTable = TaskOutcomes::await(tabelas.createTabelaPreco(tabela));
+    QVERIFY(createdTable.value);
+    const int codTabelacao = createdTable.value->codTabelacao;
+    // The table prices the shirt its own way and the suit not at all.
+    TaskOutcomes::await(tabelas.updateProdutos(
+        codTabelacao, {{m_camisa, {}, Money::fromCents(1250), std::nullopt, true}}));
+
+    Cliente cliente;
+    m_nome = QStringLiteral("Gertrudes Entrada %1").arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+    cliente.nome = m_nome;
+    cliente.celular = QStringLiteral("(13) 99123-4567");
+    Endereco casa;
+    casa.logradouro = QStringLiteral("Rua das Camélias");
+    casa.numero = QStringLiteral("45");
+    casa.bairro = QStringLiteral("Gonzaga");
+    casa.cidade = QStringLiteral("Santos");
+    casa.uf = QStringLiteral("SP");
+    casa.cep = QStringLiteral("11060001");
+    casa.flgEnderecoPadrao = QStringLiteral("Y");
+    cliente.lstEnderecos = {casa};
+    ClienteTabelacao link;
+    link.codTabelacao = codTabelacao;
+    link.flgPadrao = QStringLiteral("Y");
+    cliente.lstTabelacoes = {link};
+    const auto created = TaskOutcomes::await(clientes.createCliente(cliente));
+    QVERIFY2(created.value, qPrintable(created.message()));
+    m_codCliente = created.value->codCliente;
+    const auto read = TaskOutcomes::await(clientes.getClienteById(m_codCliente));
+    QVERIFY(read.value && !read.value->lstEnderecos.isEmpty());
+    m_codEndereco = read.value->lstEnderecos.first().codEndereco;
+}
+
+NovoPedidoPage *TestNovoPedidoPage::openPage(FrameFixture &fixture)
+{
+    fixture.shell()->pageHost().show(QStringLiteral("Novo Pedido"));
+    if (!QTest::qWaitFor([&] { return fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage")) != nullptr; }))
+        return nullptr;
+    return fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage"));
+}
+
+void TestNovoPedidoPage::typeInto(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+void TestNovoPedidoPage::addByTyping(NovoPedidoPage *page, const QString &text)
+{
+    const int before = page->form().cart().rowCount();
+    QLineEdit *search = page->cartView()->searchField();
+    typeInto(search, text);
+    QTest::keyClick(search, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(page->form().cart().rowCount(), before + 1, 10000);
+}
+
+void TestNovoPedidoPage::takeAnOrderEndToEnd()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    NovoPedidoPage *page = openPage(fixture);
+    QVERIFY(page);
+    QVERIFY(!page->saveButton()->isEnabled());
+    QVERIFY(!page->cartView()->searchField()->isEnabled());
+
+    // Pick the customer by typing part of the name.
+    SearchSelect *picker = page->clientePicker();
+    picker->open();
+    QTRY_VERIFY(picker->searchField());
+    QTest::keyClicks(picker->searchField(), m_nome.section(QLatin1Char(' '), 0, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(picker->optionList() && picker->optionList()->count() == 1, 10000);
+    QVERIFY(picker->optionList()->item(0)->text().contains(QStringLiteral("Código: %1").arg(m_codCliente)));
+    QTest::keyClick(picker->searchField(), Qt::Key_Down);
+    QTest::keyClick(picker->searchField(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(page->form().canAddProducts(), 10000);
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("clienteNome"))->text(), m_nome);
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("clientePrecos"))->text(),
+             QStringLiteral("📋 Tabela: Balcão Entrada"));
+    QCOMPARE(page->form().codEndereco(), std::optional<int>(m_codEndereco));
+
+    // Two pieces: one from the table by name, one outside it by its code at its own price.
+    addByTyping(page, QStringLiteral("xadrez"));
+    addByTyping(page, QString::number(m_terno));
+    QCOMPARE(page->form().cart().line(0).preco.cents(), 1250);
+    QCOMPARE(page->form().cart().line(1).preco.cents(), 5000);
+    // A brand typed on the first piece, then the piece duplicated in the next colour.
+    CartLineCard *first = page->cartView()->card(0);
+    typeInto(first->marcaField(), QStringLiteral("Hering"));
+    QToolButton *duplicate = nullptr;
+    for (QToolButton *button : first->findChildren<QToolButton *>()) {
+        if (button->toolTip() == QStringLiteral("Duplicar peça com outra cor"))
+            duplicate = button;
+    }
+    QVERIFY(duplicate);
+    QTest::mouseClick(duplicate, Qt::LeftButton);
+    QCOMPARE(page->form().cart().rowCount(), 3);
+    QCOMPARE(page->form().cart().line(2).cor, QStringLiteral("PRETO"));
+
+    // A photo for the duplicate; a file that is no picture leaves the line without one.
+    QTemporaryDir files;
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(files.filePath(QStringLiteral("peca.png"))));
+    QFile notPicture(files.filePath(QStringLiteral("peca.txt")));
+    QVERIFY(notPicture.open(QIODevice::WriteOnly) && notPicture.write("texto") > 0);
+    notPicture.close();
+    QCoro::waitFor(page->attachPhoto(page->form().cart().line(1).id, notPicture.fileName()));
+    QVERIFY(page->form().cart().line(1).urlFoto.isEmpty());
+    QCoro::waitFor(page->attachPhoto(page->form().cart().line(2).id, files.filePath(QStringLiteral("peca.png"))));
+    const QString urlFoto = page->form().cart().line(2).urlFoto;
+    QVERIFY(!urlFoto.isEmpty());
+
+    // A weight lot at the table's rate per kilogram: 2,5 kg × 12,90.
+    QTest::mouseClick(page->cartView()->findChild<QPushButton *>(QStringLiteral("lotePorPeso")), Qt::LeftButton);
+    QCOMPARE(page->form().cart().rowCount(), 4);
+    QVERIFY(page->warnings().contains(QStringLiteral("Preencha peso e preço/kg dos lotes por peso")));
+    CartLineCard *lot = page->cartView()->card(3);
+    QCOMPARE(lot->precoKgField()->text(), QStringLiteral("12.90"));
+    typeInto(lot->pesoField(), QStringLiteral("2,5"));
+    QTest::keyClick(lot->pesoField(), Qt::Key_Return);
+    QTRY_COMPARE(page->form().cart().line(3).preco.cents(), 3225);
+    QCOMPARE(lot->precoField()->text(), QStringLiteral("32.25"));
+    QCOMPARE(page->form().cart().total().cents(), 1250 + 5000 + 1250 + 3225);
+
+    // Delivered to the customer's address.
+    QTest::mouseClick(page->entregaButton(), Qt::LeftButton);
+    QCOMPARE(page->form().formaEntrega(), QStringLiteral("E"));
+    QCOMPARE(page->enderecoSelect()->value(), QString::number(m_codEndereco));
+    QTRY_VERIFY(page->saveButton()->isEnabled());
+    const QDateTime beforeSave = QDateTime::currentDateTimeUtc().addSecs(-1);
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page->registeredDialog() != nullptr, 10000);
+    PedidoRegistradoModal *registered = page->registeredDialog();
+    const int rol = registered->pedido().rol;
+    QVERIFY(rol > 0);
+    QCOMPARE(registered->findChild<QLabel *>(QStringLiteral("registeredRol"))->text(), QStringLiteral("ROL #%1").arg(rol));
+    QCOMPARE(registered->findChild<QLabel *>(QStringLiteral("summary0"))->text(), m_nome);
+    QCOMPARE(registered->findChild<QLabel *>(QStringLiteral("summary3"))->text(), Money::fromCents(10725).toString());
+
+    // What the server stored.
+    PedidoService pedidos(m_api->http, m_api->config, m_api->cache);
+    const auto stored = TaskOutcomes::await(pedidos.getPedidoById(rol));
+    QVERIFY2(stored.value, qPrintable(stored.message()));
+    const Pedido &pedido = *stored.value;
+    QCOMPARE(pedido.codCliente, m_codCliente);
+    QCOMPARE(pedido.valorTotal.cents(), 10725);
+    QCOMPARE(pedido.flgFormaEntrega, QStringLiteral("E"));
+    QVERIFY(serverDateTime(pedido.dtaEmissao) >= beforeSave);
+    QList<std::tuple<int, QString, QString, qint64>> pieces;
+    std::optional<PedidoProduto> storedLot;
+    for (const PedidoProduto &line : pedido.lstProdutos) {
+        if (line.isPesagem())
+            storedLot = line;
+        else
+            pieces.append({line.codProduto, line.cor, line.marca, line.preco.cents()});
+    }
+    const QList<std::tuple<int, QString, QString, qint64>> expected{
+        {m_camisa, QStringLiteral("BRANCO"), QStringLiteral("Hering"), 1250},
+        {m_terno, QStringLiteral("BRANCO"), QString(), 5000},
+        {m_camisa, QStringLiteral("PRETO"), QStringLiteral("Hering"), 1250},
+    };
+    QCOMPARE(pieces, expected);
+    QCOMPARE(pedido.lstProdutos.at(2).urlFoto, urlFoto);
+    QVERIFY(storedLot);
+    QCOMPARE(storedLot->preco.cents(), 3225);
+    QCOMPARE(storedLot->precoKg->cents(), 1290);
+    QCOMPARE(*storedLot->peso, 2.5);
+    const auto entregas = TaskOutcomes::await(pedidos.getPedidoEntregas(rol));
+    QVERIFY(entregas.value && !entregas.value->isEmpty());
+    QCOMPARE(entregas.value->first().codEndereco, std::optional<int>(m_codEndereco));
+
+    // A fresh form for the next order, with the promised date kept.
+    QVERIFY(page->form().cart().isEmpty());
+    QVERIFY(!page->form().cliente());
+    QCOMPARE(page->form().formaEntrega(), QStringLiteral("R"));
+    QCOMPARE(page->form().prazo(), QDate::currentDate().addDays(2));
+    QTest::mouseClick(registered->findChild<QPushButton *>(QStringLiteral("criarNovoPedido")), Qt::LeftButton);
+    QTRY_VERIFY(!page->registeredDialog());
+}
+
+void TestNovoPedidoPage::leavingKeepsTheOrderForNextTime()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    NovoPedidoPage *page = openPage(fixture);
+    QVERIFY(page);
+    QVERIFY(!page->draftPrompt());
+    page->pickCliente(m_codCliente);
+    QTRY_VERIFY_WITH_TIMEOUT(page->form().canAddProducts(), 10000);
+    addByTyping(page, QStringLiteral("xadrez"));
+    QVERIFY(page->form().cart().commitPreco(0, QStringLiteral("13,75")));
+
+    // Another page, then back: the order is offered again.
+    fixture.shell()->pageHost().show(QStringLiteral("Pedidos"));
+    QTRY_VERIFY(!fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage")));
+    page = openPage(fixture);
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->draftPrompt() && page->draftPrompt()->restoreButton()->isEnabled(), 10000);
+    QCOMPARE(page->draftPrompt()->windowTitle(), QStringLiteral("Recuperar rascunho?"));
+    QTest::mouseClick(page->draftPrompt()->restoreButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->draftPrompt() && page->form().canAddProducts(), 10000);
+    QCOMPARE(page->form().cliente()->codCliente, m_codCliente);
+    QCOMPARE(page->form().cart().rowCount(), 1);
+    QCOMPARE(page->form().cart().line(0).preco.cents(), 1375);
+    QVERIFY(page->cartView()->card(0));
+
+    // The keys reach the last line and the search wherever the focus is.
+    fixture.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
+    QTest::keyClick(page, Qt::Key_F4);
+    QTRY_VERIFY(page->cartView()->card(0)->precoField()->hasFocus());
+    QTest::keyClick(page, Qt::Key_F6);
+    QTRY_VERIFY(page->cartView()->searchField()->hasFocus());
+    QTest::keyClick(page, Qt::Key_F3);
+    QTRY_VERIFY(page->cartView()->card(0)->marcaField()->hasFocus());
+    page->form().addLote();
+    QTest::keyClick(page, Qt::Key_F2); // a lot has no colour: nothing moves
+    QVERIFY(page->cartView()->card(0)->marcaField()->hasFocus());
+    QTest::keyClick(page, Qt::Key_F1);
+    QTRY_VERIFY(page->cartView()->card(1)->servicoField()->hasFocus());
+
+    // "Cancelar" forgets it: the next opening offers nothing.
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("cancelarPedido")), Qt::LeftButton);
+    QVERIFY(page->form().cart().isEmpty());
+    fixture.shell()->pageHost().show(QStringLiteral("Pedidos"));
+    QTRY_VERIFY(!fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage")));
+    page = openPage(fixture);
+    QVERIFY(page);
+    QTest::qWait(50);
+    QVERIFY(!page->drafts().offer());
+    QVERIFY(!page->draftPrompt());
+}
+
+QTEST_MAIN(TestNovoPedidoPage)
+#include "tst_novopedidopage.moc"
