@@ -14,6 +14,7 @@
 #include "pages/novoPedido/PedidoRegistradoModal.h"
 #include "pages/shared/ClienteEditorDialog.h"
 #include "pages/shared/CobrancaModal.h"
+#include "pages/shared/EtiquetasPedidoModal.h"
 #include "services/ClienteCache.h"
 #include "services/ClienteService.h"
 #include "services/Masks.h"
@@ -700,8 +701,25 @@ void NovoPedidoPage::showRegistered(const Pedido &pedido)
         m_registered->close();
     m_registered = new PedidoRegistradoModal(pedido, m_context.theme, this);
     connect(m_registered, &PedidoRegistradoModal::cobrarRequested, this, &NovoPedidoPage::openCobranca);
-    connect(m_registered, &PedidoRegistradoModal::etiquetasRequested, this, &NovoPedidoPage::etiquetasRequested);
+    connect(m_registered, &PedidoRegistradoModal::etiquetasRequested, this, &NovoPedidoPage::openEtiquetas);
     m_registered->open();
+}
+
+EtiquetasPedidoModal *NovoPedidoPage::etiquetasDialog() const
+{
+    return m_etiquetas;
+}
+
+void NovoPedidoPage::openEtiquetas(const Pedido &pedido)
+{
+    // One dialog while the page lives, so the label size chosen stays chosen.
+    if (!m_etiquetas)
+        m_etiquetas = new EtiquetasPedidoModal(m_services.pedidos, m_context.theme, this);
+    // The order as saved carries its lines; an answer without them is read again.
+    if (pedido.lstProdutos.isEmpty())
+        m_etiquetas->openForRol(pedido.rol);
+    else
+        m_etiquetas->openForPedido(pedido);
 }
 
 void NovoPedidoPage::openCobranca(const Pedido &pedido)

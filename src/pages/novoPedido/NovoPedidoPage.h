@@ -16,6 +16,7 @@ class ClienteCache;
 class ClienteService;
 class CustomSelect;
 class DatePickerField;
+class EtiquetasPedidoModal;
 class KeyValueStore;
 class NovoPedidoForm;
 class PedidoDraftKeeper;
@@ -80,6 +81,7 @@ public:
     CustomSelect *enderecoSelect() const { return m_endereco; }
     DatePickerField *prazoField() const { return m_prazo; }
     PedidoRegistradoModal *registeredDialog() const { return m_registered; }
+    EtiquetasPedidoModal *etiquetasDialog() const;
     QStringList warnings() const;
 
     // The customer chosen in the picker (or put back from elsewhere).
@@ -91,10 +93,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-
-Q_SIGNALS:
-    // "Imprimir Etiquetas" of the registered order.
-    void etiquetasRequested(int rol);
 
 private:
     QWidget *buildHeader();
@@ -115,6 +113,7 @@ private:
     void openEditor(bool withCliente, int step, const QString &nome);
     void showRegistered(const Pedido &pedido);
     void openCobranca(const Pedido &pedido);
+    void openEtiquetas(const Pedido &pedido);
     void refreshPrompt();
 
     ScreenContext m_context;
@@ -156,4 +155,5 @@ private:
     QPushButton *m_enderecos;
     QPushButton *m_editarCliente;
     QPointer<PedidoRegistradoModal> m_registered;
+    QPointer<EtiquetasPedidoModal> m_etiquetas;
 };

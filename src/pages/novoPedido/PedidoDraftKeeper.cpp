@@ -143,7 +143,10 @@ QCoro::Task<> PedidoDraftKeeper::lookUp()
             co_return;
         if (found && !found->isEmpty()) {
             m_id = id;
-            m_offer = found;
+            // A copy kept here is never older than the server's: it goes
+            // whenever the server takes a save and is written on leaving, so
+            // it holds what was typed after the last save reached the server.
+            m_offer = readLocal().value_or(*found);
         } else {
             dropIds();
         }
@@ -151,18 +154,24 @@ QCoro::Task<> PedidoDraftKeeper::lookUp()
         Q_EMIT changed();
         co_return;
     }
+    m_offer = readLocal();
+    if (m_offer)
+        Q_EMIT changed();
+}
+
+std::optional<PedidoDraft> PedidoDraftKeeper::readLocal()
+{
     const std::optional<QString> text = m_local.value(kLocalKey);
     if (!text)
-        co_return;
+        return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
     const PedidoDraft draft = document.isObject() ? PedidoDraft::fromJson(document.object()) : PedidoDraft();
     if (error.error != QJsonParseError::NoError || !document.isObject() || draft.isEmpty()) {
         m_local.remove(kLocalKey);
-        co_return;
+        return std::nullopt;
     }
-    m_offer = draft;
-    Q_EMIT changed();
+    return draft;
 }
 
 QCoro::Task<> PedidoDraftKeeper::restore()

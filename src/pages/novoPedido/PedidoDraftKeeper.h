@@ -55,6 +55,8 @@ private:
     void schedule();
     QCoro::Task<> saveQueued();
     void writeLocal(const PedidoDraft &draft);
+    // The draft kept on this machine; an unreadable one is removed.
+    std::optional<PedidoDraft> readLocal();
     void dropIds();
 
     NovoPedidoForm &m_form;

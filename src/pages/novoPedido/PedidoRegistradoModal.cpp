@@ -90,5 +90,5 @@ PedidoRegistradoModal::PedidoRegistradoModal(const Pedido &pedido, Theme &theme,
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
     connect(novo, &QPushButton::clicked, this, &QDialog::accept);
     connect(cobrar, &QPushButton::clicked, this, [this] { Q_EMIT cobrarRequested(m_pedido); });
-    connect(etiquetas, &QPushButton::clicked, this, [this] { Q_EMIT etiquetasRequested(m_pedido.rol); });
+    connect(etiquetas, &QPushButton::clicked, this, [this] { Q_EMIT etiquetasRequested(m_pedido); });
 }

@@ -19,7 +19,7 @@ public:
 
 Q_SIGNALS:
     void cobrarRequested(const Pedido &pedido);
-    void etiquetasRequested(int rol);
+    void etiquetasRequested(const Pedido &pedido);
 
 private:
     Pedido m_pedido;

@@ -4,6 +4,7 @@
 #include "app/PageHost.h"
 #include "components/CustomSelect.h"
 #include "components/SearchSelect.h"
+#include "pages/shared/EtiquetasPedidoModal.h"
 #include "pages/novoPedido/CartLineCard.h"
 #include "pages/novoPedido/CartView.h"
 #include "pages/novoPedido/NovoPedidoForm.h"
@@ -250,6 +251,13 @@ void TestNovoPedidoPage::takeAnOrderEndToEnd()
     const auto entregas = TaskOutcomes::await(pedidos.getPedidoEntregas(rol));
     QVERIFY(entregas.value && !entregas.value->isEmpty());
     QCOMPARE(entregas.value->first().codEndereco, std::optional<int>(m_codEndereco));
+
+    // One label per line of the order just saved.
+    QTest::mouseClick(registered->findChild<QPushButton *>(QStringLiteral("imprimirEtiquetas")), Qt::LeftButton);
+    QTRY_VERIFY(page->etiquetasDialog() && page->etiquetasDialog()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(page->etiquetasDialog()->etiquetas().size(), 4, 10000);
+    QCOMPARE(page->etiquetasDialog()->etiquetas().first().codigoBarras(), QStringLiteral("%1-01").arg(rol));
+    page->etiquetasDialog()->reject();
 
     // A fresh form for the next order, with the promised date kept.
     QVERIFY(page->form().cart().isEmpty());

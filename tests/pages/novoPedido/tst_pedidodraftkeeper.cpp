@@ -162,7 +162,6 @@ void TestPedidoDraftKeeper::leaveAndRestoreFromTheServer()
         form->setFormaEntrega(QStringLiteral("E"));
         form->setCodEndereco(m_outro);
         QCoro::waitFor(form->chooseTabela(m_tabela));
-        form->setPrazo(QDate(2026, 7, 9));
         form->cart().addPiece(77, QStringLiteral("Casaco"), QStringLiteral("Zara"), Money::fromCents(4590));
         form->cart().setCor(0, QStringLiteral("OUTRA"));
         form->cart().setDescricaoCor(0, QStringLiteral("Vinho"));
@@ -170,6 +169,8 @@ void TestPedidoDraftKeeper::leaveAndRestoreFromTheServer()
         form->cart().commitPeso(lot, QStringLiteral("3,2"));
         QTRY_VERIFY(keeper.serverId() && !keeper.isSaving());
         QCOMPARE(store.value(PedidoDraftKeeper::kIdKey), std::optional(QString::number(*keeper.serverId())));
+        // Typed the moment before leaving: no save has taken it to the server.
+        form->setPrazo(QDate(2026, 7, 9));
         keeper.leave();
         QVERIFY(store.value(PedidoDraftKeeper::kLocalKey));
     }
