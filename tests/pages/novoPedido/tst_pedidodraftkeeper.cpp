@@ -96,6 +96,7 @@ private Q_SLOTS:
 
 private:
     int serverDraftCount();
+    bool serverHasDraft(int id);
 
     std::unique_ptr<ReferenceServer> m_server;
     std::unique_ptr<Desk> m_desk;
@@ -141,6 +142,15 @@ void TestPedidoDraftKeeper::initTestCase()
             m_outro = endereco.codEndereco;
     }
     QVERIFY(m_codEndereco > 0 && m_outro > 0 && m_tabela > 0);
+}
+
+bool TestPedidoDraftKeeper::serverHasDraft(int id)
+{
+    const QJsonValue answer = QCoro::waitFor(m_desk->api.http.get(m_desk->api.config.getUrl(QStringLiteral("/api/PedidoDrafts/v1"))));
+    for (const QJsonValue &draft : answer.toObject().value(QLatin1String("data")).toArray())
+        if (draft.toObject().value(QLatin1String("id")).toInt() == id)
+            return true;
+    return false;
 }
 
 int TestPedidoDraftKeeper::serverDraftCount()
@@ -197,7 +207,10 @@ void TestPedidoDraftKeeper::leaveAndRestoreFromTheServer()
     QCOMPARE(lotLine.precoKg->cents(), 1100);
     QCOMPARE(lotLine.preco.cents(), 3520);
     QCOMPARE(form->cart().total().cents(), 4590 + 3520);
+    const int id = *keeper.serverId();
     keeper.forget(true);
+    // The delete goes on its own; the next tests count the server's drafts.
+    QTRY_VERIFY_WITH_TIMEOUT(!serverHasDraft(id), 10000);
 }
 
 void TestPedidoDraftKeeper::declineDeletesTheServerDraft()
