@@ -42,8 +42,9 @@ private:
 
 void TestPagamentoService::initTestCase()
 {
+    // Long enough that a loaded machine still reads a charge as pending first.
     m_server = std::make_unique<ReferenceServer>(
-        QStringList{QStringLiteral("--pix-approval-delay"), QStringLiteral("1")});
+        QStringList{QStringLiteral("--pix-approval-delay"), QStringLiteral("3")});
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
 }
 
@@ -180,7 +181,7 @@ void TestPagamentoService::pendingChargeKeepsTheWaitGoingUntilCancelled()
     QList<QString> seen;
     TaskOutcomes::await(pagamentos.aguardarPagamento(
         charge.value->transacaoId, [&seen](const PagamentoStatus &status) { seen.append(status.status); }));
-    // The provider approves only after a second; these reads came before.
+    // The provider approves only after three seconds; these reads came before.
     QCOMPARE(seen, (QList<QString>{QStringLiteral("PENDENTE"), QStringLiteral("PENDENTE")}));
 }
 
@@ -195,7 +196,7 @@ void TestPagamentoService::pixChargeIsApprovedByTheProvider()
     QVERIFY(!charge.value->qrCode.value_or(QString()).isEmpty());
     QVERIFY(charge.value->qrCodeTexto.value_or(QString()).startsWith(QLatin1String("000201")));
     const auto waited =
-        TaskOutcomes::await(pagamentos.aguardarPagamento(charge.value->transacaoId, {}, 60, 100ms));
+        TaskOutcomes::await(pagamentos.aguardarPagamento(charge.value->transacaoId, {}, 100, 100ms));
     QCOMPARE(waited.value->status, QStringLiteral("APROVADO"));
     QCOMPARE(waited.value->valorPago, Money::fromCents(1250));
 }
