@@ -11,11 +11,11 @@
 #include "pages/producao/FilaPedidosModel.h"
 #include "pages/producao/PedidoPicker.h"
 #include "pages/producao/ScanField.h"
+#include "pages/producao/ProducaoWidgets.h"
 #include "services/EtapaService.h"
 #include "services/PedidoCodes.h"
 #include "services/PedidoService.h"
 #include "session/PagePermissions.h"
-#include "ui/Spinner.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
@@ -47,14 +47,7 @@ constexpr int kRowHeight = 42;
 constexpr int kTileWidth = 224;
 constexpr int kTileHeight = 56;
 
-QLabel *label(const QString &text, const char *name = nullptr)
-{
-    auto *l = new QLabel(text);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setWordWrap(true);
-    return l;
-}
+using ProducaoWidgets::label;
 
 QString twoDigits(int item)
 {
@@ -159,15 +152,7 @@ QWidget *ConferenciaPage::buildEmpty()
 
 QWidget *ConferenciaPage::buildLoading()
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->addStretch();
-    column->addWidget(new Spinner(32), 0, Qt::AlignHCenter);
-    auto *text = label(tr("Carregando pedido..."), "muted");
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
-    column->addStretch();
-    return box;
+    return ProducaoWidgets::loading(tr("Carregando pedido..."));
 }
 
 QWidget *ConferenciaPage::buildInfoStrip()

@@ -8,10 +8,10 @@
 #include "pages/producao/PecaCardDelegate.h"
 #include "pages/producao/PecasProducaoModel.h"
 #include "pages/producao/PedidoPicker.h"
+#include "pages/producao/ProducaoWidgets.h"
 #include "services/EtapaService.h"
 #include "services/Etapas.h"
 #include "services/PedidoService.h"
-#include "ui/Spinner.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 #include "ui/TypingFocus.h"
@@ -39,14 +39,7 @@ namespace {
 enum State { Vazio, Carregando, Carregado };
 constexpr int kSpinnerStepMs = 80;
 
-QLabel *label(const QString &text, const char *name = nullptr)
-{
-    auto *l = new QLabel(text);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setWordWrap(true);
-    return l;
-}
+using ProducaoWidgets::label;
 
 } // namespace
 
@@ -172,15 +165,7 @@ QWidget *PainelProducaoPage::buildEmpty()
 
 QWidget *PainelProducaoPage::buildLoading()
 {
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->addStretch();
-    column->addWidget(new Spinner(32), 0, Qt::AlignHCenter);
-    auto *text = label(tr("Buscando os produtos do ROL..."), "muted");
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
-    column->addStretch();
-    return box;
+    return ProducaoWidgets::loading(tr("Buscando os produtos do ROL..."));
 }
 
 QWidget *PainelProducaoPage::buildLoaded()
