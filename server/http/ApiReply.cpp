@@ -14,11 +14,29 @@ void write(httplib::Response &res, const QJsonObject &body, int status)
     res.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
                     "application/json; charset=utf-8");
 }
+
+void send(httplib::Response &res, JsonWriter &json, int status)
+{
+    res.status = status;
+    res.body = json.take();
+    res.headers.erase("Content-Type");
+    res.set_header("Content-Type", "application/json; charset=utf-8");
+}
 } // namespace
 
 void ok(httplib::Response &res, const QJsonValue &data, const QString &message, int status)
 {
     write(res, QJsonObject{{"success", true}, {"data", data}, {"processMessage", message}}, status);
+}
+
+void ok(httplib::Response &res, const std::function<void(JsonWriter &data)> &writeData, const QString &message,
+        int status)
+{
+    JsonWriter json;
+    json.beginObject().member("success", true).key("data");
+    writeData(json);
+    json.member("processMessage", message).endObject();
+    send(res, json, status);
 }
 
 void page(httplib::Response &res, const QJsonValue &rows, const QJsonObject &pagination,
@@ -37,10 +55,7 @@ void page(httplib::Response &res, const std::function<void(JsonWriter &rows)> &w
     json.beginObject().member("success", true).key("data").beginArray();
     writeRows(json);
     json.endArray().member("processMessage", message).member("pagination", QJsonValue(pagination)).endObject();
-    res.status = 200;
-    res.body = json.take();
-    res.headers.erase("Content-Type");
-    res.set_header("Content-Type", "application/json; charset=utf-8");
+    send(res, json, 200);
 }
 
 void error(httplib::Response &res, int status, const QString &message)

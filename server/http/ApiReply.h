@@ -16,6 +16,9 @@ struct Response;
 namespace ApiReply {
 
 void ok(httplib::Response &res, const QJsonValue &data, const QString &message, int status = 200);
+// The same, with the data written as it is read.
+void ok(httplib::Response &res, const std::function<void(JsonWriter &data)> &writeData, const QString &message,
+        int status = 200);
 void page(httplib::Response &res, const QJsonValue &rows, const QJsonObject &pagination,
           const QString &message);
 // A page whose rows are written as they are read, for lists of many records.

@@ -2,9 +2,10 @@
 
 #include <QString>
 
+#include <QtGlobal>
+
 #include <string>
 #include <string_view>
-#include <vector>
 
 class QJsonValue;
 
@@ -30,6 +31,9 @@ public:
     JsonWriter &value(double number);
     JsonWriter &value(bool flag);
     JsonWriter &null();
+    // An amount kept in whole cents, as the decimal reais the answers carry:
+    // 1250 is 12.5, 1200 is 12; the same text as the amount's double.
+    JsonWriter &amount(qint64 cents);
     // Any value built the usual way (a small object, a Money amount), written in place.
     JsonWriter &value(const QJsonValue &json);
 
@@ -48,7 +52,7 @@ private:
     void beforeValue();
 
     std::string m_out;
-    // Per open container: whether the next element is its first.
-    std::vector<bool> m_first;
-    bool m_afterKey = false;
+    // Whether a value was written in the open container: the next one then
+    // follows a comma. A key or an opened container resets it.
+    bool m_needsComma = false;
 };

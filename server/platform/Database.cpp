@@ -185,7 +185,10 @@ bool Database::configure(QSqlDatabase &db, QString *error) const
                 // Notices ("already exists, skipping") are no news here.
                 << QStringLiteral("SET client_min_messages = WARNING");
     } else {
-        pragmas << QStringLiteral("PRAGMA foreign_keys = ON");
+        // The Qt driver reads and binds text as UTF-16; a new database keeps
+        // it so, instead of converting every value on its way in and out.
+        // An existing database keeps the encoding it was made with.
+        pragmas << QStringLiteral("PRAGMA encoding = 'UTF-16le'") << QStringLiteral("PRAGMA foreign_keys = ON");
         if (!m_inMemory)
             pragmas << QStringLiteral("PRAGMA journal_mode = WAL")
                     << QStringLiteral("PRAGMA synchronous = NORMAL");

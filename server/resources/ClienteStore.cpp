@@ -2,10 +2,11 @@
 
 #include "http/HttpError.h"
 #include "http/JsonBody.h"
-#include "platform/Money.h"
+#include "http/JsonWriter.h"
 #include "platform/Sql.h"
 
 #include <QDate>
+#include <QJsonDocument>
 #include <QSet>
 
 namespace {
@@ -230,7 +231,7 @@ void ClienteStore::remove(qint64 codCliente)
               {codCliente, m_companyId});
 }
 
-QJsonObject ClienteStore::read(qint64 codCliente)
+void ClienteStore::write(qint64 codCliente, JsonWriter &out)
 {
     QSqlQuery &query = Sql::execCached(
         m_db,
@@ -240,58 +241,69 @@ QJsonObject ClienteStore::read(qint64 codCliente)
         {codCliente, m_companyId});
     if (!query.next())
         throw HttpError::notFound(QStringLiteral("Cliente não encontrado."));
-    QJsonObject cliente{{"codCliente", codCliente},
-                        {"nome", query.value(0).toString()},
-                        {"telefone", query.value(1).toString()},
-                        {"celular", query.value(2).toString()},
-                        {"email", query.value(3).toString()},
-                        {"cpf", query.value(4).toString()},
-                        {"cnpj", query.value(5).toString()},
-                        {"flgTipoCliente", query.value(6).toString()},
-                        {"creditos", Money::toJson(query.value(7).toLongLong())},
-                        {"dtaNascimento", query.value(8).toString()},
-                        {"isActive", query.value(9).toString()},
-                        {"createdAt", query.value(10).toString()},
-                        {"updatedAt", query.value(11).toString()},
-                        {"updatedBy", query.value(12).toString()}};
+    out.beginObject()
+        .member("codCliente", codCliente)
+        .member("nome", query.value(0).toString())
+        .member("telefone", query.value(1).toString())
+        .member("celular", query.value(2).toString())
+        .member("email", query.value(3).toString())
+        .member("cpf", query.value(4).toString())
+        .member("cnpj", query.value(5).toString())
+        .member("flgTipoCliente", query.value(6).toString())
+        .key("creditos").amount(query.value(7).toLongLong())
+        .member("dtaNascimento", query.value(8).toString())
+        .member("isActive", query.value(9).toString())
+        .member("createdAt", query.value(10).toString())
+        .member("updatedAt", query.value(11).toString())
+        .member("updatedBy", query.value(12).toString());
     query.finish();
 
-    QJsonArray enderecos;
     QSqlQuery &addresses = Sql::execCached(
         m_db,
         QStringLiteral("SELECT cod_endereco, logradouro, numero, bairro, cidade, uf, cep, complemento,"
                        " flg_endereco_padrao, is_active FROM enderecos WHERE cod_cliente = ?"
                        " ORDER BY cod_endereco"),
         {codCliente});
+    out.key("lstEnderecos").beginArray();
     while (addresses.next()) {
-        enderecos.append(QJsonObject{{"codEndereco", addresses.value(0).toLongLong()},
-                                     {"codCliente", codCliente},
-                                     {"logradouro", addresses.value(1).toString()},
-                                     {"numero", addresses.value(2).toString()},
-                                     {"bairro", addresses.value(3).toString()},
-                                     {"cidade", addresses.value(4).toString()},
-                                     {"uf", addresses.value(5).toString()},
-                                     {"cep", addresses.value(6).toString()},
-                                     {"complemento", addresses.value(7).toString()},
-                                     {"flgEnderecoPadrao", addresses.value(8).toString()},
-                                     {"isActive", addresses.value(9).toString()}});
+        out.beginObject()
+            .member("codEndereco", addresses.value(0).toLongLong())
+            .member("codCliente", codCliente)
+            .member("logradouro", addresses.value(1).toString())
+            .member("numero", addresses.value(2).toString())
+            .member("bairro", addresses.value(3).toString())
+            .member("cidade", addresses.value(4).toString())
+            .member("uf", addresses.value(5).toString())
+            .member("cep", addresses.value(6).toString())
+            .member("complemento", addresses.value(7).toString())
+            .member("flgEnderecoPadrao", addresses.value(8).toString())
+            .member("isActive", addresses.value(9).toString())
+            .endObject();
     }
-    cliente.insert(QStringLiteral("lstEnderecos"), enderecos);
+    out.endArray();
 
-    QJsonArray links;
     QSqlQuery &tables = Sql::execCached(
         m_db,
         QStringLiteral("SELECT ct.cod_tabelacao, ct.flg_padrao, t.des_tabelacao, t.flg_tipo"
                        " FROM cliente_tabelacoes ct JOIN tabelacoes t ON t.cod_tabelacao = ct.cod_tabelacao"
                        " WHERE ct.cod_cliente = ? ORDER BY ct.flg_padrao DESC, t.des_tabelacao"),
         {codCliente});
+    out.key("lstTabelacoes").beginArray();
     while (tables.next()) {
-        links.append(QJsonObject{{"codCliente", codCliente},
-                                 {"codTabelacao", tables.value(0).toLongLong()},
-                                 {"flgPadrao", tables.value(1).toString()},
-                                 {"desTabelacao", tables.value(2).toString()},
-                                 {"flgTipo", tables.value(3).toString()}});
+        out.beginObject()
+            .member("codCliente", codCliente)
+            .member("codTabelacao", tables.value(0).toLongLong())
+            .member("flgPadrao", tables.value(1).toString())
+            .member("desTabelacao", tables.value(2).toString())
+            .member("flgTipo", tables.value(3).toString())
+            .endObject();
     }
-    cliente.insert(QStringLiteral("lstTabelacoes"), links);
-    return cliente;
+    out.endArray().endObject();
+}
+
+QJsonObject ClienteStore::read(qint64 codCliente)
+{
+    JsonWriter out;
+    write(codCliente, out);
+    return QJsonDocument::fromJson(QByteArray::fromStdString(out.text())).object();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class JsonFields;
+class JsonWriter;
 
 // One customer with its addresses and linked price tables: checking a body,
 // writing it and reading it back whole.
@@ -42,7 +43,10 @@ public:
     // recorded payments). Addresses are matched by codEndereco.
     void update(qint64 codCliente, const Input &input, const QString &by);
     void remove(qint64 codCliente);
-    // The whole record; throws 404 for a customer of no or another company.
+    // The whole record, written as it is read; throws 404 for a customer of
+    // no or another company.
+    void write(qint64 codCliente, JsonWriter &out);
+    // The same record as an object, for answers that embed it.
     QJsonObject read(qint64 codCliente);
     void requireExists(qint64 codCliente);
 

@@ -9,7 +9,6 @@
 #include "http/Router.h"
 #include "http/SqlFilter.h"
 #include "platform/Database.h"
-#include "platform/Money.h"
 #include "platform/Sql.h"
 #include "resources/ClienteStore.h"
 
@@ -54,6 +53,15 @@ QJsonObject optionRow(const QSqlQuery &query)
                        {"code", QString::number(cod)},
                        {"description", query.value(1).toString()},
                        {"details", cpf.isEmpty() ? query.value(3).toString() : cpf}};
+}
+// Answers carry the one record as a list of one.
+auto asList(ClienteStore &store, qint64 codCliente)
+{
+    return [&store, codCliente](JsonWriter &data) {
+        data.beginArray();
+        store.write(codCliente, data);
+        data.endArray();
+    };
 }
 } // namespace
 
@@ -113,7 +121,7 @@ void ClientesRoutes::registerRoutes(Router &router)
                             .member("cpf", query.value(5).toString())
                             .member("cnpj", query.value(6).toString())
                             .member("flgTipoCliente", query.value(7).toString())
-                            .member("creditos", Money::toJson(query.value(8).toLongLong()))
+                            .key("creditos").amount(query.value(8).toLongLong())
                             .member("dtaNascimento", query.value(9).toString())
                             .member("isActive", query.value(10).toString())
                             .endObject();
@@ -176,7 +184,7 @@ void ClientesRoutes::registerRoutes(Router &router)
                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    ClienteStore store(lease.db(), caller.companyId);
-                   ApiReply::ok(res, QJsonArray{store.read(Router::idParam(req))},
+                   ApiReply::ok(res, asList(store, Router::idParam(req)),
                                 QStringLiteral("Cliente carregado com sucesso."));
                });
 
@@ -189,8 +197,8 @@ void ClientesRoutes::registerRoutes(Router &router)
                     Sql::Transaction transaction(lease.db());
                     const qint64 codCliente = store.create(input, caller.username);
                     transaction.commit();
-                    ApiReply::ok(res, QJsonArray{store.read(codCliente)},
-                                 QStringLiteral("Cliente cadastrado com sucesso."), 201);
+                    ApiReply::ok(res, asList(store, codCliente),
+                                QStringLiteral("Cliente cadastrado com sucesso."), 201);
                 });
 
     router.put(R"(/api/Clientes/v1/(\d+))", kWrite,
@@ -203,7 +211,7 @@ void ClientesRoutes::registerRoutes(Router &router)
                    Sql::Transaction transaction(lease.db());
                    store.update(codCliente, input, caller.username);
                    transaction.commit();
-                   ApiReply::ok(res, QJsonArray{store.read(codCliente)},
+                   ApiReply::ok(res, asList(store, codCliente),
                                 QStringLiteral("Cliente atualizado com sucesso."));
                });
 

@@ -16,7 +16,9 @@ private Q_SLOTS:
     void textReadsBack();
     void numbersAsQtWritesThem_data();
     void numbersAsQtWritesThem();
+    void amountsAsTheirDoubles();
     void nestedContainers();
+    void loneSurrogateAsReplacement();
 };
 
 void TestServerJson::textReadsBack_data()
@@ -27,6 +29,7 @@ void TestServerJson::textReadsBack_data()
     QTest::newRow("control characters") << QStringLiteral("linha\nnova\ttab\r\b\f") + QChar(0x01) + QChar(0x1f);
     QTest::newRow("accents and emoji") << QStringLiteral("Conceição 👔 ÿ");
     QTest::newRow("empty") << QString();
+    QTest::newRow("every width") << QStringLiteral("a\u00e7\u20ac\U0001F454z");
 }
 
 void TestServerJson::textReadsBack()
@@ -60,6 +63,27 @@ void TestServerJson::numbersAsQtWritesThem()
              QJsonDocument(QJsonArray{number}).toJson(QJsonDocument::Compact));
 }
 
+// Amounts in cents are written without a double, yet must read exactly as
+// the double of the same amount wrote before: every cent up to a thousand
+// reais, and large and negative ones.
+void TestServerJson::amountsAsTheirDoubles()
+{
+    QList<qint64> amounts;
+    for (qint64 cents = -2000; cents <= 100000; ++cents)
+        amounts << cents;
+    amounts << 123456789 << 99999999999 << 100000000000 << -98765432101;
+    for (const qint64 cents : amounts) {
+        JsonWriter json;
+        json.beginArray().amount(cents).endArray();
+        const QByteArray expected =
+            QJsonDocument(QJsonArray{static_cast<double>(cents) / 100.0}).toJson(QJsonDocument::Compact);
+        if (QByteArray::fromStdString(json.text()) != expected)
+            QFAIL(qPrintable(QStringLiteral("%1 cents: %2, expected %3")
+                                 .arg(cents)
+                                 .arg(QString::fromStdString(json.text()), QString::fromLatin1(expected))));
+    }
+}
+
 void TestServerJson::nestedContainers()
 {
     JsonWriter json;
@@ -80,6 +104,16 @@ void TestServerJson::nestedContainers()
         {"pagination", QJsonObject{{"pageNum", 1}, {"totalRecords", 2}}},
         {"vazio", QJsonValue::Null}};
     QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(json.text())).object(), expected);
+}
+
+// Text from outside may hold half of a surrogate pair; it is written as the
+// replacement character, never as broken UTF-8.
+void TestServerJson::loneSurrogateAsReplacement()
+{
+    const QString text = QStringLiteral("ab") + QChar(0xd83d) + QStringLiteral("c") + QChar(0xdc54);
+    JsonWriter json;
+    json.beginArray().value(text).endArray();
+    QCOMPARE(QByteArray::fromStdString(json.text()), "[\"ab\xef\xbf\xbd" "c\xef\xbf\xbd\"]");
 }
 
 QTEST_GUILESS_MAIN(TestServerJson)
