@@ -106,6 +106,10 @@ QCoro::Task<> PedidoDraftKeeper::saveQueued()
         } catch (const ApiError &) {
             if (!self)
                 co_return;
+            // A save that fails after the order was saved or cancelled (its
+            // draft deleted under it) has nothing left to keep.
+            if (epoch != m_epoch)
+                continue;
             writeLocal(*draft);
             m_serverOff = true;
         }

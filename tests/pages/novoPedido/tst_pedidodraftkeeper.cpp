@@ -90,6 +90,7 @@ private Q_SLOTS:
     void savesAreQueuedIntoOneServerDraft();
     void refusedServerKeepsTheDraftHere();
     void savedOrderLeavesNoDraft();
+    void saveFailingAfterTheOrderKeepsNothing();
     void unreadableLocalDraftIsRemoved_data();
     void unreadableLocalDraftIsRemoved();
     void draftSurvivesAKillMidTyping();
@@ -312,6 +313,30 @@ void TestPedidoDraftKeeper::savedOrderLeavesNoDraft()
     PedidoDraftKeeper next(*form, m_desk->drafts, store);
     QCoro::waitFor(next.lookUp());
     QVERIFY(!next.offer());
+}
+
+// The order is saved while a draft update is on its way, and the server has
+// deleted that draft first: the update fails, and must not leave a copy
+// here that would be offered back as unfinished.
+void TestPedidoDraftKeeper::saveFailingAfterTheOrderKeepsNothing()
+{
+    MemoryKeyValueStore store;
+    auto form = m_desk->form();
+    PedidoDraftKeeper keeper(*form, m_desk->drafts, store);
+    keeper.setSaveDelay(0);
+    QVERIFY(QCoro::waitFor(form->loadCliente(m_codCliente)));
+    form->cart().addPiece(1, QStringLiteral("Camisa"), {}, Money::fromCents(1000));
+    QTRY_VERIFY(keeper.serverId() && !keeper.isSaving());
+    QCoro::waitFor(m_desk->drafts.deleteDraft(*keeper.serverId()));
+
+    form->cart().addPiece(1, QStringLiteral("Calça"), {}, Money::fromCents(2000));
+    // Only until the update leaves: its answer is read after forget().
+    while (!keeper.isSaving())
+        QCoreApplication::processEvents();
+    keeper.forget(true);
+    QTRY_VERIFY(!keeper.isSaving());
+    QVERIFY(!store.value(PedidoDraftKeeper::kLocalKey));
+    QVERIFY(!keeper.serverDraftsOff());
 }
 
 void TestPedidoDraftKeeper::unreadableLocalDraftIsRemoved_data()
