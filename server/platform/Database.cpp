@@ -42,12 +42,17 @@ Database::Lease::Lease(Database &owner, std::unique_lock<std::recursive_mutex> l
         if (found != m_owner.m_statements.end())
             statements = found->second.get();
     }
+    Sql::StatementCache::setCurrent(statements);
     if (reading) {
-        Sql::beginRead(m_db);
+        try {
+            Sql::beginRead(m_db);
+        } catch (...) {
+            Sql::StatementCache::setCurrent(nullptr);
+            throw;
+        }
         m_reading = true;
     }
     t_work = ThreadWork{&m_owner, 1, reading, statements};
-    Sql::StatementCache::setCurrent(statements);
 }
 
 Database::Lease::~Lease()

@@ -223,8 +223,8 @@ void beginRead(QSqlDatabase &db)
 {
     if (isPostgres(db))
         run(db, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
-    else if (!db.transaction())
-        throw SqlFailure("cannot begin a read transaction: " + db.lastError().text().toStdString());
+    else
+        execCached(db, QStringLiteral("BEGIN"), {}); // every GET begins so: kept prepared
     t_openTransactions[db.connectionName()] = OpenTransaction{1, false};
 }
 
@@ -236,10 +236,11 @@ void endRead(QSqlDatabase &db)
             run(db, QStringLiteral("COMMIT"));
         return;
     }
-    if (!db.commit()) {
-        const QString text = db.lastError().text();
+    try {
+        execCached(db, QStringLiteral("COMMIT"), {});
+    } catch (const SqlFailure &) {
         db.rollback();
-        throw SqlFailure("cannot end a read transaction: " + text.toStdString());
+        throw;
     }
 }
 
