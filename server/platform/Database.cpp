@@ -13,13 +13,15 @@ namespace {
 QAtomicInteger<quint64> s_instanceCounter;
 
 // The unit of work running on this thread: the leases inside the outermost
-// one share its lock or read transaction and its statement cache.
+// one share its lock or read transaction, its connection and its statement
+// cache.
 struct ThreadWork
 {
     const Database *owner = nullptr;
     int depth = 0;
     bool reading = false;
     Sql::StatementCache *statements = nullptr;
+    QSqlDatabase db;
 };
 thread_local ThreadWork t_work;
 } // namespace
@@ -52,7 +54,7 @@ Database::Lease::Lease(Database &owner, std::unique_lock<std::recursive_mutex> l
         }
         m_reading = true;
     }
-    t_work = ThreadWork{&m_owner, 1, reading, statements};
+    t_work = ThreadWork{&m_owner, 1, reading, statements, m_db};
 }
 
 Database::Lease::~Lease()
@@ -141,6 +143,10 @@ Database::Lease Database::readLease()
 
 QSqlDatabase Database::connectionForThisThread()
 {
+    // A request takes several leases inside one another (session, rights,
+    // handler); the inner ones use the connection the outermost one found.
+    if (t_work.owner == this && t_work.depth > 0)
+        return t_work.db;
     const QString name =
         m_connectionPrefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
     if (QSqlDatabase::contains(name))
