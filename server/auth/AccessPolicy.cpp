@@ -36,9 +36,22 @@ bool AccessPolicy::allows(qint64 userId, const Access &access)
 {
     if (access.pages.isEmpty())
         return true;
-    for (const QString &page : access.pages) {
-        if (levelOn(userId, page) >= access.level)
-            return true;
-    }
-    return false;
+    // Every route accepts a few pages (customers are read from four screens);
+    // one statement asks for all of them, where one per page made a user
+    // with rights on the last page pay for all the others on every request.
+    QVariantList binds{userId};
+    for (const QString &page : access.pages)
+        binds << page;
+    auto lease = m_database.lease();
+    QSqlQuery &query = Sql::execCached(
+        lease.db(),
+        QStringLiteral("SELECT pm.flg_acesso FROM permissoes pm JOIN paginas p ON p.cod_pagina = pm.cod_pagina"
+                       " WHERE pm.id_usuario = ? AND p.des_pagina IN (%1)")
+            .arg(QStringLiteral("?, ").repeated(access.pages.size() - 1) + u'?'),
+        binds);
+    bool allowed = false;
+    while (!allowed && query.next())
+        allowed = levelOfFlag(query.value(0).toString()) >= access.level;
+    query.finish();
+    return allowed;
 }
