@@ -1,6 +1,6 @@
 // Run: QT_QPA_PLATFORM=offscreen ./bench_etiquetas
 // One hundred labels, barcodes included, must render to a PDF within 1 s.
-#include "pages/shared/EtiquetasPrinter.h"
+#include "features/etiquetas/EtiquetasPrinter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

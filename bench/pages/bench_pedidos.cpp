@@ -10,7 +10,7 @@
 #include "components/RequestCache.h"
 #include "components/WithRowIds.h"
 #include "pages/pedidos/PedidosPage.h"
-#include "pages/shared/PedidoDetailsDialog.h"
+#include "features/pedidoDetalhes/PedidoDetailsDialog.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "services/ClienteService.h"
 #include "services/EmpresaConfigService.h"

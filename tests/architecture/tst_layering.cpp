@@ -5,7 +5,8 @@
 
 // The folders of src/ in layers, bottom up. A file may include its own folder
 // and the layers below it, never one above; a screen's folder includes the
-// shared dialogs and lower layers, never another screen's folder.
+// features and lower layers, never another screen's folder; a feature never
+// includes another feature, but through the seams named in featureSeams().
 class TestLayering : public QObject
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ private Q_SLOTS:
 
 private:
     static std::optional<int> layerOf(const QString &folder);
+    static bool isSeam(const QString &fromFolder, const QString &toFolder);
     static QString violation(const QString &fromFolder, const QString &toFolder);
 };
 
@@ -25,14 +27,23 @@ std::optional<int> TestLayering::layerOf(const QString &folder)
     static const QStringList layers{
         QStringLiteral("common"),   QStringLiteral("platform"),     QStringLiteral("api"),
         QStringLiteral("ui"),       QStringLiteral("session"),      QStringLiteral("components"),
-        QStringLiteral("services"), QStringLiteral("pages/shared"), QStringLiteral("pages/*"),
-        QStringLiteral("app"),      QStringLiteral("host"),         QStringLiteral(".")};
-    if (folder == QLatin1String("pages"))
-        return layers.indexOf(QStringLiteral("pages/shared"));
-    if (folder.startsWith(QLatin1String("pages/")) && folder != QLatin1String("pages/shared"))
+        QStringLiteral("services"), QStringLiteral("features/*"), QStringLiteral("pages"),
+        QStringLiteral("pages/*"),  QStringLiteral("app"),        QStringLiteral("host"),
+        QStringLiteral(".")};
+    if (folder.startsWith(QLatin1String("features/")) && !folder.mid(9).contains(QLatin1Char('/')))
+        return layers.indexOf(QStringLiteral("features/*"));
+    if (folder.startsWith(QLatin1String("pages/")) && !folder.mid(6).contains(QLatin1Char('/')))
         return layers.indexOf(QStringLiteral("pages/*"));
     const qsizetype index = layers.indexOf(folder);
     return index < 0 ? std::nullopt : std::optional<int>(static_cast<int>(index));
+}
+
+// The order details charge the order they show, so they open the charging
+// dialog themselves; the charging dialog knows nothing of the details.
+bool TestLayering::isSeam(const QString &fromFolder, const QString &toFolder)
+{
+    return fromFolder == QLatin1String("features/pedidoDetalhes") &&
+           toFolder == QLatin1String("features/cobranca");
 }
 
 QString TestLayering::violation(const QString &fromFolder, const QString &toFolder)
@@ -45,6 +56,8 @@ QString TestLayering::violation(const QString &fromFolder, const QString &toFold
         return QStringLiteral("folder outside the layers");
     if (*from == *to && fromFolder.startsWith(QLatin1String("pages/")))
         return QStringLiteral("one screen includes another");
+    if (*from == *to && fromFolder.startsWith(QLatin1String("features/")))
+        return isSeam(fromFolder, toFolder) ? QString() : QStringLiteral("one feature includes another");
     if (*to >= *from)
         return QStringLiteral("includes a layer above or beside it");
     return {};
@@ -85,14 +98,24 @@ void TestLayering::rulesCatchWhatTheyShould_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("screen to shared dialog") << "pages/clientes"
-                                             << "pages/shared" << true;
+    QTest::newRow("screen to a feature") << "pages/clientes"
+                                         << "features/clienteEditor" << true;
     QTest::newRow("screen to its context") << "pages/clientes"
                                            << "pages" << true;
     QTest::newRow("screen to another screen") << "pages/clientes"
                                               << "pages/pedidos" << false;
-    QTest::newRow("shared dialog to a screen") << "pages/shared"
-                                               << "pages/clientes" << false;
+    QTest::newRow("feature to a screen") << "features/cobranca"
+                                         << "pages/clientes" << false;
+    QTest::newRow("feature to the screen context") << "features/cobranca"
+                                                   << "pages" << false;
+    QTest::newRow("feature to another feature") << "features/etiquetas"
+                                                << "features/cobranca" << false;
+    QTest::newRow("order details to charging") << "features/pedidoDetalhes"
+                                               << "features/cobranca" << true;
+    QTest::newRow("charging to order details") << "features/cobranca"
+                                               << "features/pedidoDetalhes" << false;
+    QTest::newRow("feature to services") << "features/cobranca"
+                                         << "services" << true;
     QTest::newRow("components to the frame") << "components"
                                              << "app" << false;
     QTest::newRow("session to the ui kit") << "session"

@@ -12,7 +12,7 @@
 #include "components/TableFilterPills.h"
 #include "components/Toaster.h"
 #include "pages/clientes/SaldoDialog.h"
-#include "pages/shared/ClienteEditorDialog.h"
+#include "features/clienteEditor/ClienteEditorDialog.h"
 #include "services/ClienteService.h"
 #include "session/PagePermissions.h"
 #include "ui/Theme.h"

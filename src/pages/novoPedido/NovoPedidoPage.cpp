@@ -2,27 +2,26 @@
 
 #include "api/ApiError.h"
 #include "api/StorageService.h"
-#include "components/CustomSelect.h"
-#include "components/DatePickerField.h"
 #include "components/SearchSelect.h"
 #include "components/Toaster.h"
 #include "pages/novoPedido/CartLineCard.h"
 #include "pages/novoPedido/CartView.h"
+#include "pages/novoPedido/ClienteCard.h"
 #include "pages/novoPedido/DraftPromptDialog.h"
+#include "pages/novoPedido/EntryCard.h"
 #include "pages/novoPedido/NovoPedidoForm.h"
 #include "pages/novoPedido/PedidoDraftKeeper.h"
+#include "pages/novoPedido/PedidoSidePanel.h"
 #include "pages/novoPedido/PedidoRegistradoModal.h"
-#include "pages/shared/ClienteEditorDialog.h"
-#include "pages/shared/CobrancaModal.h"
-#include "pages/shared/EtiquetasPedidoModal.h"
+#include "pages/novoPedido/TabelasCard.h"
+#include "features/clienteEditor/ClienteEditorDialog.h"
+#include "features/cobranca/CobrancaModal.h"
+#include "features/etiquetas/EtiquetasPedidoModal.h"
 #include "services/ClienteCache.h"
 #include "services/ClienteService.h"
-#include "services/Masks.h"
 #include "session/PagePermissions.h"
-#include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
-#include <QButtonGroup>
 #include <QDebug>
 #include <QFile>
 #include <QFileDialog>
@@ -30,15 +29,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMimeDatabase>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,69 +43,6 @@ constexpr qint64 kMaxPhotoBytes = 5 * 1024 * 1024;
 constexpr int kSideWidth = 360;
 // From this window width on, the dates, delivery and payment stand beside the order.
 constexpr int kWideWindow = 1280;
-
-QFrame *card(QWidget *parent, const QString &title, QVBoxLayout *&body)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QStringLiteral("card"));
-    body = new QVBoxLayout(frame);
-    body->setContentsMargins(16, 14, 16, 14);
-    body->setSpacing(8);
-    if (!title.isEmpty()) {
-        auto *label = new QLabel(title, frame);
-        label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
-        body->addWidget(label);
-    }
-    return frame;
-}
-
-QLabel *fieldLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("filterLabel"));
-    return label;
-}
-
-// "Código: 12 • Doc: 123.456.789-09", each part only when known.
-QString optionDetails(const ItemFiltro &item)
-{
-    QStringList parts;
-    if (!item.code.isEmpty())
-        parts << QObject::tr("Código: ") + item.code;
-    const QString digits = Masks::digitsOf(item.details);
-    if (!digits.isEmpty()) {
-        const QString doc = digits.size() == 11 ? Masks::cpf(digits) : digits.size() == 14 ? Masks::cnpj(digits) : digits;
-        parts << QObject::tr("Doc: ") + doc;
-    }
-    return parts.join(QStringLiteral(" • "));
-}
-
-QString enderecoLabel(const Endereco &endereco)
-{
-    QStringList parts;
-    if (endereco.flgEnderecoPadrao == u"Y")
-        parts << QStringLiteral("★");
-    if (!endereco.logradouro.isEmpty())
-        parts << endereco.logradouro;
-    if (!endereco.bairro.isEmpty())
-        parts << QStringLiteral("- ") + endereco.bairro;
-    if (!endereco.cidade.isEmpty())
-        parts << QStringLiteral("- ") + endereco.cidade;
-    if (!endereco.uf.isEmpty())
-        parts << QStringLiteral("/ ") + endereco.uf;
-    if (!endereco.cep.isEmpty())
-        parts << QStringLiteral("- CEP ") + endereco.cep;
-    return parts.join(QLatin1Char(' '));
-}
-
-QString initials(const QString &nome)
-{
-    const QStringList words = nome.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QString letters;
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
-        letters += words.at(i).left(1).toUpper();
-    return letters;
-}
 
 QString chooseImageFile(QWidget *parent)
 {
@@ -166,21 +99,16 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
     m_columns->setSpacing(12);
     auto *main = new QVBoxLayout;
     main->setSpacing(12);
-    main->addWidget(buildCliente());
-    main->addWidget(buildTabelas());
+    m_cliente = new ClienteCard(*m_form, services.clientes, context.theme, content);
+    main->addWidget(m_cliente);
+    m_tabelas = new TabelasCard(*m_form, content);
+    main->addWidget(m_tabelas);
     m_cart = new CartView(*m_form, context.theme, context.toaster, content);
     main->addWidget(m_cart);
     main->addStretch();
     m_columns->addLayout(main, 1);
-    m_side = new QWidget(content);
+    m_side = new PedidoSidePanel(*m_form, context.theme, content);
     m_side->setFixedWidth(kSideWidth);
-    auto *right = new QVBoxLayout(m_side);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(12);
-    right->addWidget(buildPrazos());
-    right->addWidget(buildEntrega());
-    right->addWidget(buildPagamento());
-    right->addStretch();
     m_columns->addWidget(m_side, 0, Qt::AlignTop);
     page->addLayout(m_columns, 1);
     scroll->setWidget(content);
@@ -195,8 +123,21 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
     connect(m_form, &NovoPedidoForm::changed, this, &NovoPedidoPage::refresh);
     connect(m_permissions, &PagePermissions::accessChanged, this, &NovoPedidoPage::applyAccess);
     connect(m_drafts, &PedidoDraftKeeper::changed, this, &NovoPedidoPage::refreshPrompt);
-    connect(&context.theme, &Theme::changed, this, &NovoPedidoPage::applyIcons);
-    applyIcons();
+    connect(m_cliente, &ClienteCard::picked, this, [this](const QString &value) {
+        const bool other = m_form->cliente() && QString::number(m_form->cliente()->codCliente) != value;
+        if (other && !m_form->cart().isEmpty() && !confirmEmptying(ClienteTrocaDialog::Kind::Change)) {
+            picker()->setSelection(QString::number(m_form->cliente()->codCliente), m_form->cliente()->nome);
+            return;
+        }
+        m_form->cart().clear();
+        m_form->search().clear();
+        pickCliente(value.toInt());
+    });
+    connect(m_cliente, &ClienteCard::removeRequested, this, &NovoPedidoPage::removeCliente);
+    connect(m_cliente, &ClienteCard::createRequested, this, [this](const QString &nome) { openEditor(false, 1, nome); });
+    connect(m_side, &PedidoSidePanel::enderecoChosen, this,
+            [this] { QTimer::singleShot(kFocusSearchMs, m_cart, &CartView::focusSearch); });
+    connect(m_side, &PedidoSidePanel::editClienteRequested, this, [this] { openEditor(true, 2, {}); });
     applyAccess();
     m_drafts->lookUp();
 }
@@ -249,7 +190,7 @@ void NovoPedidoPage::refreshPrompt()
 QWidget *NovoPedidoPage::buildHeader()
 {
     QVBoxLayout *body = nullptr;
-    QFrame *frame = card(this, {}, body);
+    QFrame *frame = EntryCard::card(this, {}, body);
     auto *row = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     auto *title = new QLabel(tr("Novo Pedido"), frame);
@@ -271,181 +212,9 @@ QWidget *NovoPedidoPage::buildHeader()
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_drafts->forget(false);
         m_form->clear();
-        m_picker->setSelection({}, {});
+        picker()->setSelection({}, {});
     });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    return frame;
-}
-
-QWidget *NovoPedidoPage::buildCliente()
-{
-    QVBoxLayout *body = nullptr;
-    QFrame *frame = card(this, tr("Dados do Cliente"), body);
-    auto *row = new QHBoxLayout;
-    m_picker = new SearchSelect(
-        m_context.theme,
-        [clientes = &m_services.clientes](QString text) -> QCoro::Task<SelectOptions> {
-            const QList<ItemFiltro> rows =
-                co_await clientes->queryForFilter(text, 1, 30, QStringLiteral("description asc"));
-            SelectOptions options;
-            for (const ItemFiltro &item : rows) {
-                if (!item.recordId && item.code.isEmpty())
-                    continue;
-                options.append({item.value(), item.description, {}, optionDetails(item)});
-            }
-            co_return options;
-        },
-        frame);
-    m_picker->setPlaceholder(tr("Buscar cliente por nome, CPF ou telefone..."));
-    m_picker->setSearchPlaceholder(tr("Buscar por nome, código ou documento..."));
-    row->addWidget(m_picker, 1);
-    m_novoCliente = new QToolButton(frame);
-    m_novoCliente->setIcon(SvgIcons::icon(QStringLiteral("user-plus"), m_context.theme.color(QStringLiteral("primary")), 18));
-    m_novoCliente->setToolTip(tr("Novo cliente"));
-    m_novoCliente->setAccessibleName(tr("Novo cliente"));
-    m_novoCliente->setMinimumSize(36, 36);
-    row->addWidget(m_novoCliente);
-    body->addLayout(row);
-
-    m_strip = new QFrame(frame);
-    m_strip->setObjectName(QStringLiteral("clienteStrip"));
-    m_strip->setStyleSheet(QStringLiteral("QFrame#clienteStrip { background: rgba(59,130,246,0.08); border-radius: 8px; }"));
-    auto *strip = new QHBoxLayout(m_strip);
-    strip->setContentsMargins(10, 8, 10, 8);
-    m_badge = new QLabel(m_strip);
-    m_badge->setFixedSize(40, 40);
-    m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet(QStringLiteral("border-radius: 20px; color: white; font-weight: 700; background: %1;")
-                               .arg(m_context.theme.color(QStringLiteral("primary")).name()));
-    strip->addWidget(m_badge);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    m_nome = new QLabel(m_strip);
-    m_nome->setObjectName(QStringLiteral("clienteNome"));
-    m_nome->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    m_contato = new QLabel(m_strip);
-    m_contato->setObjectName(QStringLiteral("hint"));
-    m_precos = new QLabel(m_strip);
-    m_precos->setObjectName(QStringLiteral("clientePrecos"));
-    texts->addWidget(m_nome);
-    texts->addWidget(m_contato);
-    texts->addWidget(m_precos);
-    strip->addLayout(texts, 1);
-    auto *remove = new QToolButton(m_strip);
-    remove->setIcon(SvgIcons::icon(QStringLiteral("x"), m_context.theme.color(QStringLiteral("muted-foreground")), 16));
-    remove->setToolTip(tr("Remover cliente"));
-    remove->setAccessibleName(tr("Remover cliente"));
-    remove->setAutoRaise(true);
-    strip->addWidget(remove, 0, Qt::AlignTop);
-    body->addWidget(m_strip);
-
-    connect(m_picker, &SearchSelect::picked, this, [this](const QString &value, const QString &) {
-        const bool other = m_form->cliente() && QString::number(m_form->cliente()->codCliente) != value;
-        if (other && !m_form->cart().isEmpty() && !confirmEmptying(ClienteTrocaDialog::Kind::Change)) {
-            m_picker->setSelection(QString::number(m_form->cliente()->codCliente), m_form->cliente()->nome);
-            return;
-        }
-        m_form->cart().clear();
-        m_form->search().clear();
-        pickCliente(value.toInt());
-    });
-    connect(m_picker, &SearchSelect::cleared, this, &NovoPedidoPage::removeCliente);
-    connect(m_picker, &SearchSelect::createRequested, this,
-            [this](const QString &text) { openEditor(false, 1, text); });
-    connect(remove, &QToolButton::clicked, this, &NovoPedidoPage::removeCliente);
-    connect(m_novoCliente, &QToolButton::clicked, this, [this] { openEditor(false, 1, {}); });
-    return frame;
-}
-
-QWidget *NovoPedidoPage::buildTabelas()
-{
-    QVBoxLayout *body = nullptr;
-    m_tabelasCard = card(this, {}, body);
-    auto *head = new QHBoxLayout;
-    auto *title = new QLabel(tr("Tabela de Preços"), m_tabelasCard);
-    title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
-    m_tabelasLoading = new QLabel(tr("Carregando..."), m_tabelasCard);
-    m_tabelasLoading->setObjectName(QStringLiteral("hint"));
-    head->addWidget(title);
-    head->addStretch();
-    head->addWidget(m_tabelasLoading);
-    body->addLayout(head);
-    m_tabelasRows = new QVBoxLayout;
-    body->addLayout(m_tabelasRows);
-    m_tabelasGroup = new QButtonGroup(m_tabelasCard);
-    connect(m_tabelasGroup, &QButtonGroup::idClicked, this, [this](int cod) { m_form->chooseTabela(cod); });
-    return m_tabelasCard;
-}
-
-QWidget *NovoPedidoPage::buildPrazos()
-{
-    QVBoxLayout *body = nullptr;
-    QFrame *frame = card(this, tr("Prazos"), body);
-    body->addWidget(fieldLabel(tr("Data de emissão"), frame));
-    m_emissao = new QLineEdit(frame);
-    m_emissao->setReadOnly(true);
-    m_emissao->setEnabled(false);
-    m_emissao->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_form->emissao(), QLocale::ShortFormat));
-    body->addWidget(m_emissao);
-    body->addWidget(fieldLabel(tr("Data de entrega (prazo)"), frame));
-    m_prazo = new DatePickerField(frame);
-    m_prazo->setPlaceholder(tr("Selecione"));
-    m_prazo->setDate(m_form->prazo());
-    body->addWidget(m_prazo);
-    connect(m_prazo, &DatePickerField::dateChosen, m_form, &NovoPedidoForm::setPrazo);
-    return frame;
-}
-
-QWidget *NovoPedidoPage::buildEntrega()
-{
-    QVBoxLayout *body = nullptr;
-    QFrame *frame = card(this, tr("Forma de Entrega"), body);
-    auto *toggles = new QHBoxLayout;
-    m_retirada = new QPushButton(tr("Retirada"), frame);
-    m_entrega = new QPushButton(tr("Entrega"), frame);
-    for (QPushButton *toggle : {m_retirada, m_entrega}) {
-        toggle->setCheckable(true);
-        toggle->setMinimumHeight(36);
-        toggles->addWidget(toggle);
-    }
-    body->addLayout(toggles);
-    m_enderecoBox = new QWidget(frame);
-    auto *box = new QVBoxLayout(m_enderecoBox);
-    box->setContentsMargins(0, 4, 0, 0);
-    box->addWidget(fieldLabel(tr("Endereço de entrega"), m_enderecoBox));
-    m_endereco = new CustomSelect(m_context.theme, m_enderecoBox);
-    m_endereco->setObjectName(QStringLiteral("customSelect"));
-    m_endereco->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    box->addWidget(m_endereco);
-    auto *buttons = new QHBoxLayout;
-    m_enderecos = new QPushButton(tr("Endereços"), m_enderecoBox);
-    m_enderecos->setToolTip(tr("Adicionar/editar endereços"));
-    m_editarCliente = new QPushButton(tr("Cliente"), m_enderecoBox);
-    m_editarCliente->setToolTip(tr("Editar cliente"));
-    buttons->addWidget(m_enderecos);
-    buttons->addWidget(m_editarCliente);
-    box->addLayout(buttons);
-    body->addWidget(m_enderecoBox);
-    connect(m_retirada, &QPushButton::clicked, this, [this] { m_form->setFormaEntrega(QStringLiteral("R")); });
-    connect(m_entrega, &QPushButton::clicked, this, [this] { m_form->setFormaEntrega(QStringLiteral("E")); });
-    connect(m_endereco, &CustomSelect::valueChosen, this, [this](const QString &value) {
-        m_form->setCodEndereco(value.isEmpty() ? std::nullopt : std::optional<int>(value.toInt()));
-        QTimer::singleShot(kFocusSearchMs, m_cart, &CartView::focusSearch);
-    });
-    connect(m_enderecos, &QPushButton::clicked, this, [this] { openEditor(true, 2, {}); });
-    connect(m_editarCliente, &QPushButton::clicked, this, [this] { openEditor(true, 2, {}); });
-    return frame;
-}
-
-QWidget *NovoPedidoPage::buildPagamento()
-{
-    QVBoxLayout *body = nullptr;
-    QFrame *frame = card(this, tr("Pagamento"), body);
-    body->addWidget(fieldLabel(tr("Status"), frame));
-    auto *status = new QLineEdit(tr("Pendente"), frame);
-    status->setReadOnly(true);
-    status->setEnabled(false);
-    body->addWidget(status);
     return frame;
 }
 
@@ -465,16 +234,6 @@ void NovoPedidoPage::buildShortcuts()
     connect(search, &QShortcut::activated, m_cart, &CartView::focusSearch);
 }
 
-void NovoPedidoPage::applyIcons()
-{
-    // Drawn again in the theme's colours whenever the theme changes.
-    const QColor foreground = m_context.theme.color(QStringLiteral("foreground"));
-    m_retirada->setIcon(SvgIcons::icon(QStringLiteral("store"), foreground, 16));
-    m_entrega->setIcon(SvgIcons::icon(QStringLiteral("truck"), foreground, 16));
-    m_enderecos->setIcon(SvgIcons::icon(QStringLiteral("plus"), foreground, 14));
-    m_editarCliente->setIcon(SvgIcons::icon(QStringLiteral("pencil"), foreground, 14));
-}
-
 void NovoPedidoPage::applyAccess()
 {
     const PageAccess &access = m_permissions->access();
@@ -490,11 +249,8 @@ QStringList NovoPedidoPage::warnings() const
 
 void NovoPedidoPage::refresh()
 {
-    const bool mayAdd = m_form->mayAdd();
     const bool saving = m_form->isSaving();
-    const bool hasCliente = m_form->cliente().has_value();
-    const bool loading = m_form->isClienteLoading();
-    m_noAdd->setVisible(!mayAdd);
+    m_noAdd->setVisible(!m_form->mayAdd());
     m_cancel->setEnabled(!saving);
     m_save->setEnabled(m_form->canSave());
     m_save->setText(saving ? tr("Salvando...") : tr("Salvar Pedido"));
@@ -504,113 +260,10 @@ void NovoPedidoPage::refresh()
     for (const QString &problem : problems)
         lines << QStringLiteral("⚠ ") + problem;
     m_warningText->setText(lines.join(QLatin1Char('\n')));
-    m_picker->setEnabled(mayAdd || hasCliente);
-    m_novoCliente->setEnabled(mayAdd);
-    if (hasCliente && m_picker->value() != QString::number(m_form->cliente()->codCliente))
-        m_picker->setSelection(QString::number(m_form->cliente()->codCliente), m_form->cliente()->nome);
-    refreshStrip();
-    refreshTabelas();
-    refreshEnderecos();
-    const bool entrega = m_form->formaEntrega() == u"E";
-    m_retirada->setChecked(!entrega);
-    m_entrega->setChecked(entrega);
-    m_enderecoBox->setVisible(entrega);
-    m_enderecos->setEnabled(hasCliente && !loading);
-    m_editarCliente->setEnabled(hasCliente && !loading);
-    if (m_prazo->date() != m_form->prazo())
-        m_prazo->setDate(m_form->prazo());
+    m_cliente->refresh();
+    m_tabelas->refresh();
+    m_side->refresh();
     m_cart->refreshState();
-}
-
-void NovoPedidoPage::refreshStrip()
-{
-    const std::optional<Cliente> &cliente = m_form->cliente();
-    m_strip->setVisible(cliente.has_value());
-    if (!cliente)
-        return;
-    m_badge->setText(initials(cliente->nome));
-    m_nome->setText(cliente->nome);
-    QString contato = !cliente->celular.isEmpty()    ? cliente->celular
-                      : !cliente->telefone.isEmpty() ? cliente->telefone
-                                                     : QStringLiteral("—");
-    if (!cliente->email.isEmpty())
-        contato += QStringLiteral(" • ") + cliente->email;
-    m_contato->setText(contato);
-    if (m_form->isTabelaLoading() || m_form->isClienteLoading())
-        m_precos->setText(tr("Carregando tabela de preços..."));
-    else if (m_form->tabela())
-        m_precos->setText(tr("📋 Tabela: ") + m_form->tabela()->desTabelacao);
-    else
-        m_precos->setText(tr("Usando preços padrão"));
-}
-
-void NovoPedidoPage::refreshTabelas()
-{
-    const QList<ClienteTabelacao> &tabelas = m_form->tabelas();
-    m_tabelasCard->setVisible(!tabelas.isEmpty());
-    m_tabelasLoading->setVisible(m_form->isTabelaLoading());
-    QList<int> codes;
-    for (const ClienteTabelacao &tabela : tabelas)
-        codes << tabela.codTabelacao;
-    if (codes != m_tabelasShown) {
-        // The customer's tables changed: a new customer, so the rows are drawn again.
-        m_tabelasShown = codes;
-        for (QAbstractButton *button : m_tabelasGroup->buttons()) {
-            m_tabelasGroup->removeButton(button);
-        }
-        while (QLayoutItem *item = m_tabelasRows->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        for (const ClienteTabelacao &tabela : tabelas) {
-            const QString name = tabela.desTabelacao.isEmpty() ? tr("Tabelação #%1").arg(tabela.codTabelacao)
-                                                               : tabela.desTabelacao;
-            auto *row = new QWidget(m_tabelasCard);
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
-            auto *choice = new QRadioButton(name, row);
-            choice->setEnabled(tabelas.size() > 1);
-            m_tabelasGroup->addButton(choice, tabela.codTabelacao);
-            line->addWidget(choice);
-            if (tabela.flgPadrao == u"Y") {
-                auto *padrao = new QLabel(tr("padrão"), row);
-                padrao->setObjectName(QStringLiteral("hint"));
-                line->addWidget(padrao);
-            }
-            line->addStretch();
-            const QString tipo = tabela.flgTipo.toUpper();
-            auto *pill = new QLabel(tipo, row);
-            const bool credito = tipo == u"C" || tipo == u"CREDITO";
-            pill->setStyleSheet(QStringLiteral("border-radius: 8px; padding: 1px 8px; font-size: 11px; "
-                                               "font-weight: 600; color: white; background: %1;")
-                                    .arg(credito ? QStringLiteral("#2563eb") : QStringLiteral("#6b7280")));
-            line->addWidget(pill);
-            m_tabelasRows->addWidget(row);
-        }
-    }
-    for (QAbstractButton *button : m_tabelasGroup->buttons()) {
-        const int cod = m_tabelasGroup->id(button);
-        button->setChecked(m_form->codTabelacao() == cod);
-        if (tabelas.size() > 1)
-            button->setEnabled(!m_form->isTabelaLoading());
-    }
-}
-
-void NovoPedidoPage::refreshEnderecos()
-{
-    const bool hasCliente = m_form->cliente().has_value();
-    SelectOptions options;
-    options.append({QString(), !hasCliente                     ? tr("Selecione cliente primeiro")
-                               : m_form->enderecos().isEmpty() ? tr("Sem endereços")
-                                                               : tr("Selecione...")});
-    for (const Endereco &endereco : m_form->enderecos())
-        options.append({QString::number(endereco.codEndereco), enderecoLabel(endereco)});
-    if (options != m_endereco->options())
-        m_endereco->setOptions(options);
-    const QString value = m_form->codEndereco() ? QString::number(*m_form->codEndereco()) : QString();
-    if (m_endereco->value() != value)
-        m_endereco->setValue(value);
-    m_endereco->setEnabled(hasCliente && !m_form->enderecos().isEmpty() && !m_form->isClienteLoading());
 }
 
 QCoro::Task<> NovoPedidoPage::pickCliente(int codCliente)
@@ -621,7 +274,7 @@ QCoro::Task<> NovoPedidoPage::pickCliente(int codCliente)
         co_return;
     if (!loaded) {
         if (!m_form->isClienteLoading() && !m_form->cliente()) {
-            m_picker->setSelection({}, {});
+            picker()->setSelection({}, {});
             m_context.toaster.error(tr("Não foi possível carregar os dados do cliente."));
         }
         co_return;
@@ -638,11 +291,11 @@ void NovoPedidoPage::removeCliente()
 {
     if (!m_form->cart().isEmpty() && !confirmEmptying(ClienteTrocaDialog::Kind::Removal)) {
         if (m_form->cliente())
-            m_picker->setSelection(QString::number(m_form->cliente()->codCliente), m_form->cliente()->nome);
+            picker()->setSelection(QString::number(m_form->cliente()->codCliente), m_form->cliente()->nome);
         return;
     }
     m_form->removeCliente();
-    m_picker->setSelection({}, {});
+    picker()->setSelection({}, {});
 }
 
 void NovoPedidoPage::openEditor(bool withCliente, int step, const QString &nome)
@@ -669,7 +322,7 @@ void NovoPedidoPage::openEditor(bool withCliente, int step, const QString &nome)
                 m_form->cart().clear();
                 m_form->search().clear();
             }
-            m_picker->setSelection(QString::number(cliente.codCliente), cliente.nome);
+            picker()->setSelection(QString::number(cliente.codCliente), cliente.nome);
             pickCliente(cliente.codCliente);
         }
         editor->close();
@@ -687,7 +340,7 @@ QCoro::Task<> NovoPedidoPage::save()
         if (!self)
             co_return;
         m_drafts->forget(true);
-        m_picker->setSelection({}, {});
+        picker()->setSelection({}, {});
         showRegistered(pedido);
     } catch (const ApiError &error) {
         if (self)
@@ -703,6 +356,26 @@ void NovoPedidoPage::showRegistered(const Pedido &pedido)
     connect(m_registered, &PedidoRegistradoModal::cobrarRequested, this, &NovoPedidoPage::openCobranca);
     connect(m_registered, &PedidoRegistradoModal::etiquetasRequested, this, &NovoPedidoPage::openEtiquetas);
     m_registered->open();
+}
+
+SearchSelect *NovoPedidoPage::picker() const
+{
+    return m_cliente->picker();
+}
+
+QPushButton *NovoPedidoPage::entregaButton() const
+{
+    return m_side->entregaButton();
+}
+
+CustomSelect *NovoPedidoPage::enderecoSelect() const
+{
+    return m_side->enderecoSelect();
+}
+
+DatePickerField *NovoPedidoPage::prazoField() const
+{
+    return m_side->prazoField();
 }
 
 EtiquetasPedidoModal *NovoPedidoPage::etiquetasDialog() const

@@ -11,6 +11,9 @@
 #include <functional>
 
 class CartView;
+class ClienteCard;
+class PedidoSidePanel;
+class TabelasCard;
 class CepService;
 class ClienteCache;
 class ClienteService;
@@ -26,14 +29,10 @@ class PagePermissions;
 class PedidoService;
 class ProdutoService;
 class QBoxLayout;
-class QButtonGroup;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QStackedLayout;
-class QToolButton;
-class QVBoxLayout;
 class SearchSelect;
 class StorageService;
 class TabelaPrecoService;
@@ -75,11 +74,11 @@ public:
     PedidoDraftKeeper &drafts() { return *m_drafts; }
     DraftPromptDialog *draftPrompt() const { return m_prompt; }
     CartView *cartView() const { return m_cart; }
-    SearchSelect *clientePicker() const { return m_picker; }
+    SearchSelect *clientePicker() const { return picker(); }
     QPushButton *saveButton() const { return m_save; }
-    QPushButton *entregaButton() const { return m_entrega; }
-    CustomSelect *enderecoSelect() const { return m_endereco; }
-    DatePickerField *prazoField() const { return m_prazo; }
+    QPushButton *entregaButton() const;
+    CustomSelect *enderecoSelect() const;
+    DatePickerField *prazoField() const;
     PedidoRegistradoModal *registeredDialog() const { return m_registered; }
     EtiquetasPedidoModal *etiquetasDialog() const;
     QStringList warnings() const;
@@ -96,18 +95,10 @@ protected:
 
 private:
     QWidget *buildHeader();
-    QWidget *buildCliente();
-    QWidget *buildTabelas();
-    QWidget *buildPrazos();
-    QWidget *buildEntrega();
-    QWidget *buildPagamento();
     void buildShortcuts();
     void applyAccess();
-    void applyIcons();
     void refresh();
-    void refreshStrip();
-    void refreshTabelas();
-    void refreshEnderecos();
+    SearchSelect *picker() const;
     bool confirmEmptying(ClienteTrocaDialog::Kind kind);
     void removeCliente();
     void openEditor(bool withCliente, int step, const QString &nome);
@@ -126,34 +117,16 @@ private:
     FileChooser m_chooseFile;
     QStackedLayout *m_stack;
     QBoxLayout *m_columns;
-    QWidget *m_side;
+    ClienteCard *m_cliente;
+    TabelasCard *m_tabelas;
+    PedidoSidePanel *m_side;
     QLabel *m_noView;
     QLabel *m_noAdd;
     QPushButton *m_cancel;
     QPushButton *m_save;
     QFrame *m_warnings;
     QLabel *m_warningText;
-    SearchSelect *m_picker;
-    QToolButton *m_novoCliente;
-    QFrame *m_strip;
-    QLabel *m_badge;
-    QLabel *m_nome;
-    QLabel *m_contato;
-    QLabel *m_precos;
-    QFrame *m_tabelasCard;
-    QLabel *m_tabelasLoading;
-    QVBoxLayout *m_tabelasRows;
-    QButtonGroup *m_tabelasGroup;
-    QList<int> m_tabelasShown;
     CartView *m_cart;
-    QLineEdit *m_emissao;
-    DatePickerField *m_prazo;
-    QPushButton *m_retirada;
-    QPushButton *m_entrega;
-    QWidget *m_enderecoBox;
-    CustomSelect *m_endereco;
-    QPushButton *m_enderecos;
-    QPushButton *m_editarCliente;
     QPointer<PedidoRegistradoModal> m_registered;
     QPointer<EtiquetasPedidoModal> m_etiquetas;
 };

@@ -11,7 +11,7 @@
 #include "components/Toaster.h"
 #include "pages/pagamentos/TransacaoDetalhesDialog.h"
 #include "pages/pagamentos/TransacoesExport.h"
-#include "pages/shared/PedidoDetailsDialog.h"
+#include "features/pedidoDetalhes/PedidoDetailsDialog.h"
 #include "services/PagamentoService.h"
 #include "session/PagePermissions.h"
 

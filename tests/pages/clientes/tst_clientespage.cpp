@@ -6,8 +6,8 @@
 #include "components/Toaster.h"
 #include "pages/clientes/ClientesPage.h"
 #include "pages/clientes/SaldoDialog.h"
-#include "pages/shared/ClienteEditorDialog.h"
-#include "pages/shared/ClienteForm.h"
+#include "features/clienteEditor/ClienteEditorDialog.h"
+#include "features/clienteEditor/ClienteForm.h"
 #include "services/ClienteService.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "app/PageHost.h"
 #include "components/CustomSelect.h"
 #include "components/SearchSelect.h"
-#include "pages/shared/EtiquetasPedidoModal.h"
+#include "features/etiquetas/EtiquetasPedidoModal.h"
 #include "pages/novoPedido/CartLineCard.h"
 #include "pages/novoPedido/CartView.h"
 #include "pages/novoPedido/NovoPedidoForm.h"

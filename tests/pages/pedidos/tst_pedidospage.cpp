@@ -10,9 +10,9 @@
 #include "components/Toaster.h"
 #include "pages/inicio/DashboardPage.h"
 #include "pages/pedidos/PedidosPage.h"
-#include "pages/shared/ComprovanteServicoDialog.h"
-#include "pages/shared/EtiquetasPedidoModal.h"
-#include "pages/shared/PedidoDetailsDialog.h"
+#include "features/pedidoDetalhes/ComprovanteServicoDialog.h"
+#include "features/etiquetas/EtiquetasPedidoModal.h"
+#include "features/pedidoDetalhes/PedidoDetailsDialog.h"
 
 #include <QHeaderView>
 #include <QLabel>
