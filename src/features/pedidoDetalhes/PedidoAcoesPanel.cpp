@@ -102,7 +102,7 @@ QWidget *PedidoAcoesPanel::buildPaymentCard()
     m_novaSituacao = new CustomSelect(m_theme);
     m_novaSituacao->setObjectName(QStringLiteral("novaSituacao"));
     m_novaSituacao->setPlaceholder(tr("Selecione..."));
-    SelectOptions situacoes;
+    SelectOptions situacoes{{QString(), tr("Selecione...")}};
     for (const QString &code : PedidoCodes::situacaoPagamentoCodes())
         situacoes.append({code, PedidoCodes::situacaoPagamento(code)});
     m_novaSituacao->setOptions(situacoes);
@@ -154,14 +154,18 @@ QWidget *PedidoAcoesPanel::buildDeliveryCard()
     QVBoxLayout *delivery = card(tr("Forma de Entrega"), nullptr, &frame);
     m_deliveryCurrent = new StatusTag({}, m_theme);
     delivery->addWidget(m_deliveryCurrent, 0, Qt::AlignLeft);
-    delivery->addWidget(label(tr("Nova forma")));
+    m_novaFormaLabel = label(tr("Nova forma"));
+    delivery->addWidget(m_novaFormaLabel);
     m_novaForma = new CustomSelect(m_theme);
     m_novaForma->setObjectName(QStringLiteral("novaForma"));
     m_novaForma->setPlaceholder(tr("Selecione..."));
-    m_novaForma->setOptions({{QStringLiteral("R"), PedidoCodes::formaEntrega(QStringLiteral("R"))},
+    m_novaForma->setOptions({{QString(), tr("Selecione...")},
+                             {QStringLiteral("R"), PedidoCodes::formaEntrega(QStringLiteral("R"))},
                              {QStringLiteral("E"), PedidoCodes::formaEntrega(QStringLiteral("E"))}});
     connect(m_novaForma, &CustomSelect::valueChosen, &m_form, &PedidoDetailsForm::setNovaForma);
     delivery->addWidget(m_novaForma);
+    m_noDeliveryChange = label(tr("Não há alterações permitidas"), "dashedBox");
+    delivery->addWidget(m_noDeliveryChange);
     m_noAddressHint = label(tr("Cadastre um endereço no cliente para habilitar entregas."));
     m_noAddressHint->setStyleSheet(QStringLiteral("color:#d97706;"));
     delivery->addWidget(m_noAddressHint);
@@ -211,7 +215,7 @@ void PedidoAcoesPanel::refresh()
                                            : deliverySpec({}, {}));
     }
     const QStringList allowed = m_form.allowedStatuses();
-    SelectOptions statuses;
+    SelectOptions statuses{{QString(), tr("Selecione...")}};
     for (const QString &code : allowed)
         statuses.append({code, PedidoCodes::situacaoPedido(code)});
     if (m_novoStatus->options() != statuses)
@@ -249,8 +253,13 @@ void PedidoAcoesPanel::refresh()
     showError(m_valorError, m_form.fieldError(PedidoDetailsForm::Field::ValorPago));
     showError(m_paymentError, m_form.cardError(PedidoDetailsForm::Change::Pagamento));
 
+    // A handed-out or cancelled order keeps the delivery form it had.
+    const bool deliveryChangeable = m_form.canChangeEntrega();
+    m_novaFormaLabel->setVisible(deliveryChangeable);
+    m_novaForma->setVisible(deliveryChangeable);
+    m_noDeliveryChange->setVisible(!deliveryChangeable);
     m_novaForma->setValue(m_form.novaForma());
-    const bool entregando = m_form.novaForma() == u"E";
+    const bool entregando = deliveryChangeable && m_form.novaForma() == u"E";
     m_noAddressHint->setVisible(entregando && m_form.activeAddresses().isEmpty());
     m_addressArea->setVisible(entregando);
     m_enderecoSelect->setValue(m_form.endereco() ? QString::number(*m_form.endereco()) : QString());

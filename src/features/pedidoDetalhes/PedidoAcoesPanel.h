@@ -50,7 +50,9 @@ private:
     QLabel *m_valorError = nullptr;
     QLabel *m_paymentError = nullptr;
     StatusTag *m_deliveryCurrent = nullptr;
+    QLabel *m_novaFormaLabel = nullptr;
     CustomSelect *m_novaForma = nullptr;
+    QLabel *m_noDeliveryChange = nullptr;
     QLabel *m_noAddressHint = nullptr;
     QWidget *m_addressArea = nullptr;
     CustomSelect *m_enderecoSelect = nullptr;

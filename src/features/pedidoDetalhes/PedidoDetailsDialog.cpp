@@ -104,6 +104,12 @@ PedidoDetailsDialog::PedidoDetailsDialog(Services services, Theme &theme, int ro
 
 PedidoDetailsDialog::~PedidoDetailsDialog() = default;
 
+void PedidoDetailsDialog::setReporter(OutcomeReporter reporter)
+{
+    m_reporter = reporter;
+    m_form.setReporter(std::move(reporter));
+}
+
 QWidget *PedidoDetailsDialog::buildHeader()
 {
     auto *header = new QWidget;
@@ -166,11 +172,14 @@ void PedidoDetailsDialog::refresh()
     m_loadError->setText(m_form.loadError());
     m_rol->setText(QStringLiteral("#%1").arg(pedido ? pedido->rol : m_form.rol()));
     m_statusPill->setVisible(pedido.has_value());
-    if (loaded && !m_populated) {
+    // A read order (the first, or the one read again after a payment) is
+    // drawn anew: "Geral" at once, the other tabs when next shown.
+    if (loaded && m_populatedRevision != m_form.revision()) {
+        m_populatedRevision = m_form.revision();
+        m_builtTabs.clear();
         m_geral->populate();
-        m_populated = true;
     }
-    if (m_populated)
+    if (m_populatedRevision > 0)
         populateTab(m_tabs->currentIndex());
 
     if (pedido) {
@@ -201,15 +210,14 @@ void PedidoDetailsDialog::openCobranca()
                 m_cobranca->reject();
             openReceipt();
         },
-        {}};
+        {},
+        m_reporter};
     auto *modal = new CobrancaModal({m_services.pagamentos, m_services.clientes}, m_theme, options,
                                     CobrancaModal::hostFor(this));
     m_cobranca = modal;
     // The order is read again: its payment situation and totals changed.
-    connect(modal, &CobrancaModal::pagamentoAprovado, this, [this] {
-        m_form.load();
-        Q_EMIT statusUpdated();
-    });
+    connect(modal, &CobrancaModal::pagamentoAprovado, this,
+            [this](const PagamentoStatus &status) { m_form.paymentApproved(status.valorPago); });
     modal->open();
 }
 

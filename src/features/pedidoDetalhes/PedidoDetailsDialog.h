@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/OutcomeReporter.h"
 #include "features/pedidoDetalhes/PedidoDetailsForm.h"
 
 #include <QDialog>
@@ -45,6 +46,8 @@ public:
     // Reads the order; the dialog shows its progress meanwhile.
     void load() { m_form.load(); }
     bool isReadOnly() const { return m_readOnly; }
+    // Where outcomes go that arrive after the dialog closed.
+    void setReporter(OutcomeReporter reporter);
     // The service receipt of the loaded order.
     void openReceipt();
     // The charging dialog for the loaded order.
@@ -69,7 +72,7 @@ private:
     Theme &m_theme;
     bool m_readOnly;
     PedidoDetailsForm m_form;
-    bool m_populated = false;
+    int m_populatedRevision = 0;
     QSet<int> m_builtTabs;
 
     QLabel *m_rol = nullptr;
@@ -86,4 +89,5 @@ private:
     PedidoDetailsFooter *m_footer = nullptr;
     QPointer<QDialog> m_receiptDialog;
     QPointer<CobrancaModal> m_cobranca;
+    std::optional<OutcomeReporter> m_reporter;
 };

@@ -69,9 +69,43 @@ void PedidoDetailsForm::setDetails(Details details)
     m_resumo = std::move(details.resumo);
     m_cliente = std::move(details.cliente);
     m_loadError.clear();
+    ++m_revision;
     fillFields();
     m_loading = false;
     Q_EMIT changed();
+}
+
+QCoro::Task<> PedidoDetailsForm::paymentApproved(Money valorPago)
+{
+    QPointer<PedidoDetailsForm> self(this);
+    Q_EMIT notify(QStringLiteral("success"), tr("Pagamento de R$ %1 aprovado!").arg(valorPago.toDecimalText()));
+    Q_EMIT statusUpdated();
+    PedidoService &pedidos = m_services.pedidos;
+    const int rol = m_rol;
+    auto pedidoCall = settle(pedidos.getPedidoById(rol));
+    auto timelineCall = settle(pedidos.getPedidoTimelineResumida(rol));
+    auto entregasCall = settle(pedidos.getPedidoEntregas(rol));
+    const Settled<Pedido> pedido = co_await std::move(pedidoCall);
+    const Settled<QList<PedidoTimelineItem>> timeline = co_await std::move(timelineCall);
+    const Settled<QList<PedidoEntrega>> entregas = co_await std::move(entregasCall);
+    if (!self)
+        co_return;
+    if (!pedido.ok() || !timeline.ok() || !entregas.ok()) {
+        // What is on screen stays; only the log hears of it.
+        const QString message =
+            !pedido.ok() ? pedido.message() : (!timeline.ok() ? timeline.message() : entregas.message());
+        qCWarning(lcServices).noquote() << "Erro ao recarregar pedido:" << message;
+        co_return;
+    }
+    Details details{*pedido.value, *timeline.value, *entregas.value, m_resumo, m_cliente};
+    const Settled<ResumoPagamentoPedido> resumo = co_await settle(m_services.pagamentos.getPagamentosPedido(rol));
+    if (!self)
+        co_return;
+    if (resumo.ok())
+        details.resumo = resumo.value;
+    else
+        qCWarning(lcServices).noquote() << "Erro ao carregar pagamentos:" << resumo.message();
+    setDetails(std::move(details));
 }
 
 std::optional<PedidoEntrega> PedidoDetailsForm::currentEntrega() const
@@ -103,14 +137,14 @@ QStringList PedidoDetailsForm::allowedStatuses() const
 
 void PedidoDetailsForm::fillFields()
 {
-    const QStringList allowed = allowedStatuses();
-    m_novoStatus = allowed.value(0);
+    // Every change starts at "Selecione...": only what the user picks is sent.
+    m_novoStatus.clear();
     m_statusNote.clear();
     const std::optional<PedidoEntrega> entrega = currentEntrega();
-    m_novaForma = entrega ? entrega->flgTipoEntrega : QString();
+    m_novaForma.clear();
     m_endereco = entrega ? entrega->codEndereco : std::nullopt;
     m_entregaNote = entrega ? entrega->observacao : QString();
-    m_novaSituacao = m_pedido ? m_pedido->flgSituacaoPagamento : QString();
+    m_novaSituacao.clear();
     m_valorPago.clear();
     m_comprovante.clear();
     m_fieldErrors.clear();
@@ -185,7 +219,7 @@ QList<PedidoDetailsForm::Change> PedidoDetailsForm::pendingChanges() const
         && allowedStatuses().contains(m_novoStatus))
         pending << Change::Status;
     const std::optional<PedidoEntrega> entrega = currentEntrega();
-    if (!m_novaForma.isEmpty() && (!entrega || m_novaForma != entrega->flgTipoEntrega))
+    if (canChangeEntrega() && !m_novaForma.isEmpty() && (!entrega || m_novaForma != entrega->flgTipoEntrega))
         pending << Change::Entrega;
     // "Pendente" carries no amount field: it counts only once an amount was typed.
     const bool situacaoChanged = !m_novaSituacao.isEmpty() && m_novaSituacao != m_pedido->flgSituacaoPagamento;
@@ -268,6 +302,10 @@ QCoro::Task<> PedidoDetailsForm::send()
     Q_EMIT changed();
     const QList<Change> pending = pendingChanges();
     PedidoService &pedidos = m_services.pedidos;
+    // The dialog may close while the changes are under way; their outcome
+    // then goes to the reporter.
+    const std::optional<OutcomeReporter> reporter = m_reporter;
+    const int rol = m_rol;
     try {
         // Every pending change goes out at once; the outcome is judged when all have answered.
         std::vector<std::pair<Change, QCoro::Task<Settled<QString>>>> calls;
@@ -298,8 +336,11 @@ QCoro::Task<> PedidoDetailsForm::send()
             Settled<QString> outcome = co_await std::move(call.second);
             outcomes.append(std::pair(call.first, outcome));
         }
-        if (!self)
+        if (!self) {
+            if (reporter)
+                reportClosed(*reporter, rol, outcomes);
             co_return;
+        }
 
         static const QMap<Change, const char *> fallbacks{
             {Change::Status, QT_TR_NOOP("Erro ao atualizar status")},
@@ -340,8 +381,11 @@ QCoro::Task<> PedidoDetailsForm::send()
             Q_EMIT finished();
         }
     } catch (const std::exception &error) {
-        if (!self)
+        if (!self) {
+            if (reporter)
+                reporter->error(tr("Pedido #%1: %2").arg(rol).arg(tr("Erro ao salvar alterações")));
             co_return;
+        }
         const QString message = QString::fromUtf8(error.what());
         Q_EMIT notify(QStringLiteral("error"), message.isEmpty() ? tr("Erro ao salvar alterações") : message);
     }
@@ -352,13 +396,30 @@ QCoro::Task<> PedidoDetailsForm::send()
     Q_EMIT changed();
 }
 
+void PedidoDetailsForm::reportClosed(const OutcomeReporter &reporter, int rol,
+                                     const QList<std::pair<Change, Settled<QString>>> &outcomes)
+{
+    QStringList failures;
+    for (const auto &entry : outcomes) {
+        if (!entry.second.ok())
+            failures << entry.second.message();
+    }
+    if (failures.isEmpty())
+        reporter.success(tr("Pedido #%1: alterações salvas com sucesso").arg(rol));
+    else
+        reporter.error(tr("Pedido #%1: %2")
+                           .arg(rol)
+                           .arg(failures.first().isEmpty() ? tr("Algumas alterações não puderam ser salvas")
+                                                           : failures.first()));
+}
+
 void PedidoDetailsForm::applySaved(Change change)
 {
     switch (change) {
     case Change::Status:
         m_pedido->flgSituacaoPedido = m_novoStatus;
         m_pedido->desFlgSituacaoPedido.clear();
-        m_novoStatus = allowedStatuses().value(0);
+        m_novoStatus.clear();
         m_statusNote.clear();
         break;
     case Change::Entrega: {
@@ -367,11 +428,13 @@ void PedidoDetailsForm::applySaved(Change change)
         entrega.codEndereco = m_novaForma == QLatin1String("E") ? m_endereco : std::nullopt;
         entrega.observacao = m_entregaNote.trimmed();
         m_entregas.prepend(entrega);
+        m_novaForma.clear();
         break;
     }
     case Change::Pagamento:
         m_pedido->flgSituacaoPagamento = m_novaSituacao;
         m_pedido->desFlgSituacaoPagamento.clear();
+        m_novaSituacao.clear();
         m_valorPago.clear();
         m_comprovante.clear();
         break;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "common/Money.h"
+#include "components/OutcomeReporter.h"
 #include "services/Cliente.h"
 #include "services/PagamentoService.h"
 #include "services/Pedido.h"
 #include "services/PedidoEntrega.h"
 #include "services/PedidoTimeline.h"
+#include "services/Settled.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -51,6 +54,15 @@ public:
     QCoro::Task<> load();
     // Shows what was read and fills the edit fields from it.
     void setDetails(Details details);
+    // A payment was approved in the charging dialog: says so, then reads the
+    // order, its timeline, deliveries and totals again and shows them. A
+    // failed read leaves what is shown and is only logged.
+    QCoro::Task<> paymentApproved(Money valorPago);
+    // Goes up each time a read order is shown, so views know to draw it again.
+    int revision() const { return m_revision; }
+
+    // Where a save's outcome goes when the form is gone by the time the server answers.
+    void setReporter(OutcomeReporter reporter) { m_reporter = std::move(reporter); }
 
     int rol() const { return m_rol; }
     bool isLoading() const { return m_loading; }
@@ -67,6 +79,8 @@ public:
     QList<Endereco> activeAddresses() const;
 
     QStringList allowedStatuses() const;
+    // Only an order still in the shop may change how it leaves it.
+    bool canChangeEntrega() const { return m_pedido && !allowedStatuses().isEmpty(); }
     const QString &novoStatus() const { return m_novoStatus; }
     const QString &statusNote() const { return m_statusNote; }
     const QString &novaForma() const { return m_novaForma; }
@@ -120,9 +134,14 @@ private:
     bool validate();
     QCoro::Task<> send();
     void applySaved(Change change);
+    // The outcome of changes whose dialog closed before they were answered.
+    static void reportClosed(const OutcomeReporter &reporter, int rol,
+                             const QList<std::pair<Change, Settled<QString>>> &outcomes);
 
     Services m_services;
+    std::optional<OutcomeReporter> m_reporter;
     int m_rol;
+    int m_revision = 0;
     bool m_loading = false;
     QString m_loadError;
     std::optional<Pedido> m_pedido;

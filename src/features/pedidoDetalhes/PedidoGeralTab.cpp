@@ -33,8 +33,10 @@ PedidoGeralTab::PedidoGeralTab(PedidoDetailsForm &form, Theme &theme, QWidget *p
     layout->addWidget(label(tr("Informações do Pedido"), "cardTitle"));
     auto *info = new QHBoxLayout;
     m_clienteInfo = label({});
+    m_clienteInfo->setTextFormat(Qt::RichText);
     card(tr("Cliente"), info)->addWidget(m_clienteInfo);
     m_datas = label({});
+    m_datas->setTextFormat(Qt::RichText);
     card(tr("Datas Importantes"), info)->addWidget(m_datas);
     m_endereco = label({});
     card(tr("Endereço de Entrega"), info, &m_enderecoCard)->addWidget(m_endereco);

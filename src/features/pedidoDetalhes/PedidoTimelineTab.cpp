@@ -7,6 +7,7 @@
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,20 +17,21 @@ using namespace DetailsKit;
 
 namespace {
 
-const char *const kTipos[][2] = {
-    {"STATUS_PEDIDO", "package"},
-    {"STATUS_PAGAMENTO", "credit-card"},
-    {"STATUS_FORMA_ENTREGA", "truck"},
-    {"VALOR_TOTAL", "dollar-sign"},
+// Each change type's icon and hue; any other type is a grey clock.
+const char *const kTipos[][3] = {
+    {"STATUS_PEDIDO", "package", "#2563eb"},
+    {"STATUS_PAGAMENTO", "credit-card", "#16a34a"},
+    {"STATUS_FORMA_ENTREGA", "truck", "#7c3aed"},
+    {"VALOR_TOTAL", "dollar-sign", "#d97706"},
 };
 
-QString tipoIcon(const QString &tipo)
+std::pair<QString, QColor> tipoIcon(const QString &tipo)
 {
     for (const auto &row : kTipos) {
         if (tipo == QLatin1String(row[0]))
-            return QLatin1String(row[1]);
+            return {QLatin1String(row[1]), QColor(QLatin1String(row[2]))};
     }
-    return QStringLiteral("clock");
+    return {QStringLiteral("clock"), QColor(QStringLiteral("#64748b"))};
 }
 
 } // namespace
@@ -67,8 +69,8 @@ void PedidoTimelineTab::populate()
         QVBoxLayout *body = card({}, m_layout);
         auto *top = new QHBoxLayout;
         auto *icon = new QLabel;
-        icon->setPixmap(
-            SvgIcons::pixmap(tipoIcon(item.tipoAlteracao), m_theme.color(QStringLiteral("primary")), 20));
+        const auto [iconName, hue] = tipoIcon(item.tipoAlteracao);
+        icon->setPixmap(SvgIcons::pixmap(iconName, hue, 20));
         top->addWidget(icon);
         auto *title = label(PedidoCodes::tipoAlteracao(item.tipoAlteracao, item.descricaoTipo));
         title->setStyleSheet(QStringLiteral("font-weight:600;"));

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 // The charging dialog on real widgets over the real frame, against the
@@ -178,6 +179,18 @@ void TestCobrancaModal::chargedFromTheOrderDetails()
     details.show();
     details.load();
     QTRY_VERIFY_WITH_TIMEOUT(details.form().pedido().has_value() && !details.form().isLoading(), 10000);
+    // The timeline, already drawn, shows the payment as pending.
+    details.findChild<QTabBar *>(QStringLiteral("tabs"))->setCurrentIndex(2);
+    const auto shows = [&details](const QString &text) {
+        for (QLabel *label : details.findChildren<QLabel *>()) {
+            if (label->text() == text && label->isVisibleTo(&details))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(shows(QStringLiteral("Pendente")));
+    details.findChild<QTabBar *>(QStringLiteral("tabs"))->setCurrentIndex(0);
+    QSignalSpy notes(&details, &PedidoDetailsDialog::notify);
     auto *charge = details.findChild<QPushButton *>(QStringLiteral("chargeButton"));
     QVERIFY(charge->isVisibleTo(&details) && charge->isEnabled());
     QTest::mouseClick(charge, Qt::LeftButton);
@@ -196,6 +209,12 @@ void TestCobrancaModal::chargedFromTheOrderDetails()
     QTest::keyClick(modal, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(modal->flow().screen(), CobrancaFlow::Screen::Resultado, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(details.form().pedido()->flgSituacaoPagamento, QStringLiteral("C"), 10000);
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(notes[0][1].toString(), QStringLiteral("Pagamento de R$ %1 aprovado!").arg(order.pending.toDecimalText()));
+    QTRY_VERIFY(!charge->isVisibleTo(&details));
+    // Every tab shows the order as read again, the timeline too.
+    details.findChild<QTabBar *>(QStringLiteral("tabs"))->setCurrentIndex(2);
+    QTRY_VERIFY(shows(QStringLiteral("Concluído")));
 }
 
 QTEST_MAIN(TestCobrancaModal)

@@ -22,7 +22,9 @@ class TestPedidoDetailsForm : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void anOrderInTheShopOpensReadyToHandOut();
+    void anOrderOpensWithNothingToChange();
+    void onlyWhatWasPickedIsSent_data();
+    void onlyWhatWasPickedIsSent();
     void finalStatusesAllowNoChange_data();
     void finalStatusesAllowNoChange();
     void cancellingNeedsANoteAndAConfirmation();
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void changesSavedTogether_data();
     void changesSavedTogether();
     void historyShowsAndHides();
+    void anApprovedPaymentReadsTheOrderAgain();
     void unknownOrderShowsTheFailure();
     void texts_data();
     void texts();
@@ -74,27 +77,66 @@ Pedido TestPedidoDetailsForm::read(int rol)
     return *TaskOutcomes::await(m_pedidos->getPedidoById(rol)).value;
 }
 
-void TestPedidoDetailsForm::anOrderInTheShopOpensReadyToHandOut()
+void TestPedidoDetailsForm::anOrderOpensWithNothingToChange()
 {
     const int rol = OrderSeed(*m_api).create({Money::fromCents(2000)});
     auto form = openForm(rol);
     QVERIFY(form->loadError().isEmpty());
-    QCOMPARE(form->novoStatus(), QStringLiteral("S"));
-    QCOMPARE(form->pendingChanges(), QList<Change>{Change::Status});
-    QCOMPARE(form->pendingText(), QStringLiteral("1 alteração pendente"));
+    QCOMPARE(form->allowedStatuses(), (QStringList{QStringLiteral("S"), QStringLiteral("C")}));
+    QVERIFY(form->novoStatus().isEmpty());
+    QVERIFY(form->novaForma().isEmpty());
+    QVERIFY(form->novaSituacaoPagamento().isEmpty());
+    QVERIFY(form->pendingChanges().isEmpty());
+    QVERIFY(!form->canSave());
     QVERIFY(form->resumo());
     QVERIFY(form->cliente());
     QCOMPARE(form->currentEntrega()->flgTipoEntrega, QStringLiteral("R"));
+}
 
-    QSignalSpy notes(form.get(), &PedidoDetailsForm::notify);
+void TestPedidoDetailsForm::onlyWhatWasPickedIsSent_data()
+{
+    QTest::addColumn<QString>("novoStatus");
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QString>("forma");
+    QTest::addColumn<QString>("statusAfter");
+    QTest::addColumn<QString>("situacaoAfter");
+    QTest::addColumn<QString>("formaAfter");
+    QTest::newRow("hand out") << "S" << "" << "" << "S" << "P" << "R";
+    QTest::newRow("payment only") << "" << "C" << "" << "E" << "C" << "R";
+    QTest::newRow("delivery only") << "" << "" << "E" << "E" << "P" << "E";
+    QTest::newRow("same delivery form") << "" << "" << "R" << "E" << "P" << "R";
+}
+
+void TestPedidoDetailsForm::onlyWhatWasPickedIsSent()
+{
+    QFETCH(QString, novoStatus);
+    QFETCH(QString, situacao);
+    QFETCH(QString, forma);
+    QFETCH(QString, statusAfter);
+    QFETCH(QString, situacaoAfter);
+    QFETCH(QString, formaAfter);
+    const int rol = OrderSeed(*m_api).create({Money::fromCents(2000)});
+    auto form = openForm(rol);
+    if (!novoStatus.isEmpty())
+        form->setNovoStatus(novoStatus);
+    if (!situacao.isEmpty())
+        form->setNovaSituacaoPagamento(situacao);
+    if (!forma.isEmpty()) {
+        form->setNovaForma(forma);
+        if (forma == u"E") {
+            QVERIFY(!form->activeAddresses().isEmpty());
+            form->setEndereco(form->activeAddresses().first().codEndereco);
+        }
+    }
     QSignalSpy finished(form.get(), &PedidoDetailsForm::finished);
-    QSignalSpy updated(form.get(), &PedidoDetailsForm::statusUpdated);
     QCoro::waitFor(form->save());
-    QCOMPARE(notes.size(), 1);
-    QCOMPARE(notes[0][0].toString(), QStringLiteral("success"));
-    QCOMPARE(finished.size(), 1);
-    QCOMPARE(updated.size(), 1);
-    QCOMPARE(read(rol).flgSituacaoPedido, QStringLiteral("S"));
+    const Pedido after = read(rol);
+    QCOMPARE(after.flgSituacaoPedido, statusAfter);
+    QCOMPARE(after.flgSituacaoPagamento, situacaoAfter);
+    const auto entregas = *TaskOutcomes::await(m_pedidos->getPedidoEntregas(rol)).value;
+    QCOMPARE(entregas.first().flgTipoEntrega, formaAfter);
+    // Picking the form the order already has changes nothing.
+    QCOMPARE(finished.size(), forma == u"R" ? 0 : 1);
 }
 
 void TestPedidoDetailsForm::finalStatusesAllowNoChange_data()
@@ -151,12 +193,13 @@ void TestPedidoDetailsForm::incompletePaymentTakesThePendingAmount()
     QCOMPARE(Money::parse(form->valorPago()), std::optional<Money>(Money::fromCents(3000)));
     QVERIFY(form->pendingChanges().contains(Change::Pagamento));
 
-    // Partly paid: the order opens with what is still to pay.
+    // Partly paid: picking a situation offers what is still to pay.
     QVERIFY(TaskOutcomes::await(m_pedidos->updatePagamento(rol, {QStringLiteral("I"), Money::fromCents(1000), {}})).value);
     form = openForm(rol);
-    QCOMPARE(form->novaSituacaoPagamento(), QStringLiteral("I"));
+    QVERIFY(form->novaSituacaoPagamento().isEmpty());
+    QVERIFY(form->pendingChanges().isEmpty());
+    form->setNovaSituacaoPagamento(QStringLiteral("C"));
     QCOMPARE(Money::parse(form->valorPago()), std::optional<Money>(Money::fromCents(2000)));
-    QVERIFY(form->pendingChanges().isEmpty() || form->pendingChanges() == QList<Change>{Change::Status});
 
     // "Pendente" counts only while an amount is filled in.
     form->setValorPago({});
@@ -167,7 +210,6 @@ void TestPedidoDetailsForm::incompletePaymentTakesThePendingAmount()
 
     form->setNovaSituacaoPagamento(QStringLiteral("C"));
     form->setValorPago(QStringLiteral("0"));
-    form->setNovoStatus({});
     QCoro::waitFor(form->save());
     QCOMPARE(form->fieldError(Field::ValorPago), QStringLiteral("Informe o valor pago"));
 }
@@ -187,6 +229,7 @@ void TestPedidoDetailsForm::changesSavedTogether()
     QFETCH(QString, outcome);
     const int rol = OrderSeed(*m_api).create({Money::fromCents(4000)});
     auto form = openForm(rol);
+    form->setNovoStatus(QStringLiteral("S"));
     form->setNovaSituacaoPagamento(situacao);
     QCOMPARE(form->pendingChanges(), (QList<Change>{Change::Status, Change::Pagamento}));
     QCOMPARE(form->pendingText(), QStringLiteral("2 alterações pendentes"));
@@ -228,6 +271,37 @@ void TestPedidoDetailsForm::historyShowsAndHides()
     QCOMPARE(form->history(tipo).size(), 1);
     QCoro::waitFor(form->toggleHistory(tipo));
     QVERIFY(!form->historyShown(tipo));
+}
+
+void TestPedidoDetailsForm::anApprovedPaymentReadsTheOrderAgain()
+{
+    const int rol = OrderSeed(*m_api).create({Money::fromCents(4550)});
+    auto form = openForm(rol);
+    const int revision = form->revision();
+    // The charging dialog registered the payment on the server.
+    QVERIFY(TaskOutcomes::await(m_pagamentos->registrarManual(
+                                    {rol, Money::fromCents(4550), QStringLiteral("DINHEIRO"), 1, {}, {}}))
+                .value);
+    QSignalSpy notes(form.get(), &PedidoDetailsForm::notify);
+    QSignalSpy updated(form.get(), &PedidoDetailsForm::statusUpdated);
+    QCoro::waitFor(form->paymentApproved(Money::fromCents(4550)));
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(notes[0][0].toString(), QStringLiteral("success"));
+    QCOMPARE(notes[0][1].toString(), QStringLiteral("Pagamento de R$ 45.50 aprovado!"));
+    QCOMPARE(updated.size(), 1);
+    QCOMPARE(form->revision(), revision + 1);
+    QCOMPARE(form->pedido()->flgSituacaoPagamento, QStringLiteral("C"));
+    QCOMPARE(form->resumo()->valorPendente, Money());
+    QVERIFY(form->novaSituacaoPagamento().isEmpty());
+
+    // When the order can no longer be read, what is shown stays.
+    const int gone = OrderSeed(*m_api).create({Money::fromCents(100)});
+    form = openForm(gone);
+    QVERIFY(TaskOutcomes::await(m_pedidos->deletePedido(gone)).value);
+    QCoro::waitFor(form->paymentApproved(Money::fromCents(100)));
+    QCOMPARE(form->revision(), revision);
+    QVERIFY(form->loadError().isEmpty());
+    QCOMPARE(form->pedido()->rol, gone);
 }
 
 void TestPedidoDetailsForm::unknownOrderShowsTheFailure()

@@ -10,6 +10,7 @@
 #include "components/Toaster.h"
 #include "pages/inicio/DashboardPage.h"
 #include "pages/pedidos/PedidosPage.h"
+#include "components/CustomSelect.h"
 #include "features/pedidoDetalhes/ComprovanteServicoDialog.h"
 #include "features/etiquetas/EtiquetasPedidoModal.h"
 #include "features/pedidoDetalhes/PedidoDetailsDialog.h"
@@ -135,10 +136,14 @@ void TestPedidosPage::findHandOutAndPrintAnOrder()
     QTRY_VERIFY(page->findChild<PedidoDetailsDialog *>());
     QPointer<PedidoDetailsDialog> details = page->findChild<PedidoDetailsDialog *>();
     QTRY_VERIFY_WITH_TIMEOUT(details->form().pedido().has_value() && !details->form().isLoading(), 10000);
+    // Nothing is chosen until the user picks it.
+    QVERIFY(details->form().novoStatus().isEmpty());
+    auto *save = details->findChild<QPushButton *>(QStringLiteral("saveButton"));
+    QVERIFY(!save->isEnabled());
+    QTest::keyClick(details->findChild<CustomSelect *>(QStringLiteral("novoStatus")), Qt::Key_Down);
     QCOMPARE(details->form().novoStatus(), QStringLiteral("S"));
     QCOMPARE(details->findChild<QLabel *>(QStringLiteral("pendingCount"))->text(),
              QStringLiteral("· 1 alteração pendente"));
-    auto *save = details->findChild<QPushButton *>(QStringLiteral("saveButton"));
     QVERIFY(save->isEnabled());
     QTest::mouseClick(save, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(details.isNull(), 10000);
