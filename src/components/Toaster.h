@@ -34,6 +34,7 @@ public:
                      QObject *parent = nullptr);
 
     const QList<ToastEntry> &toasts() const { return m_toasts; }
+    NotificationStore &notifications() const { return m_notifications; }
 
     // Appends a toast, records it as a notification and yields its id.
     QString addToast(const QString &message, const QString &type = QStringLiteral("info"));

@@ -35,10 +35,20 @@ QJsonValue PagamentoService::unwrapped(const QJsonValue &answer)
     return answer;
 }
 
+QJsonValue PagamentoService::accepted(const QJsonValue &answer)
+{
+    // A payment the server says it did not take is a failure, whatever the
+    // HTTP status: showing it as approved would tell the counter money came in.
+    const QJsonObject body = answer.toObject();
+    if (answer.isObject() && body.value(QStringLiteral("success")) == QJsonValue(false))
+        throw ApiError::server(body.value(QStringLiteral("message")).toString());
+    return unwrapped(answer);
+}
+
 QCoro::Task<PagamentoStatus> PagamentoService::cobrar(PagamentoRequest request)
 {
     const QJsonValue answer = co_await m_http.post(url(QStringLiteral("/v1/cobrar")), request.toChargeJson());
-    co_return PagamentoStatus::fromJson(unwrapped(answer).toObject());
+    co_return PagamentoStatus::fromJson(accepted(answer).toObject());
 }
 
 QCoro::Task<PagamentoStatus> PagamentoService::getStatus(QString transacaoId)
@@ -67,7 +77,7 @@ QCoro::Task<PagamentoStatus> PagamentoService::registrarManual(PagamentoRequest 
 {
     const QJsonValue answer =
         co_await m_http.post(url(QStringLiteral("/v1/registrar-manual")), request.toRegistrationJson());
-    co_return PagamentoStatus::fromJson(unwrapped(answer).toObject());
+    co_return PagamentoStatus::fromJson(accepted(answer).toObject());
 }
 
 QCoro::Task<> PagamentoService::adicionarSaldo(int codCliente, AdicionarSaldoRequest request)

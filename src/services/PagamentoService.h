@@ -64,6 +64,8 @@ public:
     static QJsonValue unwrapped(const QJsonValue &answer);
 
 private:
+    // The answer of a payment write: a failure when the server says it was not taken.
+    static QJsonValue accepted(const QJsonValue &answer);
     QString url(const QString &suffix) const;
     QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query);
 

@@ -1,5 +1,6 @@
 #include "ApiFixture.h"
 #include "ReferenceServer.h"
+#include "ScriptedHttpPeer.h"
 #include "TaskOutcome.h"
 #include "services/PagamentoService.h"
 #include "services/StatusPagamento.h"
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void init();
     void answersAreUnwrapped_data();
     void answersAreUnwrapped();
+    void aPaymentTheServerDidNotTakeFails_data();
+    void aPaymentTheServerDidNotTakeFails();
     void statusTable();
     void aTerminalStatusEndsTheWaitAtOnce();
     void failedReadsEndInTheTimeOutRecord();
@@ -107,6 +110,28 @@ void TestPagamentoService::answersAreUnwrapped()
     QFETCH(QJsonValue, answer);
     QFETCH(QJsonValue, record);
     QCOMPARE(PagamentoService::unwrapped(answer), record);
+}
+
+void TestPagamentoService::aPaymentTheServerDidNotTakeFails_data()
+{
+    QTest::addColumn<bool>("pix");
+    QTest::newRow("charge") << true;
+    QTest::newRow("manual registration") << false;
+}
+
+void TestPagamentoService::aPaymentTheServerDidNotTakeFails()
+{
+    QFETCH(bool, pix);
+    ScriptedHttpPeer peer([](const ScriptedHttpPeer::Request &) {
+        return ScriptedHttpPeer::json(
+            200, R"({"success":false,"message":"Saldo insuficiente","data":{"transacaoId":"t9","status":"APROVADO"}})");
+    });
+    ApiFixture api(peer.baseUrl());
+    PagamentoService pagamentos(api.http, api.config);
+    const PagamentoRequest request{12, Money::fromCents(1000), pix ? QStringLiteral("PIX") : QStringLiteral("SALDO")};
+    const auto outcome = TaskOutcomes::await(pix ? pagamentos.cobrar(request) : pagamentos.registrarManual(request));
+    QVERIFY(!outcome.value);
+    QCOMPARE(outcome.message(), QStringLiteral("Saldo insuficiente"));
 }
 
 void TestPagamentoService::statusTable()

@@ -7,10 +7,12 @@
 
 #include <QPointer>
 
-CobrancaFlow::CobrancaFlow(Services services, Order order, Clock clock, QObject *parent)
+CobrancaFlow::CobrancaFlow(Services services, Order order, std::optional<OutcomeReporter> reporter, Clock clock,
+                           QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_order(std::move(order))
+    , m_reporter(std::move(reporter))
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
 {
     m_amount = m_order.valorPendente.value_or(m_order.valorTotal);
@@ -325,22 +327,37 @@ QCoro::Task<> CobrancaFlow::confirmManual()
     m_busy = true;
     m_error.clear();
     Q_EMIT changed();
+    // The flow may be gone when the server answers (its dialog's owner
+    // closed): what the answer needs is taken now.
     const PagamentoRequest request = registration();
+    PagamentoService &pagamentos = m_services.pagamentos;
+    ClienteService &clientes = m_services.clientes;
+    const std::optional<int> codCliente = m_order.codCliente;
+    const std::optional<OutcomeReporter> reporter = m_reporter;
     try {
-        const PagamentoStatus answer = co_await m_services.pagamentos.registrarManual(request);
-        if (request.formaPagamento == FormasPagamento::code(FormaPagamento::Saldo) && m_order.codCliente)
-            m_services.clientes.invalidateCliente(*m_order.codCliente);
-        if (!self)
+        const PagamentoStatus answer = co_await pagamentos.registrarManual(request);
+        if (request.formaPagamento == FormasPagamento::code(FormaPagamento::Saldo) && codCliente)
+            clientes.invalidateCliente(*codCliente);
+        if (!self) {
+            if (reporter)
+                reporter->success(tr("Pagamento de %1 registrado no pedido #%2.")
+                                      .arg(request.valor.toString())
+                                      .arg(request.pedidoRol));
             co_return;
+        }
         // Accepted by the server means approved; its status is not consulted.
         const PagamentoStatus result = PagamentoStatus::approved(
             answer.transacaoId, request.valor, request.formaPagamento, request.bandeira, m_clock());
         showResult(result);
         Q_EMIT approved(result);
     } catch (const ApiError &error) {
-        if (!self)
+        const QString message = error.message().isEmpty() ? tr("Erro ao registrar pagamento") : error.message();
+        if (!self) {
+            if (reporter)
+                reporter->error(tr("Pagamento do pedido #%1 não registrado: %2").arg(request.pedidoRol).arg(message));
             co_return;
-        m_error = error.message().isEmpty() ? tr("Erro ao registrar pagamento") : error.message();
+        }
+        m_error = message;
     }
     m_busy = false;
     Q_EMIT changed();

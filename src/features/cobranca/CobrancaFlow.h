@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Money.h"
+#include "components/OutcomeReporter.h"
 #include "services/FormaPagamento.h"
 #include "services/PagamentoRecords.h"
 
@@ -53,7 +54,10 @@ public:
 
     using Clock = std::function<QDateTime()>;
 
-    CobrancaFlow(Services services, Order order, Clock clock = {}, QObject *parent = nullptr);
+    // The reporter tells a registration's outcome when the flow is gone by
+    // the time the server answers.
+    CobrancaFlow(Services services, Order order, std::optional<OutcomeReporter> reporter = {}, Clock clock = {},
+                 QObject *parent = nullptr);
     ~CobrancaFlow() override;
 
     // Reads the order's totals and the customer's credit.
@@ -127,6 +131,7 @@ private:
 
     Services m_services;
     Order m_order;
+    std::optional<OutcomeReporter> m_reporter;
     Clock m_clock;
     Screen m_screen = Screen::Selecao;
     Money m_amount;

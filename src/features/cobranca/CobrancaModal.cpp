@@ -25,7 +25,7 @@ QWidget *CobrancaModal::hostFor(QWidget *widget)
 
 CobrancaModal::CobrancaModal(CobrancaFlow::Services services, Theme &theme, Options options, QWidget *parent)
     : QDialog(parent)
-    , m_flow(new CobrancaFlow(services, options.order, options.clock, this))
+    , m_flow(new CobrancaFlow(services, options.order, options.reporter, options.clock, this))
     , m_onPrintRecibo(std::move(options.onPrintRecibo))
 {
     setObjectName(QStringLiteral("cobrancaModal"));

@@ -28,6 +28,9 @@ public:
         // When given, the result of an approved payment offers "Imprimir Recibo".
         std::function<void()> onPrintRecibo;
         CobrancaFlow::Clock clock;
+        // Tells a registration's outcome when the dialog is gone by the time
+        // the server answers.
+        std::optional<OutcomeReporter> reporter;
     };
 
     CobrancaModal(CobrancaFlow::Services services, Theme &theme, Options options, QWidget *parent = nullptr);

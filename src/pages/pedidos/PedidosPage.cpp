@@ -4,6 +4,7 @@
 #include "components/DeleteConfirmationDialog.h"
 #include "components/FormatCurrency.h"
 #include "components/ListScreen.h"
+#include "components/OutcomeReporter.h"
 #include "components/ListState.h"
 #include "components/RequestCache.h"
 #include "components/StatusTags.h"
@@ -285,13 +286,14 @@ void PedidosPage::openCobranca(int rol, Money total, const QString &nomeCliente,
     CobrancaModal::Options options{{rol, total, std::nullopt, nomeCliente,
                                     codCliente > 0 ? std::optional(codCliente) : std::nullopt, std::nullopt},
                                    {},
-                                   {}};
+                                   {},
+                                   OutcomeReporter(m_context.toaster)};
     auto *modal = new CobrancaModal({m_services.pagamentos, m_services.clientes}, m_context.theme, options,
                                     CobrancaModal::hostFor(this));
     QPointer<CobrancaModal> opened(modal);
     // An approval closes the dialog here, and the list shows the payment.
     connect(modal, &CobrancaModal::pagamentoAprovado, this, [this, opened] {
-        m_context.toaster.success(tr("Pagamento registrado com sucesso"));
+        m_context.toaster.success(tr("Pagamento registrado com sucesso!"));
         m_services.cache.invalidate(PedidoService::listsKey());
         if (opened)
             opened->reject();
@@ -308,6 +310,7 @@ PedidoDetailsDialog *PedidosPage::openDetails(const QJsonObject &pedido)
                                              m_services.empresaConfig, m_context.auth},
                                             m_context.theme, rol, false, this);
     details->setAttribute(Qt::WA_DeleteOnClose);
+    details->setReporter(OutcomeReporter(m_context.toaster));
     QPointer<Toaster> toaster(&m_context.toaster);
     connect(details, &PedidoDetailsDialog::notify, this,
             [toaster](const QString &kind, const QString &message) {
