@@ -22,8 +22,10 @@ QCoro::Task<> AuthStore::login(Credentials credentials)
     m_isLoading = true;
     m_error.clear();
     notify(false);
+    const QString empresa = credentials.codigoEmpresa.trimmed();
     try {
         const SessionUser user = co_await m_service.login(std::move(credentials));
+        m_codigoEmpresa = empresa;
         signIn(user);
     } catch (const ApiError &error) {
         m_isLoading = false;
@@ -97,6 +99,7 @@ void AuthStore::clearError()
 void AuthStore::reloadFromStorage()
 {
     m_user.reset();
+    m_codigoEmpresa.clear();
     m_isAuthenticated = false;
     m_isLoading = false;
     m_error.clear();
@@ -186,6 +189,7 @@ void AuthStore::signIn(const SessionUser &user)
 void AuthStore::signOutLocally()
 {
     m_user.reset();
+    m_codigoEmpresa.clear();
     m_isAuthenticated = false;
     m_isLoading = false;
     m_error.clear();
@@ -204,6 +208,7 @@ void AuthStore::restore()
     if (const QJsonValue user = state.value(QStringLiteral("user")); user.isObject())
         m_user = SessionUser::fromJson(user.toObject());
     m_isAuthenticated = state.value(QStringLiteral("isAuthenticated")).toBool() && m_user.has_value();
+    m_codigoEmpresa = state.value(QStringLiteral("codigoEmpresa")).toString();
     for (const QJsonValue &key : state.value(QStringLiteral("allowedPages")).toArray())
         m_allowedPages.insert(key.toString());
 }
@@ -217,7 +222,8 @@ void AuthStore::persist() const
         pages.append(key);
     const QJsonObject state{{QStringLiteral("user"), m_user ? QJsonValue(m_user->toJson()) : QJsonValue()},
                             {QStringLiteral("isAuthenticated"), m_isAuthenticated},
-                            {QStringLiteral("allowedPages"), pages}};
+                            {QStringLiteral("allowedPages"), pages},
+                            {QStringLiteral("codigoEmpresa"), m_codigoEmpresa}};
     const QJsonObject document{{QStringLiteral("state"), state}, {QStringLiteral("version"), 0}};
     if (!m_storage.setValue(storageKey, QString::fromUtf8(JsonText::serialize(document))))
         qCWarning(lcSession) << "Erro ao salvar dados de autenticação:" << storageKey;

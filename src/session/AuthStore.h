@@ -26,6 +26,9 @@ public:
     AuthStore(AuthService &service, KeyValueStore &localStorage, QObject *parent = nullptr);
 
     const std::optional<SessionUser> &user() const { return m_user; }
+    // The company code the user signed in with; empty for a session stored
+    // before it was kept.
+    const QString &codigoEmpresa() const { return m_codigoEmpresa; }
     bool isAuthenticated() const { return m_isAuthenticated; }
     bool isLoading() const { return m_isLoading; }
     const QString &error() const { return m_error; }
@@ -68,6 +71,7 @@ private:
     AuthService &m_service;
     KeyValueStore &m_storage;
     std::optional<SessionUser> m_user;
+    QString m_codigoEmpresa;
     bool m_isAuthenticated = false;
     bool m_isLoading = false;
     QString m_error;

@@ -27,6 +27,7 @@ QWidget *labelled(const QString &label, const QString &hint, QWidget *field, QWi
                                                               .arg(label.toHtmlEscaped(), hint.toHtmlEscaped()),
                                box);
     caption->setObjectName(QStringLiteral("filterLabel"));
+    caption->setTextFormat(Qt::RichText);
     layout->addWidget(caption);
     layout->addWidget(field);
     return box;
@@ -77,6 +78,7 @@ CartLineCard::CartLineCard(CartModel &cart, Theme &theme, QWidget *parent)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::RichText);
     m_title->setStyleSheet(QStringLiteral("font-weight: 600;"));
     m_caption = new QLabel(tr("Conjunto de roupas cobrado por peso total"), this);
     m_caption->setObjectName(QStringLiteral("hint"));

@@ -316,14 +316,23 @@ void CartView::insertCards(int first, int last)
 
 void CartView::removeCards(int first, int last)
 {
+    // A card may be removed from within its own button's click: it goes
+    // once that click has returned.
     for (int row = last; row >= first; --row)
-        delete m_cards.takeAt(row);
+        dropCard(m_cards.takeAt(row));
     rebindFrom(first);
+}
+
+void CartView::dropCard(QWidget *card)
+{
+    card->hide();
+    card->deleteLater();
 }
 
 void CartView::resetCards()
 {
-    qDeleteAll(m_cards);
+    for (CartLineCard *card : std::as_const(m_cards))
+        dropCard(card);
     m_cards.clear();
     if (m_form.cart().rowCount() > 0)
         insertCards(0, m_form.cart().rowCount() - 1);

@@ -57,6 +57,7 @@ private:
     void insertCards(int first, int last);
     void removeCards(int first, int last);
     void resetCards();
+    static void dropCard(QWidget *card);
     void rebindFrom(int row);
     void refreshFooter();
     void refreshResults();

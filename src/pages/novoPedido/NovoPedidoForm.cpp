@@ -29,7 +29,12 @@ void NovoPedidoForm::setMayAdd(bool mayAdd)
 
 QCoro::Task<bool> NovoPedidoForm::loadCliente(int codCliente)
 {
-    forgetCliente();
+    // The customer in view, read again (after its editor saved), stays on
+    // screen until the new copy is here, and stays if that read fails.
+    const bool rereading = m_cliente && m_cliente->codCliente == codCliente;
+    if (!rereading)
+        forgetCliente();
+    m_codCliente = codCliente;
     const quint64 generation = ++m_clienteGeneration;
     m_clienteLoading = true;
     Q_EMIT changed();
@@ -44,10 +49,13 @@ QCoro::Task<bool> NovoPedidoForm::loadCliente(int codCliente)
     if (!self || generation != m_clienteGeneration)
         co_return false;
     if (!cliente) {
+        // Loading never touches the cart: only a confirmed change of customer empties it.
         m_clienteLoading = false;
-        removeCliente();
+        Q_EMIT changed();
         co_return false;
     }
+    if (rereading)
+        forgetCliente();
     m_cliente = cliente;
     for (const Endereco &endereco : std::as_const(cliente->lstEnderecos)) {
         if (endereco.isActive != u"N")
@@ -122,6 +130,7 @@ void NovoPedidoForm::removeCliente()
     ++m_clienteGeneration;
     m_clienteLoading = false;
     forgetCliente();
+    m_codCliente = 0;
     m_cart.clear();
     m_search.clear();
     Q_EMIT changed();
@@ -304,6 +313,7 @@ void NovoPedidoForm::clear()
     ++m_clienteGeneration;
     m_clienteLoading = false;
     forgetCliente();
+    m_codCliente = 0;
     m_cart.clear();
     m_search.clear();
     m_formaEntrega = QStringLiteral("R");

@@ -49,6 +49,9 @@ public:
 
     // The customer and what comes with it.
     const std::optional<Cliente> &cliente() const { return m_cliente; }
+    // The customer the order is for: the one shown, else the one last asked
+    // for (a restored draft's whose record could not be read); 0 for none.
+    int codCliente() const { return m_cliente ? m_cliente->codCliente : m_codCliente; }
     bool isClienteLoading() const { return m_clienteLoading; }
     // Loads the customer with its default address and table; false when it
     // could not be read (the customer is then removed).
@@ -109,6 +112,7 @@ private:
     ProductSearch m_search;
     bool m_mayAdd = false;
     std::optional<Cliente> m_cliente;
+    int m_codCliente = 0;
     bool m_clienteLoading = false;
     quint64 m_clienteGeneration = 0;
     QList<Endereco> m_enderecos;

@@ -2,6 +2,7 @@
 
 #include "api/ApiError.h"
 #include "api/StorageService.h"
+#include "components/OutcomeReporter.h"
 #include "components/SearchSelect.h"
 #include "components/Toaster.h"
 #include "pages/novoPedido/CartLineCard.h"
@@ -19,6 +20,7 @@
 #include "features/etiquetas/EtiquetasPedidoModal.h"
 #include "services/ClienteCache.h"
 #include "services/ClienteService.h"
+#include "session/AuthStore.h"
 #include "session/PagePermissions.h"
 #include "ui/Theme.h"
 
@@ -44,6 +46,13 @@ constexpr int kSideWidth = 360;
 // From this window width on, the dates, delivery and payment stand beside the order.
 constexpr int kWideWindow = 1280;
 
+// The unfinished order on this machine is its user's, in its company.
+QString draftOwner(const AuthStore &auth)
+{
+    const QString user = auth.user() ? auth.user()->username : QString();
+    return auth.codigoEmpresa().toUpper() + QLatin1Char(':') + user.toLower();
+}
+
 QString chooseImageFile(QWidget *parent)
 {
     return QFileDialog::getOpenFileName(parent, QObject::tr("Selecionar imagem"), QString(),
@@ -58,7 +67,7 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
     , m_permissions(new PagePermissions(context.auth, QStringLiteral("Wash"), QStringLiteral("Novo Pedido"), this))
     , m_form(new NovoPedidoForm({services.clienteCache, services.tabelasPreco, services.produtos, services.pedidos},
                                 &QDateTime::currentDateTime, this))
-    , m_drafts(new PedidoDraftKeeper(*m_form, services.drafts, services.localStore, this))
+    , m_drafts(new PedidoDraftKeeper(*m_form, services.drafts, services.localStore, draftOwner(context.auth), this))
     , m_confirm([](ClienteTrocaDialog::Kind kind, int count, QWidget *over) {
         ClienteTrocaDialog dialog(kind, count, over);
         return dialog.exec() == QDialog::Accepted;
@@ -123,16 +132,7 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
     connect(m_form, &NovoPedidoForm::changed, this, &NovoPedidoPage::refresh);
     connect(m_permissions, &PagePermissions::accessChanged, this, &NovoPedidoPage::applyAccess);
     connect(m_drafts, &PedidoDraftKeeper::changed, this, &NovoPedidoPage::refreshPrompt);
-    connect(m_cliente, &ClienteCard::picked, this, [this](const QString &value) {
-        const bool other = m_form->cliente() && QString::number(m_form->cliente()->codCliente) != value;
-        if (other && !m_form->cart().isEmpty() && !confirmEmptying(ClienteTrocaDialog::Kind::Change)) {
-            picker()->setSelection(QString::number(m_form->cliente()->codCliente), m_form->cliente()->nome);
-            return;
-        }
-        m_form->cart().clear();
-        m_form->search().clear();
-        pickCliente(value.toInt());
-    });
+    connect(m_cliente, &ClienteCard::picked, this, [this](const QString &value) { choose(value.toInt()); });
     connect(m_cliente, &ClienteCard::removeRequested, this, &NovoPedidoPage::removeCliente);
     connect(m_cliente, &ClienteCard::createRequested, this, [this](const QString &nome) { openEditor(false, 1, nome); });
     connect(m_side, &PedidoSidePanel::enderecoChosen, this,
@@ -266,6 +266,31 @@ void NovoPedidoPage::refresh()
     m_cart->refreshState();
 }
 
+void NovoPedidoPage::choose(int codCliente)
+{
+    const int current = m_form->codCliente();
+    if (codCliente == current && (m_form->cliente() || m_form->isClienteLoading()))
+        return;
+    // Only a confirmed change to another customer empties the cart.
+    if (current > 0 && codCliente != current && !m_form->cart().isEmpty()) {
+        if (!confirmEmptying(ClienteTrocaDialog::Kind::Change)) {
+            showChosenCliente();
+            return;
+        }
+        m_form->cart().clear();
+        m_form->search().clear();
+    }
+    pickCliente(codCliente);
+}
+
+void NovoPedidoPage::showChosenCliente()
+{
+    if (m_form->cliente())
+        picker()->setSelection(QString::number(m_form->cliente()->codCliente), m_form->cliente()->nome);
+    else
+        picker()->setSelection({}, {});
+}
+
 QCoro::Task<> NovoPedidoPage::pickCliente(int codCliente)
 {
     QPointer<NovoPedidoPage> self(this);
@@ -273,8 +298,9 @@ QCoro::Task<> NovoPedidoPage::pickCliente(int codCliente)
     if (!self)
         co_return;
     if (!loaded) {
-        if (!m_form->isClienteLoading() && !m_form->cliente()) {
-            picker()->setSelection({}, {});
+        // Not when a later pick or a removal took over.
+        if (!m_form->isClienteLoading() && m_form->codCliente() == codCliente) {
+            showChosenCliente();
             m_context.toaster.error(tr("Não foi possível carregar os dados do cliente."));
         }
         co_return;
@@ -290,8 +316,7 @@ bool NovoPedidoPage::confirmEmptying(ClienteTrocaDialog::Kind kind)
 void NovoPedidoPage::removeCliente()
 {
     if (!m_form->cart().isEmpty() && !confirmEmptying(ClienteTrocaDialog::Kind::Removal)) {
-        if (m_form->cliente())
-            picker()->setSelection(QString::number(m_form->cliente()->codCliente), m_form->cliente()->nome);
+        showChosenCliente();
         return;
     }
     m_form->removeCliente();
@@ -316,9 +341,10 @@ void NovoPedidoPage::openEditor(bool withCliente, int step, const QString &nome)
     connect(editor, &ClienteEditorDialog::saved, this, [this, editor](const Cliente &cliente) {
         // The saved customer is read again with its new addresses and tables.
         m_services.clienteCache.drop(cliente.codCliente);
-        const bool same = m_form->cliente() && m_form->cliente()->codCliente == cliente.codCliente;
-        if (same || m_form->cart().isEmpty() || confirmEmptying(ClienteTrocaDialog::Kind::Change)) {
-            if (!same) {
+        const int current = m_form->codCliente();
+        const bool same = current == cliente.codCliente;
+        if (same || current == 0 || m_form->cart().isEmpty() || confirmEmptying(ClienteTrocaDialog::Kind::Change)) {
+            if (!same && current != 0) {
                 m_form->cart().clear();
                 m_form->search().clear();
             }
@@ -401,11 +427,15 @@ void NovoPedidoPage::openCobranca(const Pedido &pedido)
                                     pedido.codCliente > 0 ? std::optional(pedido.codCliente) : std::nullopt,
                                     std::nullopt},
                                    {},
-                                   {}};
+                                   {},
+                                   OutcomeReporter(m_context.toaster)};
     auto *modal = new CobrancaModal({m_services.pagamentos, m_services.clientes}, m_context.theme, options,
                                     CobrancaModal::hostFor(this));
-    connect(modal, &CobrancaModal::pagamentoAprovado, this,
-            [this] { m_context.toaster.success(tr("Pagamento registrado com sucesso!")); });
+    connect(modal, &CobrancaModal::pagamentoAprovado, this, [this, rol = pedido.rol] {
+        m_context.toaster.success(tr("Pagamento registrado com sucesso!"));
+        if (m_registered && m_registered->pedido().rol == rol)
+            m_registered->markPaid();
+    });
     modal->open();
 }
 
@@ -428,23 +458,28 @@ QCoro::Task<> NovoPedidoPage::attachPhoto(QString lineId, QString path)
     }
     UploadFile upload{file.readAll(), QFileInfo(path).fileName(), type};
     file.close();
+    // The interface may restart while the picture goes up: after the upload
+    // nothing of the page is touched unless it is still there.
     QPointer<NovoPedidoPage> self(this);
-    Toaster &toaster = m_context.toaster;
-    const QString sending = toaster.info(tr("Enviando imagem..."));
+    QPointer<Toaster> toaster(&m_context.toaster);
+    const OutcomeReporter reporter(m_context.toaster);
+    StorageService &storage = m_services.storage;
+    const QString sending = toaster->info(tr("Enviando imagem..."));
     QString url;
     try {
-        url = co_await m_services.storage.uploadImage(std::move(upload));
+        url = co_await storage.uploadImage(std::move(upload));
     } catch (const ApiError &error) {
         qWarning().noquote() << "Erro ao enviar imagem:" << error.message();
     }
-    toaster.removeToast(sending);
+    if (toaster)
+        toaster->removeToast(sending);
     if (url.isEmpty()) {
-        toaster.error(tr("Erro ao enviar imagem"));
+        reporter.error(tr("Erro ao enviar imagem"));
         co_return;
     }
-    toaster.success(tr("Imagem enviada!"));
     if (!self)
         co_return;
+    reporter.success(tr("Imagem enviada!"));
     const int row = rowOf(lineId);
     if (row >= 0)
         m_form->cart().setFoto(row, url);

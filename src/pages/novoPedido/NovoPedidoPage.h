@@ -99,6 +99,9 @@ private:
     void applyAccess();
     void refresh();
     SearchSelect *picker() const;
+    // The customer picked: loads it, asking first when that empties the cart.
+    void choose(int codCliente);
+    void showChosenCliente();
     bool confirmEmptying(ClienteTrocaDialog::Kind kind);
     void removeCliente();
     void openEditor(bool withCliente, int step, const QString &nome);

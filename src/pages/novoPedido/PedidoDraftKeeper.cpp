@@ -10,11 +10,13 @@
 #include <QPointer>
 
 PedidoDraftKeeper::PedidoDraftKeeper(NovoPedidoForm &form, PedidoDraftService &drafts, KeyValueStore &local,
-                                     QObject *parent)
+                                     const QString &owner, QObject *parent)
     : QObject(parent)
     , m_form(form)
     , m_drafts(drafts)
     , m_local(local)
+    , m_idKey(owner.isEmpty() ? kIdKey : kIdKey + QLatin1Char(':') + owner)
+    , m_localKey(owner.isEmpty() ? kLocalKey : kLocalKey + QLatin1Char(':') + owner)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kSaveDelayMs);
@@ -24,11 +26,12 @@ PedidoDraftKeeper::PedidoDraftKeeper(NovoPedidoForm &form, PedidoDraftService &d
 
 std::optional<PedidoDraft> PedidoDraftKeeper::build() const
 {
-    if (!m_form.cliente() && m_form.cart().isEmpty())
+    if (m_form.codCliente() == 0 && m_form.cart().isEmpty())
         return std::nullopt;
     PedidoDraft draft;
-    if (m_form.cliente())
-        draft.codCliente = m_form.cliente()->codCliente;
+    // A customer whose record could not be read yet stays the draft's.
+    if (m_form.codCliente() > 0)
+        draft.codCliente = m_form.codCliente();
     draft.flgFormaEntrega = m_form.formaEntrega();
     if (draft.flgFormaEntrega == u"E")
         draft.codEndereco = m_form.codEndereco();
@@ -79,7 +82,7 @@ QCoro::Task<> PedidoDraftKeeper::saveQueued()
                 co_await m_drafts.updateDraft(*m_id, *draft);
                 if (!self)
                     co_return;
-                m_local.remove(kLocalKey);
+                m_local.remove(m_localKey);
                 continue;
             }
             const int id = co_await m_drafts.createDraft(*draft);
@@ -98,8 +101,8 @@ QCoro::Task<> PedidoDraftKeeper::saveQueued()
             }
             if (id > 0) {
                 m_id = id;
-                m_local.setValue(kIdKey, QString::number(id));
-                m_local.remove(kLocalKey);
+                m_local.setValue(m_idKey, QString::number(id));
+                m_local.remove(m_localKey);
             } else {
                 writeLocal(*draft);
             }
@@ -120,19 +123,19 @@ QCoro::Task<> PedidoDraftKeeper::saveQueued()
 
 void PedidoDraftKeeper::writeLocal(const PedidoDraft &draft)
 {
-    m_local.setValue(kLocalKey, QString::fromUtf8(QJsonDocument(draft.toJson()).toJson(QJsonDocument::Compact)));
+    m_local.setValue(m_localKey, QString::fromUtf8(QJsonDocument(draft.toJson()).toJson(QJsonDocument::Compact)));
 }
 
 void PedidoDraftKeeper::dropIds()
 {
     m_id.reset();
-    m_local.remove(kIdKey);
+    m_local.remove(m_idKey);
 }
 
 QCoro::Task<> PedidoDraftKeeper::lookUp()
 {
     bool numeric = false;
-    const int id = m_local.value(kIdKey).value_or(QString()).toInt(&numeric);
+    const int id = m_local.value(m_idKey).value_or(QString()).toInt(&numeric);
     if (numeric && id != 0) {
         m_loading = true;
         Q_EMIT changed();
@@ -165,14 +168,14 @@ QCoro::Task<> PedidoDraftKeeper::lookUp()
 
 std::optional<PedidoDraft> PedidoDraftKeeper::readLocal()
 {
-    const std::optional<QString> text = m_local.value(kLocalKey);
+    const std::optional<QString> text = m_local.value(m_localKey);
     if (!text)
         return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
     const PedidoDraft draft = document.isObject() ? PedidoDraft::fromJson(document.object()) : PedidoDraft();
     if (error.error != QJsonParseError::NoError || !document.isObject() || draft.isEmpty()) {
-        m_local.remove(kLocalKey);
+        m_local.remove(m_localKey);
         return std::nullopt;
     }
     return draft;
@@ -234,7 +237,7 @@ QCoro::Task<> PedidoDraftKeeper::decline()
     const std::optional<int> id = m_id;
     m_offer.reset();
     dropIds();
-    m_local.remove(kLocalKey);
+    m_local.remove(m_localKey);
     Q_EMIT changed();
     if (id) {
         try {
@@ -251,7 +254,7 @@ void PedidoDraftKeeper::forget(bool deleteOnServer)
     m_timer.stop();
     const std::optional<int> id = m_id;
     dropIds();
-    m_local.remove(kLocalKey);
+    m_local.remove(m_localKey);
     if (deleteOnServer && id) {
         [](PedidoDraftService &drafts, int stale) -> QCoro::Task<> {
             try {

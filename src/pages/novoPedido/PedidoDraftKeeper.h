@@ -25,8 +25,13 @@ public:
     static inline const QString kIdKey = QStringLiteral("pedidoDraftId");
     static inline const QString kLocalKey = QStringLiteral("pedidoDraftLocalPayload");
 
+    // The draft on this machine belongs to its owner (company and user):
+    // the keys above are followed by ":" and the owner.
     PedidoDraftKeeper(NovoPedidoForm &form, PedidoDraftService &drafts, KeyValueStore &local,
-                      QObject *parent = nullptr);
+                      const QString &owner = {}, QObject *parent = nullptr);
+
+    const QString &idKey() const { return m_idKey; }
+    const QString &localKey() const { return m_localKey; }
 
     void setSaveDelay(int ms) { m_timer.setInterval(ms); }
 
@@ -62,6 +67,8 @@ private:
     NovoPedidoForm &m_form;
     PedidoDraftService &m_drafts;
     KeyValueStore &m_local;
+    const QString m_idKey;
+    const QString m_localKey;
     QTimer m_timer;
     std::optional<int> m_id;
     std::optional<PedidoDraft> m_offer;

@@ -78,6 +78,7 @@ PedidoRegistradoModal::PedidoRegistradoModal(const Pedido &pedido, Theme &theme,
     auto *cobrar = new QPushButton(SvgIcons::icon(QStringLiteral("banknote"), theme.color(QStringLiteral("primary-foreground")), 18),
                                    tr("Cobrar Cliente"), this);
     cobrar->setObjectName(QStringLiteral("cobrarCliente"));
+    m_cobrar = cobrar;
     cobrar->setProperty("variant", QStringLiteral("primary"));
     auto *etiquetas = new QPushButton(SvgIcons::icon(QStringLiteral("tags"), foreground, 18), tr("Imprimir Etiquetas"), this);
     etiquetas->setObjectName(QStringLiteral("imprimirEtiquetas"));
@@ -91,4 +92,10 @@ PedidoRegistradoModal::PedidoRegistradoModal(const Pedido &pedido, Theme &theme,
     connect(novo, &QPushButton::clicked, this, &QDialog::accept);
     connect(cobrar, &QPushButton::clicked, this, [this] { Q_EMIT cobrarRequested(m_pedido); });
     connect(etiquetas, &QPushButton::clicked, this, [this] { Q_EMIT etiquetasRequested(m_pedido); });
+}
+
+void PedidoRegistradoModal::markPaid()
+{
+    m_pedido.flgSituacaoPagamento = QStringLiteral("C");
+    m_cobrar->hide();
 }

@@ -16,6 +16,8 @@ public:
     PedidoRegistradoModal(const Pedido &pedido, Theme &theme, QWidget *parent = nullptr);
 
     const Pedido &pedido() const { return m_pedido; }
+    // The order was charged: there is nothing left to charge from here.
+    void markPaid();
 
 Q_SIGNALS:
     void cobrarRequested(const Pedido &pedido);
@@ -23,4 +25,5 @@ Q_SIGNALS:
 
 private:
     Pedido m_pedido;
+    QWidget *m_cobrar = nullptr;
 };

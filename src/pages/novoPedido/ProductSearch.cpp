@@ -162,6 +162,7 @@ QCoro::Task<> ProductSearch::searchCatalogue()
     }
     if (!self || generation != m_generation)
         co_return;
+    m_resultsGeneration = generation;
     setSearching(false);
     setResults(std::move(found), 0);
 }
@@ -204,13 +205,22 @@ void ProductSearch::setHighlighted(int row)
 
 QCoro::Task<ProductSearch::Pick> ProductSearch::pickForEnter()
 {
+    QPointer<ProductSearch> self(this);
+    // Enter acts on the results of the text now in the field: a catalogue
+    // search still waiting for typing to pause runs at once.
+    const quint64 generation = m_generation;
+    if (!searchesTable() && !m_text.trimmed().isEmpty() && m_resultsGeneration != generation) {
+        m_delay.stop();
+        co_await searchCatalogue();
+        if (!self || m_generation != generation)
+            co_return Pick{};
+    }
     if (m_highlighted >= 0 && m_highlighted < m_results.size())
         co_return Pick{m_results.at(m_highlighted), {}};
     const QString text = m_text.trimmed();
     const std::optional<int> code = productCode(text);
     if (!code)
         co_return Pick{};
-    QPointer<ProductSearch> self(this);
     try {
         const Produto produto = co_await m_produtos.getProdutoById(*code);
         if (!self)

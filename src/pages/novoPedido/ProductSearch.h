@@ -91,5 +91,7 @@ private:
     int m_highlighted = -1;
     bool m_searching = false;
     quint64 m_generation = 0;
+    // Which text's catalogue answer the results are.
+    quint64 m_resultsGeneration = 0;
     QTimer m_delay;
 };

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void unreadableTableFallsBackToStandardPrices();
     void customerCacheLastsTenMinutes();
     void catalogueSearchWithoutATable();
+    void enterActsOnTheTextInTheField();
 
 private:
     std::unique_ptr<NovoPedidoForm> makeForm(NovoPedidoForm::Clock clock = &QDateTime::currentDateTime);
@@ -282,6 +283,23 @@ void TestNovoPedidoForm::catalogueSearchWithoutATable()
     const ProductSearch::Pick missing = QCoro::waitFor(search.pickForEnter());
     QVERIFY(!missing.result);
     QCOMPARE(missing.error, QStringLiteral("Nenhum produto encontrado com o código 999999."));
+}
+
+void TestNovoPedidoForm::enterActsOnTheTextInTheField()
+{
+    ProductSearch search(*m_produtos);
+    // Typing never pauses long enough here: only Enter runs the search.
+    search.setCatalogueDelay(600000);
+    search.setText(QStringLiteral("festa formul"));
+    const ProductSearch::Pick byName = QCoro::waitFor(search.pickForEnter());
+    QVERIFY(byName.result);
+    QCOMPARE(byName.result->codProduto, m_produto);
+    // Those results are still listed when Enter comes for other text.
+    QCOMPARE(search.highlighted(), 0);
+    search.setText(QStringLiteral("999999"));
+    const ProductSearch::Pick unknown = QCoro::waitFor(search.pickForEnter());
+    QVERIFY(!unknown.result);
+    QCOMPARE(unknown.error, QStringLiteral("Nenhum produto encontrado com o código 999999."));
 }
 
 QTEST_GUILESS_MAIN(TestNovoPedidoForm)

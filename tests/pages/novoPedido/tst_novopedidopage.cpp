@@ -16,6 +16,7 @@
 #include "services/PedidoService.h"
 #include "services/ProdutoService.h"
 #include "services/TabelaPrecoService.h"
+#include "session/AuthStore.h"
 
 #include <QFile>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -37,12 +39,16 @@ private Q_SLOTS:
     void initTestCase();
     void takeAnOrderEndToEnd();
     void leavingKeepsTheOrderForNextTime();
+    void anotherUserIsNotOfferedTheDraft();
+    void onlyAConfirmedChangeOfCustomerEmptiesTheCart_data();
+    void onlyAConfirmedChangeOfCustomerEmptiesTheCart();
 
 private:
     void seed();
     NovoPedidoPage *openPage(FrameFixture &fixture);
     static void addByTyping(NovoPedidoPage *page, const QString &text);
     static void typeInto(QLineEdit *field, const QString &text);
+    int newCliente(const QString &nome);
 
     std::unique_ptr<ReferenceServer> m_server;
     std::unique_ptr<ApiFixture> m_api;
@@ -153,8 +159,10 @@ void TestNovoPedidoPage::takeAnOrderEndToEnd()
     QTest::keyClicks(picker->searchField(), m_nome.section(QLatin1Char(' '), 0, 2));
     QTRY_VERIFY_WITH_TIMEOUT(picker->optionList() && picker->optionList()->count() == 1, 10000);
     QVERIFY(picker->optionList()->item(0)->text().contains(QStringLiteral("Código: %1").arg(m_codCliente)));
-    QTest::keyClick(picker->searchField(), Qt::Key_Down);
+    // The one match is highlighted: Enter picks it, never a new customer.
+    QSignalSpy creating(picker, &SearchSelect::createRequested);
     QTest::keyClick(picker->searchField(), Qt::Key_Return);
+    QCOMPARE(creating.size(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(page->form().canAddProducts(), 10000);
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("clienteNome"))->text(), m_nome);
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("clientePrecos"))->text(),
@@ -319,6 +327,121 @@ void TestNovoPedidoPage::leavingKeepsTheOrderForNextTime()
     QTest::qWait(50);
     QVERIFY(!page->drafts().offer());
     QVERIFY(!page->draftPrompt());
+}
+
+void TestNovoPedidoPage::anotherUserIsNotOfferedTheDraft()
+{
+    MemoryKeyValueStore machine;
+    // Each person starts at the sign-in screen of the same machine.
+    const auto signedOut = [&machine] {
+        machine.remove(AuthStore::storageKey);
+        machine.remove(QStringLiteral("spinwell_auth"));
+    };
+    const auto signedIn = [](FrameFixture &fixture, const QString &user, const QString &password) {
+        return fixture.signIn(ReferenceServer::company, user, password);
+    };
+    {
+        signedOut();
+        FrameFixture fixture(m_server->baseUrl(), &machine);
+        QVERIFY(signedIn(fixture, QStringLiteral("admin"), ReferenceServer::adminPassword));
+        NovoPedidoPage *page = openPage(fixture);
+        QVERIFY(page);
+        page->pickCliente(m_codCliente);
+        QTRY_VERIFY_WITH_TIMEOUT(page->form().canAddProducts(), 10000);
+        addByTyping(page, QString::number(m_terno));
+        fixture.shell()->pageHost().show(QStringLiteral("Pedidos"));
+        QTRY_VERIFY(!fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage")));
+    }
+    {
+        signedOut();
+        FrameFixture fixture(m_server->baseUrl(), &machine);
+        QVERIFY(signedIn(fixture, QStringLiteral("balcao"), ReferenceServer::balcaoPassword));
+        NovoPedidoPage *page = openPage(fixture);
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->drafts().isLoading(), 10000);
+        QVERIFY(!page->drafts().offer());
+    }
+    signedOut();
+    FrameFixture fixture(m_server->baseUrl(), &machine);
+    QVERIFY(signedIn(fixture, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    NovoPedidoPage *page = openPage(fixture);
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->drafts().offer().has_value(), 10000);
+    QCOMPARE(page->drafts().offer()->produtos.size(), 1);
+    // Nothing is left for the tests after this one.
+    QCoro::waitFor(page->drafts().decline());
+}
+
+int TestNovoPedidoPage::newCliente(const QString &nome)
+{
+    ClienteService clientes(m_api->http, m_api->config, m_api->cache);
+    Cliente cliente;
+    cliente.nome = QStringLiteral("%1 %2").arg(nome).arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+    const auto created = TaskOutcomes::await(clientes.createCliente(cliente));
+    return created.value ? created.value->codCliente : 0;
+}
+
+void TestNovoPedidoPage::onlyAConfirmedChangeOfCustomerEmptiesTheCart_data()
+{
+    QTest::addColumn<QString>("step"); // what happens once the order has a piece
+    QTest::addColumn<bool>("answer");  // to "trocar de cliente?"
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("customer"); // whose order it is afterwards
+    QTest::newRow("the same customer picked again") << "same" << false << 0 << 1 << "first";
+    QTest::newRow("another customer, declined") << "other" << false << 1 << 1 << "first";
+    QTest::newRow("another customer, confirmed") << "other" << true << 1 << 0 << "other";
+    QTest::newRow("a customer that cannot be read, then another") << "unreadable" << false << 1 << 1 << "none";
+    QTest::newRow("the customer read again fails") << "reread" << false << 0 << 1 << "first";
+}
+
+void TestNovoPedidoPage::onlyAConfirmedChangeOfCustomerEmptiesTheCart()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, answer);
+    QFETCH(int, asked);
+    QFETCH(int, lines);
+    QFETCH(QString, customer);
+    const int first = newCliente(QStringLiteral("Primeira Troca"));
+    const int other = newCliente(QStringLiteral("Outra Troca"));
+    QVERIFY(first > 0 && other > 0);
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    NovoPedidoPage *page = openPage(fixture);
+    QVERIFY(page);
+    int questions = 0;
+    page->setConfirm([&](ClienteTrocaDialog::Kind, int, QWidget *) {
+        ++questions;
+        return answer;
+    });
+    const auto pick = [page](int cod) {
+        Q_EMIT page->clientePicker()->picked(QString::number(cod), QStringLiteral("Cliente"));
+    };
+    pick(first);
+    QTRY_VERIFY_WITH_TIMEOUT(page->form().canAddProducts(), 10000);
+    addByTyping(page, QString::number(m_terno));
+
+    if (step == u"same") {
+        pick(first);
+    } else if (step == u"other") {
+        pick(other);
+    } else if (step == u"unreadable") {
+        // As a restored draft whose customer's record cannot be read.
+        QVERIFY(!QCoro::waitFor(page->form().loadCliente(999999)));
+        QCOMPARE(page->form().cart().rowCount(), 1);
+        pick(other);
+    } else {
+        ClienteService clientes(m_api->http, m_api->config, m_api->cache);
+        QVERIFY(TaskOutcomes::await(clientes.deleteCliente(first)).value);
+        fixture.services().clienteCache.drop(first);
+        QCoro::waitFor(page->pickCliente(first));
+        QCOMPARE(page->form().cliente()->codCliente, first);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!page->form().isClienteLoading(), 10000);
+    QCOMPARE(questions, asked);
+    QCOMPARE(page->form().cart().rowCount(), lines);
+    const int expected = customer == u"first" ? first : customer == u"other" ? other : 999999;
+    QCOMPARE(page->form().codCliente(), expected);
 }
 
 QTEST_MAIN(TestNovoPedidoPage)
