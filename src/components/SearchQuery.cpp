@@ -37,7 +37,8 @@ void SearchQuery::cancel()
 QString SearchQuery::status() const
 {
     if (m_text.trimmed().size() < kMinChars)
-        return tr("Digite pelo menos %1 caracteres").arg(kMinChars);
+        return kMinChars == 1 ? tr("Digite pelo menos 1 caractere")
+                              : tr("Digite pelo menos %1 caracteres").arg(kMinChars);
     if (m_searching || !m_answered)
         return tr("Buscando...");
     if (m_options.isEmpty())

@@ -29,7 +29,9 @@ public:
 
     const SelectOptions &options() const { return m_options; }
     bool isSearching() const { return m_searching; }
-    // "Digite pelo menos 1 caracteres", "Buscando...", "Nenhum resultado", "3 resultado(s)".
+    // The results shown are those of the text now set.
+    bool isAnswered() const { return m_answered; }
+    // "Digite pelo menos 1 caractere", "Buscando...", "Nenhum resultado", "3 resultado(s)".
     QString status() const;
 
 Q_SIGNALS:

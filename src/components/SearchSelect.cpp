@@ -110,6 +110,8 @@ void SearchSelect::close()
         m_status = nullptr;
         m_create = nullptr;
     }
+    m_enterPending = false;
+    m_createHighlighted = false;
 }
 
 void SearchSelect::buildPopup()
@@ -149,7 +151,10 @@ void SearchSelect::buildPopup()
     m_create->setIcon(SvgIcons::icon(QStringLiteral("plus"), m_theme.color(QStringLiteral("primary")), 16));
     m_create->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_create);
-    connect(m_field, &QLineEdit::textChanged, m_query, &SearchQuery::setText);
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_enterPending = false;
+        m_query->setText(text);
+    });
     connect(m_list, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) { highlight(m_list->row(item)); });
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { pick(m_list->row(item)); });
     connect(m_create, &QPushButton::clicked, this, &SearchSelect::create);
@@ -175,19 +180,48 @@ void SearchSelect::refresh()
         }
     }
     m_list->setVisible(!m_query->options().isEmpty());
-    m_list->setCurrentRow(-1); // nothing is highlighted after the text changes
+    // The first result is highlighted as soon as it arrives, so Enter picks
+    // it; creating needs its entry highlighted or clicked.
+    m_createHighlighted = false;
+    m_list->setCurrentRow(m_query->options().isEmpty() ? -1 : 0);
     const QString typed = m_query->text().trimmed();
     m_create->setVisible(!typed.isEmpty());
-    m_create->setText(tr("Criar “%1”").arg(typed) + QStringLiteral("    Enter"));
+    refreshCreate();
     m_popup->adjustSize();
+    if (m_enterPending && m_query->isAnswered()) {
+        m_enterPending = false;
+        if (!m_query->options().isEmpty())
+            pick(0);
+    }
+}
+
+void SearchSelect::refreshCreate()
+{
+    const QString typed = m_query->text().trimmed();
+    m_create->setText(tr("Criar “%1”").arg(typed) +
+                      (m_createHighlighted ? QStringLiteral("    Enter") : QString()));
+    m_create->setProperty("highlighted", m_createHighlighted);
+    m_create->style()->unpolish(m_create);
+    m_create->style()->polish(m_create);
 }
 
 void SearchSelect::highlight(int row)
 {
     if (row < 0 || row >= m_list->count())
         return;
+    m_createHighlighted = false;
     m_list->setCurrentRow(row);
     m_list->scrollToItem(m_list->item(row));
+    refreshCreate();
+}
+
+void SearchSelect::highlightCreate()
+{
+    if (!m_create->isVisible())
+        return;
+    m_createHighlighted = true;
+    m_list->setCurrentRow(-1);
+    refreshCreate();
 }
 
 void SearchSelect::pick(int row)
@@ -214,19 +248,27 @@ bool SearchSelect::eventFilter(QObject *watched, QEvent *event)
         const int count = m_list->count();
         switch (key->key()) {
         case Qt::Key_Down:
-            if (count > 0)
-                highlight(std::min(m_list->currentRow() + 1, count - 1));
+            if (m_list->currentRow() >= 0 && m_list->currentRow() < count - 1)
+                highlight(m_list->currentRow() + 1);
+            else if (m_list->currentRow() == count - 1 || count == 0)
+                highlightCreate();
             return true;
         case Qt::Key_Up:
-            if (count > 0)
+            if (m_createHighlighted && count > 0)
+                highlight(count - 1);
+            else if (count > 0)
                 highlight(std::max(m_list->currentRow() - 1, 0));
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (m_list->currentRow() >= 0)
-                pick(m_list->currentRow());
-            else if (!m_query->text().trimmed().isEmpty())
+            // Enter acts on the results of the text now in the field: before
+            // they arrive it waits for them.
+            if (m_createHighlighted)
                 create();
+            else if (!m_query->isAnswered())
+                m_enterPending = !m_query->text().trimmed().isEmpty();
+            else if (m_list->currentRow() >= 0)
+                pick(m_list->currentRow());
             return true;
         case Qt::Key_Escape:
             close();

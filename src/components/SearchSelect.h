@@ -53,6 +53,8 @@ private:
     void pick(int row);
     void create();
     void highlight(int row);
+    void highlightCreate();
+    void refreshCreate();
 
     Theme &m_theme;
     SearchQuery *m_query;
@@ -66,4 +68,7 @@ private:
     QLabel *m_status = nullptr;
     QListWidget *m_list = nullptr;
     QPushButton *m_create = nullptr;
+    bool m_createHighlighted = false;
+    // Enter was pressed before the results of the text in the field arrived.
+    bool m_enterPending = false;
 };

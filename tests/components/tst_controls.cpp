@@ -4,6 +4,7 @@
 #include "components/CustomSelect.h"
 #include "components/DeleteWithConfirmation.h"
 #include "components/ListShortcuts.h"
+#include "components/SearchSelect.h"
 #include "components/NotificationStore.h"
 #include "components/SelectPopup.h"
 #include "components/StatusFilter.h"
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void selectArrowsChangeTheValueWithoutOpening();
     void selectChoosesWithTheMouseAndClosesOutside();
     void selectNearTheBottomOpensAbove();
+    void searchSelectEnterPicksTheHighlightedMatch_data();
+    void searchSelectEnterPicksTheHighlightedMatch();
     void statusFilterHints_data();
     void statusFilterHints();
     void filterPillsShowTheChosenDescription();
@@ -149,6 +152,68 @@ void TestControls::selectNearTheBottomOpensAbove()
     m_window->resize(1024, 1000);
     QTRY_VERIFY(!select->popup()->property("above").toBool());
     QCOMPARE(select->popup()->geometry().top(), 648);
+}
+
+void TestControls::searchSelectEnterPicksTheHighlightedMatch_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enterFirst"); // Enter before the results arrive
+    QTest::addColumn<int>("downs");       // Down presses once they are there
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<int>("created");
+    QTest::newRow("one match") << "ana" << false << 0 << "1" << 0;
+    QTest::newRow("Enter before the results") << "ana" << true << 0 << "1" << 0;
+    QTest::newRow("second of two matches") << "ma" << false << 1 << "3" << 0;
+    QTest::newRow("past the last match is the create entry") << "ana" << false << 1 << "" << 1;
+    QTest::newRow("no match: Enter does nothing") << "zzz" << false << 0 << "" << 0;
+    QTest::newRow("no match, create highlighted") << "zzz" << false << 1 << "" << 1;
+}
+
+void TestControls::searchSelectEnterPicksTheHighlightedMatch()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, enterFirst);
+    QFETCH(int, downs);
+    QFETCH(QString, picked);
+    QFETCH(int, created);
+    Gate gate;
+    auto *select = new SearchSelect(
+        m_theme->theme,
+        [&gate](QString text) -> QCoro::Task<SelectOptions> {
+            co_await qCoro(&gate, &Gate::opened);
+            const SelectOptions names{{QStringLiteral("1"), QStringLiteral("Ana Souza")},
+                                      {QStringLiteral("2"), QStringLiteral("Maria Lima")},
+                                      {QStringLiteral("3"), QStringLiteral("Marta Reis")}};
+            SelectOptions found;
+            for (const SelectOption &name : names) {
+                if (name.label.contains(text, Qt::CaseInsensitive))
+                    found.append(name);
+            }
+            co_return found;
+        },
+        m_window.get());
+    select->query().setDelay(0);
+    select->setGeometry(100, 100, 300, 40);
+    select->show();
+    QSignalSpy picks(select, &SearchSelect::picked);
+    QSignalSpy creates(select, &SearchSelect::createRequested);
+    select->open();
+    QTRY_VERIFY(select->searchField());
+    QTest::keyClicks(select->searchField(), typed);
+    QTRY_VERIFY(select->query().isSearching());
+    if (enterFirst)
+        QTest::keyClick(select->searchField(), Qt::Key_Return);
+    Q_EMIT gate.opened();
+    QTRY_VERIFY(select->query().isAnswered());
+    if (!enterFirst) {
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(select->searchField(), Qt::Key_Down);
+        QTest::keyClick(select->searchField(), Qt::Key_Return);
+    }
+    QCOMPARE(picks.size(), picked.isEmpty() ? 0 : 1);
+    if (!picked.isEmpty())
+        QCOMPARE(picks.first().first().toString(), picked);
+    QCOMPARE(creates.size(), created);
 }
 
 void TestControls::statusFilterHints_data()
