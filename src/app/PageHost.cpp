@@ -89,6 +89,7 @@ QWidget *PageHost::placeholder(const QString &name)
     layout->addWidget(heading);
     auto *text = new QLabel(tr("Conteúdo da página <b>%1</b> aqui...").arg(name.toHtmlEscaped()), page);
     text->setObjectName(QStringLiteral("placeholderText"));
+    text->setTextFormat(Qt::RichText);
     layout->addWidget(text);
     layout->addStretch();
     return page;

@@ -445,7 +445,7 @@ void DataGrid::refreshFooter()
     if (!m_pagination)
         return;
     const Pagination &page = *m_pagination;
-    QString total = tr("%1 itens no total").arg(page.totalRecords);
+    QString total = page.totalRecords == 1 ? tr("1 item no total") : tr("%1 itens no total").arg(page.totalRecords);
     const QString search = m_filters.value(QStringLiteral("search"));
     if (!search.isEmpty())
         total += tr(" - Busca: \"%1\"").arg(search);

@@ -123,6 +123,20 @@ QCoro::Task<QJsonValue> RequestCache::fetch(const QJsonArray &key, Fetcher fetch
     co_return QJsonValue(waited->data);
 }
 
+bool RequestCache::isPassing(const ApiError &error)
+{
+    // Asking again helps when the server was out of reach or failed in
+    // itself; a refusal (no session, no right, no such record) stays one.
+    switch (error.kind()) {
+    case ApiError::Kind::Unauthorized:
+        return false;
+    case ApiError::Kind::Server:
+        return error.status() == 0 || error.status() >= 500;
+    default:
+        return true;
+    }
+}
+
 void RequestCache::startFetch(const QString &key, Fetcher fetcher)
 {
     Entry &target = *m_entries.value(key);
@@ -148,12 +162,14 @@ QCoro::Task<> RequestCache::runFetch(QString key, Fetcher fetcher)
             failure.reset();
         } catch (const ApiError &error) {
             failure = error;
-            // A signed-out session will not come back by asking again.
-            retry = error.kind() != ApiError::Kind::Unauthorized && attempt + 1 < attempts;
+            retry = isPassing(error) && attempt + 1 < attempts;
         }
         if (!retry)
             break;
         co_await m_sleep(m_settings.retryDelays.at(attempt));
+        // Cleared meanwhile (a sign-out): nobody wants the answer any more.
+        if (m_entries.value(key) != target)
+            break;
     }
     target->error = failure;
     target->running.reset();

@@ -69,6 +69,8 @@ private:
     struct Entry;
 
     static QString keyText(const QJsonArray &key);
+    // A failure that asking again may mend.
+    static bool isPassing(const ApiError &error);
     static bool hasPrefix(const QJsonArray &key, const QJsonArray &prefix);
     Entry &entry(const QJsonArray &key);
     const Entry *find(const QString &key) const;

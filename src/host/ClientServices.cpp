@@ -34,6 +34,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , notifications(localStorage)
     , themeStore(localStorage, systemPrefersDark)
     , theme(themeStore, application)
+    , plainLabels(application)
     , permissionSync(auth, authService, settings.syncTiming)
     , clientes(http, config, cache)
     , clienteCache(clientes)
@@ -56,6 +57,12 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     // Signing out takes the notifications and every cached answer with it.
     QObject::connect(&auth, &AuthStore::signedOut, &notifications, &NotificationStore::clearAll);
     QObject::connect(&auth, &AuthStore::signedOut, &cache, &RequestCache::clear);
+    // The company's record and its customers are the signed-in company's:
+    // the next sign-in may be to another.
+    QObject::connect(&auth, &AuthStore::signedOut, &cache, [this] {
+        empresaConfig.clearCache();
+        clienteCache.clear();
+    });
     // A read still on its way when the user signs out is answered 401; it must
     // not force a second sign-out and a restart that forgets the current page.
     QObject::connect(&auth, &AuthStore::signedOut, &cache, [this] { http.resetForcedSignOut(); });

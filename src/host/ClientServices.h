@@ -26,6 +26,7 @@
 #include "session/PermissionSync.h"
 #include "session/SessionRenewal.h"
 #include "ui/PageIcons.h"
+#include "ui/PlainTextLabels.h"
 #include "ui/Theme.h"
 #include "ui/ThemeStore.h"
 
@@ -74,6 +75,7 @@ public:
     NotificationStore notifications;
     ThemeStore themeStore;
     Theme theme;
+    PlainTextLabels plainLabels;
     PermissionSync permissionSync;
 
     ClienteService clientes;

@@ -4,6 +4,7 @@
 #include "host/ClientInterface.h"
 #include "host/MainWindow.h"
 
+#include <QThread>
 #include <QTimer>
 
 InterfaceHost::InterfaceHost(KeyValueStore &localStorage, HttpTransport &transport, QApplication &application,
@@ -11,6 +12,9 @@ InterfaceHost::InterfaceHost(KeyValueStore &localStorage, HttpTransport &transpo
     : m_window(window)
     , m_services(localStorage, transport, application, settings, [this] { restart(); })
 {
+    // The first turn of the event loop tells how deep the program's own loop
+    // runs; anything deeper is a dialog's.
+    QTimer::singleShot(0, &m_window, [this] { m_baseLoopLevel = QThread::currentThread()->loopLevel(); });
     build();
 }
 
@@ -24,7 +28,19 @@ void InterfaceHost::restart()
     if (m_restartPending)
         return;
     m_restartPending = true;
-    QTimer::singleShot(0, &m_window, [this] {
+    scheduleRestart(0);
+}
+
+void InterfaceHost::scheduleRestart(int delayMs)
+{
+    QTimer::singleShot(delayMs, &m_window, [this] {
+        // A dialog running its own event loop (a file chooser, the print
+        // dialog) may belong to the frame, and the code after it expects its
+        // page alive: the frame goes once that loop has ended.
+        if (QThread::currentThread()->loopLevel() > m_baseLoopLevel) {
+            scheduleRestart(kNestedLoopRetryMs);
+            return;
+        }
         m_restartPending = false;
         // The old frame goes before the state it reads from.
         delete m_window.takeCentralWidget();

@@ -2,6 +2,7 @@
 
 #include "host/ClientServices.h"
 
+#include <limits>
 #include <memory>
 
 class ClientInterface;
@@ -20,16 +21,22 @@ public:
     ClientInterface &interface() { return *m_interface; }
 
     // Deferred to the next turn of the event loop, so that whatever asked for
-    // it (a button of the old interface, a request) has finished first.
+    // it (a button of the old interface, a request) has finished first, and
+    // until no dialog's own event loop is open.
     void restart();
     // A failure that escaped a widget's code; true when the interface took it.
     bool handleFailure(QObject *where, const QString &message);
 
 private:
+    static constexpr int kNestedLoopRetryMs = 50;
+
     void build();
+    void scheduleRestart(int delayMs);
 
     MainWindow &m_window;
     ClientServices m_services;
     std::unique_ptr<ClientInterface> m_interface;
     bool m_restartPending = false;
+    // Not known before the first turn of the loop: no restart waits then.
+    int m_baseLoopLevel = std::numeric_limits<int>::max();
 };

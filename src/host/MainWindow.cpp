@@ -68,7 +68,13 @@ void MainWindow::createWindowMenu()
 
 void MainWindow::showAbout()
 {
-    QMessageBox::about(this, tr("Sobre o SpinWell"),
-                       tr("<b>%1</b> %2<br>Sistema de Gestão de Lavanderia")
-                           .arg(AppIdentity::productName, AppIdentity::version));
+    // Open, not run: a forced sign-out meanwhile must not find a loop of its own.
+    auto *about = new QMessageBox(QMessageBox::NoIcon, tr("Sobre o SpinWell"),
+                                  tr("<b>%1</b> %2<br>Sistema de Gestão de Lavanderia")
+                                      .arg(AppIdentity::productName, AppIdentity::version),
+                                  QMessageBox::Ok, this);
+    about->setTextFormat(Qt::RichText);
+    about->setIconPixmap(windowIcon().pixmap(64, 64));
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
 }

@@ -22,6 +22,7 @@ public:
 
     QCoro::Task<Cliente> get(int codCliente);
     void drop(int codCliente) { m_entries.remove(codCliente); }
+    void clear() { m_entries.clear(); }
 
 private:
     struct Entry

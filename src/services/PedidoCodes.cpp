@@ -176,6 +176,15 @@ const QList<CorPeca> &coresPeca()
     return cores;
 }
 
+QString corPeca(const QString &code)
+{
+    for (const CorPeca &cor : coresPeca()) {
+        if (cor.code == code)
+            return cor.label;
+    }
+    return code;
+}
+
 QString rolPadded(int rol)
 {
     return QStringLiteral("#%1").arg(rol, 6, 10, QLatin1Char('0'));

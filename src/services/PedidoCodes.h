@@ -42,6 +42,8 @@ struct CorPeca
 };
 // The garment colours in their fixed order.
 const QList<CorPeca> &coresPeca();
+// "Azul Claro" for "AZUL_CLARO"; an unknown code as it is.
+QString corPeca(const QString &code);
 
 // "#000123": the ROL padded to six digits.
 QString rolPadded(int rol);

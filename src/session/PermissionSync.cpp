@@ -28,13 +28,14 @@ PermissionSync::PermissionSync(AuthStore &store, AuthService &service, Timing ti
 
 void PermissionSync::windowFocused()
 {
-    if (m_store.isAuthenticated())
+    if (m_store.isAuthenticated() && !m_store.isLoading())
         launch(false);
 }
 
 QCoro::Task<> PermissionSync::sync(bool force)
 {
-    if (m_running || !m_store.isAuthenticated() || !m_store.user())
+    // Not while a sign-in or sign-out is under way: the session is changing hands.
+    if (m_running || m_store.isLoading() || !m_store.isAuthenticated() || !m_store.user())
         co_return;
     const qint64 start = m_clock();
     if (!force && m_lastSyncStart && start - *m_lastSyncStart < m_timing.throttle.count())

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void restartWhileSignedInShowsTheFrameAtOnce();
     void themeButtonSwitchesAndRemembers();
     void failingScreenTripsThePageCatcherUntilReload();
+    void labelsShowRecordTextAsGiven();
 
 private:
     QString currentPage(FrameFixture &fixture)
@@ -243,6 +244,21 @@ void TestAppFrame::failingScreenTripsThePageCatcherUntilReload()
     QTRY_VERIFY(before.isNull());
     QVERIFY(fixture.shell());
     QVERIFY(!fixture.shell()->pageHost().hasFailed());
+}
+
+void TestAppFrame::labelsShowRecordTextAsGiven()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    // A note typed with markup in it, and a label that asks for rich text.
+    const QString note = QStringLiteral("<b>urgente</b> <img src=x> & cia");
+    auto *record = new QLabel(note, fixture.frame());
+    auto *rich = new QLabel(QStringLiteral("<b>Total</b>"), fixture.frame());
+    rich->setTextFormat(Qt::RichText);
+    record->show();
+    rich->show();
+    QCOMPARE(record->textFormat(), Qt::PlainText);
+    QCOMPARE(record->text(), note);
+    QCOMPARE(rich->textFormat(), Qt::RichText);
 }
 
 QTEST_MAIN(TestAppFrame)

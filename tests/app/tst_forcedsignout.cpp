@@ -4,6 +4,9 @@
 #include "session/AuthService.h"
 #include "session/LoginScreen.h"
 
+#include <QDialog>
+#include <QTimer>
+
 using Peer = ScriptedHttpPeer;
 
 // Two requests meet an expired session whose renewal fails: the user is
@@ -15,6 +18,7 @@ class TestForcedSignOut : public QObject
 
 private Q_SLOTS:
     void simultaneousFailuresSignOutOnce();
+    void theRestartWaitsForADialogsOwnLoop();
 };
 
 void TestForcedSignOut::simultaneousFailuresSignOutOnce()
@@ -55,6 +59,32 @@ void TestForcedSignOut::simultaneousFailuresSignOutOnce()
     QVERIFY(fixture.signIn(QStringLiteral("DEMO"), QStringLiteral("ana"), QStringLiteral("senha")));
     QCOMPARE(TaskOutcomes::await(http.get(QStringLiteral("/api/x"))).message(), QStringLiteral("UNAUTHORIZED"));
     QTRY_VERIFY(fixture.frame()->loginScreen() && fixture.frame()->loginScreen()->isVisible());
+}
+
+void TestForcedSignOut::theRestartWaitsForADialogsOwnLoop()
+{
+    Peer peer([](const Peer::Request &request) {
+        if (request.path == "/api/Auth/v1/login")
+            return Peer::json(200, R"({"idUsuario":1,"nome":"Ana","username":"ana","lstModulos":[]})");
+        return Peer::json(200, "{}");
+    });
+    FrameFixture fixture(peer.baseUrl());
+    QVERIFY(fixture.signIn(QStringLiteral("DEMO"), QStringLiteral("ana"), QStringLiteral("senha")));
+    QPointer<AppFrame> frame = fixture.frame();
+    // A page runs a blocking dialog (a file chooser, the print dialog) and
+    // the session ends meanwhile.
+    QPointer<QDialog> dialog = new QDialog(frame);
+    QTimer::singleShot(0, dialog, [&fixture, dialog] {
+        fixture.host().restart();
+        QTimer::singleShot(200, dialog, [dialog] { dialog->reject(); });
+    });
+    dialog->exec();
+    // What follows the dialog still runs on a live page...
+    QVERIFY(!frame.isNull());
+    QVERIFY(!dialog.isNull());
+    // ...and then the interface restarts.
+    QTRY_VERIFY(frame.isNull());
+    QVERIFY(fixture.frame());
 }
 
 QTEST_MAIN(TestForcedSignOut)

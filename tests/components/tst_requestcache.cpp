@@ -37,8 +37,11 @@ struct CacheFixture
 {
     qint64 now = 0;
     QList<std::chrono::milliseconds> pauses;
+    std::function<void()> onPause;
     RequestCache cache{{}, [this] { return now; }, [this](std::chrono::milliseconds pause) -> QCoro::Task<> {
                            pauses.append(pause);
+                           if (onPause)
+                               onPause();
                            co_return;
                        }};
 
@@ -62,7 +65,9 @@ private Q_SLOTS:
     void freshAnswersComeFromMemory();
     void oneFetchPerKeyIsShared();
     void failedReadsAreTriedTwiceMore();
-    void expiredSessionIsNotRetried();
+    void refusalsAreNotRetried_data();
+    void refusalsAreNotRetried();
+    void aSignOutEndsTheRetries();
     void invalidationRefetchesWhatIsOnScreen();
     void invalidationDuringAFetchFetchesAgain();
     void unwatchedAnswersAreDroppedLater();
@@ -111,12 +116,40 @@ void TestRequestCache::failedReadsAreTriedTwiceMore()
     QCOMPARE(fixture.pauses.size(), 2);
 }
 
-void TestRequestCache::expiredSessionIsNotRetried()
+void TestRequestCache::refusalsAreNotRetried_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("expired session") << int(ApiError::Kind::Unauthorized) << 401 << 1;
+    QTest::newRow("no right to the page") << int(ApiError::Kind::Server) << 403 << 1;
+    QTest::newRow("no such record") << int(ApiError::Kind::Server) << 404 << 1;
+    QTest::newRow("refused parameters") << int(ApiError::Kind::Server) << 400 << 1;
+    QTest::newRow("server failure") << int(ApiError::Kind::Server) << 500 << 3;
+    QTest::newRow("time-out") << int(ApiError::Kind::Timeout) << 0 << 3;
+}
+
+void TestRequestCache::refusalsAreNotRetried()
+{
+    QFETCH(int, kind);
+    QFETCH(int, status);
+    QFETCH(int, calls);
+    CacheFixture fixture;
+    ScriptedRead source;
+    const ApiError failure(ApiError::Kind(kind), QStringLiteral("recusado"), status);
+    source.failures = {failure, failure, failure};
+    QCOMPARE(fixture.read(kList, source).message(), QStringLiteral("recusado"));
+    QCOMPARE(source.calls, calls);
+}
+
+void TestRequestCache::aSignOutEndsTheRetries()
 {
     CacheFixture fixture;
     ScriptedRead source;
-    source.failures = {ApiError(ApiError::Kind::Unauthorized, QStringLiteral("UNAUTHORIZED"))};
-    QCOMPARE(fixture.read(kList, source).message(), QStringLiteral("UNAUTHORIZED"));
+    const ApiError down(ApiError::Kind::Transport, QStringLiteral("sem rede"));
+    source.failures = {down, down, std::nullopt};
+    fixture.onPause = [&fixture] { fixture.cache.clear(); };
+    QVERIFY(!fixture.read(kList, source).value);
     QCOMPARE(source.calls, 1);
 }
 

@@ -346,6 +346,8 @@ QCoro::Task<> ConferenciaPage::lerFila()
 
 void ConferenciaPage::selecionar(int rol)
 {
+    if (m_finishing)
+        return;
     m_picker->filterField()->clear();
     m_fila->setSelecionado(rol);
     m_picker->close();
@@ -488,7 +490,10 @@ QCoro::Task<> ConferenciaPage::finalizar()
             co_return;
         m_finishing = false;
         m_fila->remove(rol);
-        cancelar();
+        if (m_checklist->rol() == rol)
+            cancelar();
+        else
+            refresh();
     } catch (const ApiError &error) {
         qCWarning(lcConferencia).noquote() << "Erro ao finalizar pedido:" << error.message();
         if (toaster)
@@ -534,15 +539,24 @@ void ConferenciaPage::refreshProgress()
     m_tiles->setFixedHeight(std::min(3, (m_producao->rowCount() + perRow - 1) / perRow) * kTileHeight + 8);
     m_pendentesView->setVisible(m_pendentes->rowCount() > 0);
     m_pendentesEmpty->setVisible(m_pendentes->rowCount() == 0);
+    // Nothing pending is not everything checked while pieces are still in production.
+    m_pendentesEmpty->setText(complete ? tr("Todos os itens foram conferidos!")
+                                       : tr("Nenhum item pronto para conferir"));
     m_conferidosView->setVisible(m_conferidos->rowCount() > 0);
     m_conferidosEmpty->setVisible(m_conferidos->rowCount() == 0);
     m_producaoBox->setVisible(m_producao->rowCount() > 0);
     m_producaoTitle->setText(tr("Ainda na Produção (%1)").arg(m_producao->rowCount()));
+    // After the last scan the focus goes to finishing, not to leaving.
+    const bool scanning = m_scan->hasFocus();
+    m_finish->setEnabled(m_permissions->access().canAdd && complete && !m_finishing);
     m_scan->setEnabled(!complete);
+    if (complete && scanning && m_finish->isEnabled())
+        m_finish->setFocus();
+    // Another order cannot be picked while this one is being finished.
+    m_picker->setEnabled(!m_finishing);
     m_footerHint->setText(complete ? QStringLiteral("✓ ") + tr("Conferência concluída!")
                                    : tr("O botão será habilitado após 100% de conferência."));
     m_footerHint->setStyleSheet(complete ? QStringLiteral("color: #10b981; font-weight: 600;") : QString());
     m_cancel->setEnabled(!m_finishing);
     m_finish->setText(m_finishing ? tr("Finalizando...") : QStringLiteral("✓ ") + tr("Finalizar Conferência"));
-    m_finish->setEnabled(m_permissions->access().canAdd && complete && !m_finishing);
 }

@@ -214,6 +214,7 @@ QWidget *PainelProducaoPage::buildLoaded()
     filters->addStretch();
     m_filterHint = new QLabel(tr("Mude de filtro com <b>Alt + 1..6</b>"));
     m_filterHint->setObjectName(QStringLiteral("filterHint"));
+    m_filterHint->setTextFormat(Qt::RichText);
     filters->addWidget(m_filterHint);
     column->addLayout(filters);
 

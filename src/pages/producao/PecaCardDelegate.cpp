@@ -3,6 +3,7 @@
 #include "components/StatusTag.h"
 #include "pages/producao/PecasProducaoModel.h"
 #include "services/Etapas.h"
+#include "services/PedidoCodes.h"
 #include "ui/Theme.h"
 
 #include <QMouseEvent>
@@ -104,7 +105,7 @@ void PecaCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (!marca.isEmpty())
         details << tr("Marca: %1").arg(marca);
     if (!cor.isEmpty())
-        details << tr("Cor: %1").arg(cor);
+        details << tr("Cor: %1").arg(PedidoCodes::corPeca(cor));
     QFont detailFont = option.font;
     detailFont.setPixelSize(13);
     painter->setFont(detailFont);
