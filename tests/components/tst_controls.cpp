@@ -1,6 +1,7 @@
 #include "TaskOutcome.h"
 #include "ThemeFixture.h"
 #include "api/ApiError.h"
+#include "components/AmountReading.h"
 #include "components/CustomSelect.h"
 #include "components/DeleteWithConfirmation.h"
 #include "components/ListShortcuts.h"
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void selectArrowsChangeTheValueWithoutOpening();
     void selectChoosesWithTheMouseAndClosesOutside();
     void selectNearTheBottomOpensAbove();
+    void amountReadingShowsWhatAPointMeant_data();
+    void amountReadingShowsWhatAPointMeant();
     void searchSelectEnterPicksTheHighlightedMatch_data();
     void searchSelectEnterPicksTheHighlightedMatch();
     void statusFilterHints_data();
@@ -152,6 +155,29 @@ void TestControls::selectNearTheBottomOpensAbove()
     m_window->resize(1024, 1000);
     QTRY_VERIFY(!select->popup()->property("above").toBool());
     QCOMPARE(select->popup()->geometry().top(), 648);
+}
+
+void TestControls::amountReadingShowsWhatAPointMeant_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reading"); // empty: nothing shown
+    QTest::newRow("comma") << "12,50" << "";
+    QTest::newRow("thousands and comma") << "1.500,00" << "";
+    QTest::newRow("a point before three digits") << "1.500" << "Lido como R$\u00A01.500,00";
+    QTest::newRow("a decimal point") << "12.5" << "Lido como R$\u00A012,50";
+    QTest::newRow("not an amount") << "12,5,0" << "";
+}
+
+void TestControls::amountReadingShowsWhatAPointMeant()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, reading);
+    auto *field = new QLineEdit(m_window.get());
+    auto *hint = new AmountReading(field, m_window.get());
+    field->show();
+    QTest::keyClicks(field, typed);
+    QCOMPARE(hint->isVisibleTo(m_window.get()), !reading.isEmpty());
+    QCOMPARE(hint->text(), reading);
 }
 
 void TestControls::searchSelectEnterPicksTheHighlightedMatch_data()

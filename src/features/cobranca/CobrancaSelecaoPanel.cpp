@@ -1,5 +1,6 @@
 #include "features/cobranca/CobrancaSelecaoPanel.h"
 
+#include "components/AmountReading.h"
 #include "components/CustomSelect.h"
 #include "components/PhotoWithPlaceholder.h"
 #include "components/StatusTag.h"
@@ -38,6 +39,7 @@ CobrancaSelecaoPanel::CobrancaSelecaoPanel(CobrancaFlow &flow, Theme &theme, QWi
     });
     amountRow->addWidget(m_amount, 1);
     layout->addLayout(amountRow);
+    layout->addWidget(new AmountReading(m_amount, this));
     m_pendingLine = new QLabel(this);
     m_pendingLine->setObjectName(QStringLiteral("muted"));
     layout->addWidget(m_pendingLine);

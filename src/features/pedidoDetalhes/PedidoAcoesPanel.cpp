@@ -1,5 +1,6 @@
 #include "features/pedidoDetalhes/PedidoAcoesPanel.h"
 
+#include "components/AmountReading.h"
 #include "components/CustomSelect.h"
 #include "components/StatusTag.h"
 #include "features/pedidoDetalhes/DetailsKit.h"
@@ -125,6 +126,7 @@ QWidget *PedidoAcoesPanel::buildPaymentCard()
     connect(m_valorPago, &QLineEdit::textEdited, &m_form, &PedidoDetailsForm::setValorPago);
     amountRow->addWidget(m_valorPago, 1);
     amount->addLayout(amountRow);
+    amount->addWidget(new AmountReading(m_valorPago, m_amountArea));
     m_totals = label({}, "muted");
     m_totals->setTextFormat(Qt::RichText);
     amount->addWidget(m_totals);

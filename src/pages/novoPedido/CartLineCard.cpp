@@ -1,5 +1,6 @@
 #include "pages/novoPedido/CartLineCard.h"
 
+#include "components/AmountReading.h"
 #include "components/CustomSelect.h"
 #include "components/PhotoWithPlaceholder.h"
 #include "pages/novoPedido/CartModel.h"
@@ -135,13 +136,15 @@ CartLineCard::CartLineCard(CartModel &cart, Theme &theme, QWidget *parent)
     m_peso = amountField(QStringLiteral("0.000"), false);
     m_pesoBox = labelled(tr("Peso (kg)"), {}, m_peso, this);
     fields->addWidget(m_pesoBox, 2);
-    m_precoKg = amountField(QStringLiteral("0.00"), true);
+    m_precoKg = amountField(QStringLiteral("0,00"), true);
     m_precoKgBox = labelled(tr("R$/kg"), {}, m_precoKg, this);
+    m_precoKgBox->layout()->addWidget(new AmountReading(m_precoKg, m_precoKgBox));
     fields->addWidget(m_precoKgBox, 2);
 
-    m_preco = amountField(QStringLiteral("0.00"), true);
+    m_preco = amountField(QStringLiteral("0,00"), true);
     QWidget *precoBox = labelled(tr("Preço"), QStringLiteral("F4 / TAB"), m_preco, this);
     m_precoLabel = precoBox->findChild<QLabel *>();
+    precoBox->layout()->addWidget(new AmountReading(m_preco, precoBox));
     fields->addWidget(precoBox, 2);
     layout->addLayout(fields);
 

@@ -253,7 +253,8 @@ bool CartModel::commitPrecoKg(int row, const QString &text)
 
 QString CartModel::amountText(Money amount)
 {
-    return amount.toDecimalText();
+    // The form a Brazilian reads and types: "12,50".
+    return amount.toInputText();
 }
 
 QString CartModel::pesoText(qint64 gramas)

@@ -25,7 +25,7 @@ public:
         DescricaoCorRole,
         MarcaRole,
         PrecoRole,     // cents
-        PrecoTextRole, // "12.50"
+        PrecoTextRole, // "12,50"
         PesoTextRole,  // "2.500", empty without a weight
         PrecoKgTextRole, // "10.00", empty without one
         UrlFotoRole,

@@ -41,10 +41,10 @@ QVariant ProductSearch::data(const QModelIndex &index, int role) const
     case CodProdutoRole:
         return result.codProduto;
     case PrecoTextRole:
-        return QString(QStringLiteral("R$ ") + result.preco.toDecimalText());
+        return result.preco.toString();
     case PrecoPadraoTextRole:
         if (m_tabela && result.preco != result.precoPadrao.value_or(Money()))
-            return QString(QStringLiteral("R$ ") + result.precoPadrao.value_or(Money()).toDecimalText());
+            return result.precoPadrao.value_or(Money()).toString();
         return QString();
     case HighlightedRole:
         return index.row() == m_highlighted;

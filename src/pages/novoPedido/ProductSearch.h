@@ -37,7 +37,7 @@ public:
     enum Role
     {
         CodProdutoRole = Qt::UserRole + 1,
-        PrecoTextRole,       // "R$ 12.50"
+        PrecoTextRole,       // "R$ 12,50"
         PrecoPadraoTextRole, // the product's own price, when a table prices it otherwise
         HighlightedRole,
     };

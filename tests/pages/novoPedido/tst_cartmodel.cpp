@@ -103,7 +103,7 @@ void TestCartModel::handTypedLotPriceHoldsUntilWeightOrRateChange()
     // The table's rate per kilogram comes with the lot; a zero rate does not.
     QVERIFY(!cart.line(cart.addLote(Money())).precoKg);
     const int row = cart.addLote(Money::fromCents(1000));
-    QCOMPARE(cart.index(row).data(CartModel::PrecoKgTextRole).toString(), QStringLiteral("10.00"));
+    QCOMPARE(cart.index(row).data(CartModel::PrecoKgTextRole).toString(), QStringLiteral("10,00"));
     QVERIFY(cart.commitPeso(row, QStringLiteral("2,5")));
     QCOMPARE(cart.line(row).preco.cents(), 2500);
     QVERIFY(cart.commitPreco(row, QStringLiteral("20")));
@@ -245,12 +245,12 @@ void TestCartModel::tablePricesAndHighlight()
     QCOMPARE(search.rowCount(), 4);
     QCOMPARE(search.highlighted(), 0);
     // The table's price, struck-through standard price beside it when it differs.
-    QCOMPARE(search.index(0).data(ProductSearch::PrecoTextRole).toString(), QStringLiteral("R$ 9.00"));
-    QCOMPARE(search.index(0).data(ProductSearch::PrecoPadraoTextRole).toString(), QStringLiteral("R$ 12.00"));
-    QCOMPARE(search.index(1).data(ProductSearch::PrecoTextRole).toString(), QStringLiteral("R$ 8.00"));
+    QCOMPARE(search.index(0).data(ProductSearch::PrecoTextRole).toString(), QStringLiteral("R$\u00A09,00"));
+    QCOMPARE(search.index(0).data(ProductSearch::PrecoPadraoTextRole).toString(), QStringLiteral("R$\u00A012,00"));
+    QCOMPARE(search.index(1).data(ProductSearch::PrecoTextRole).toString(), QStringLiteral("R$\u00A08,00"));
     QVERIFY(search.index(1).data(ProductSearch::PrecoPadraoTextRole).toString().isEmpty());
     QVERIFY(search.index(2).data(ProductSearch::PrecoPadraoTextRole).toString().isEmpty());
-    QCOMPARE(search.index(3).data(ProductSearch::PrecoTextRole).toString(), QStringLiteral("R$ 45.00"));
+    QCOMPARE(search.index(3).data(ProductSearch::PrecoTextRole).toString(), QStringLiteral("R$\u00A045,00"));
     search.moveHighlight(10);
     QCOMPARE(search.highlighted(), 3);
     search.moveHighlight(-10);

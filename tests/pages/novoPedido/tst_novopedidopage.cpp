@@ -206,11 +206,11 @@ void TestNovoPedidoPage::takeAnOrderEndToEnd()
     QCOMPARE(page->form().cart().rowCount(), 4);
     QVERIFY(page->warnings().contains(QStringLiteral("Preencha peso e preço/kg dos lotes por peso")));
     CartLineCard *lot = page->cartView()->card(3);
-    QCOMPARE(lot->precoKgField()->text(), QStringLiteral("12.90"));
+    QCOMPARE(lot->precoKgField()->text(), QStringLiteral("12,90"));
     typeInto(lot->pesoField(), QStringLiteral("2,5"));
     QTest::keyClick(lot->pesoField(), Qt::Key_Return);
     QTRY_COMPARE(page->form().cart().line(3).preco.cents(), 3225);
-    QCOMPARE(lot->precoField()->text(), QStringLiteral("32.25"));
+    QCOMPARE(lot->precoField()->text(), QStringLiteral("32,25"));
     QCOMPARE(page->form().cart().total().cents(), 1250 + 5000 + 1250 + 3225);
 
     // Delivered to the customer's address.
