@@ -3,6 +3,7 @@
 #include "platform/KeyValueStore.h"
 
 #include <QHash>
+#include <QStringList>
 
 // Values that last until the program closes.
 class MemoryKeyValueStore final : public KeyValueStore
@@ -11,6 +12,7 @@ public:
     std::optional<QString> value(const QString &key) const override;
     bool setValue(const QString &key, const QString &text) override;
     bool remove(const QString &key) override;
+    QStringList keys() const { return m_values.keys(); }
 
 private:
     QHash<QString, QString> m_values;

@@ -43,6 +43,8 @@ ClienteEditorDialog::ClienteEditorDialog(ClienteService &clientes, TabelaPrecoSe
 {
     setObjectName(QStringLiteral("clienteEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
+    if (options.reporter)
+        m_form->setReporter(*options.reporter);
     setModal(true);
     resize(720, 640);
     const bool editing = options.cliente && options.cliente->codCliente > 0;

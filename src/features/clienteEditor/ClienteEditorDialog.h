@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/OutcomeReporter.h"
 #include "services/Cliente.h"
 
 #include <QCoroTask>
@@ -30,6 +31,8 @@ public:
         std::optional<Cliente> cliente{};
         int initialStep = 1;
         QString prefillNome{};
+        // Tells a save's outcome when the editor is gone by the time the server answers.
+        std::optional<OutcomeReporter> reporter{};
     };
 
     ClienteEditorDialog(ClienteService &clientes, TabelaPrecoService &tabelasPreco, CepService &cep,

@@ -393,13 +393,22 @@ QCoro::Task<bool> ClienteForm::save()
     m_saving = true;
     Q_EMIT changed();
     const Cliente cliente = settled();
+    // The editor may close while the customer is on its way; the outcome
+    // then goes to the reporter.
+    const std::optional<OutcomeReporter> reporter = m_reporter;
+    const auto closed = [&reporter](const QString &text, bool ok) {
+        if (reporter)
+            ok ? reporter->success(text) : reporter->error(text);
+    };
     bool done = false;
     try {
         if (isEditing()) {
             const int cod = m_original->codCliente;
             co_await m_clientes.updateCliente(cod, cliente);
-            if (!self)
+            if (!self) {
+                closed(tr("Cliente atualizado com sucesso"), true);
                 co_return true;
+            }
             Q_EMIT succeeded(tr("Cliente atualizado com sucesso"));
             Cliente fresh = *m_original;
             try {
@@ -412,15 +421,20 @@ QCoro::Task<bool> ClienteForm::save()
             Q_EMIT saved(fresh);
         } else {
             const Cliente created = co_await m_clientes.createCliente(cliente);
-            if (!self)
+            if (!self) {
+                closed(tr("Cliente criado com sucesso"), true);
                 co_return true;
+            }
             Q_EMIT succeeded(tr("Cliente criado com sucesso"));
             Q_EMIT saved(created);
         }
         done = true;
     } catch (const ApiError &error) {
+        const QString message = error.message().isEmpty() ? tr("Erro ao salvar cliente") : error.message();
         if (self)
-            Q_EMIT failed(error.message().isEmpty() ? tr("Erro ao salvar cliente") : error.message());
+            Q_EMIT failed(message);
+        else
+            closed(message, false);
     }
     if (!self)
         co_return done;

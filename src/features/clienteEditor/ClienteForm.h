@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/OutcomeReporter.h"
 #include "services/Cliente.h"
 #include "services/ItemFiltro.h"
 
@@ -58,6 +59,8 @@ public:
 
     ClienteForm(ClienteService &clientes, TabelaPrecoService &tabelas, CepService &cep,
                 QObject *parent = nullptr);
+    // Where a save's outcome goes when the form is gone by the time the server answers.
+    void setReporter(OutcomeReporter reporter) { m_reporter = std::move(reporter); }
 
     // Fills the form as the dialog opens; reads the whole record and the
     // linkable tables.
@@ -133,4 +136,5 @@ private:
     int m_nextAddressId = 1;
     QString m_error;
     QString m_recordError;
+    std::optional<OutcomeReporter> m_reporter;
 };

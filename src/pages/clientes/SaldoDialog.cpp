@@ -153,9 +153,14 @@ void SaldoDialog::refresh()
 QCoro::Task<> SaldoDialog::confirm()
 {
     QPointer<SaldoDialog> self(this);
+    const std::optional<OutcomeReporter> reporter = m_reporter;
     const bool done = co_await m_form->confirm();
-    if (!self)
+    if (!self) {
+        // Closed with its screen while the credit was on its way.
+        if (reporter)
+            done ? reporter->success(tr("Saldo adicionado com sucesso!")) : reporter->error(tr("Erro ao adicionar saldo"));
         co_return;
+    }
     if (done) {
         Q_EMIT added();
         accept();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/OutcomeReporter.h"
 #include "pages/clientes/SaldoForm.h"
 
 #include <QCoroTask>
@@ -22,6 +23,8 @@ public:
                 QWidget *parent = nullptr);
 
     SaldoForm &form() { return *m_form; }
+    // Where the outcome goes when the dialog is gone by the time the server answers.
+    void setReporter(OutcomeReporter reporter) { m_reporter = std::move(reporter); }
 
 Q_SIGNALS:
     void added();
@@ -48,4 +51,5 @@ private:
     QPushButton *m_confirm;
     Spinner *m_busy;
     bool m_putAway = false;
+    std::optional<OutcomeReporter> m_reporter;
 };

@@ -333,6 +333,7 @@ void NovoPedidoPage::openEditor(bool withCliente, int step, const QString &nome)
     }
     options.initialStep = step;
     options.prefillNome = nome;
+    options.reporter = OutcomeReporter(m_context.toaster);
     auto *editor = new ClienteEditorDialog(m_services.clientes, m_services.tabelasPreco, m_services.cep,
                                            m_context.theme, options, this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
@@ -361,16 +362,24 @@ QCoro::Task<> NovoPedidoPage::save()
     if (!m_form->canSave())
         co_return;
     QPointer<NovoPedidoPage> self(this);
+    // The screen may close while the order is on its way: what the answer
+    // needs then is taken now.
+    const OutcomeReporter reporter(m_context.toaster);
+    const PedidoDraftKeeper::Copies drafts = m_drafts->copies();
     try {
         const Pedido pedido = co_await m_form->save();
-        if (!self)
+        if (!self) {
+            // Leaving wrote the order on this machine: it is saved, so it goes.
+            PedidoDraftKeeper::forget(drafts, true);
+            reporter.success(tr("Pedido ROL #%1 registrado.").arg(pedido.rol));
             co_return;
+        }
         m_drafts->forget(true);
         picker()->setSelection({}, {});
         showRegistered(pedido);
     } catch (const ApiError &error) {
-        if (self)
-            m_context.toaster.error(error.message());
+        // The order typed stays on this machine, written when the screen closed.
+        reporter.error(error.message());
     }
 }
 
@@ -477,8 +486,10 @@ QCoro::Task<> NovoPedidoPage::attachPhoto(QString lineId, QString path)
         reporter.error(tr("Erro ao enviar imagem"));
         co_return;
     }
-    if (!self)
+    if (!self) {
+        reporter.error(tr("Imagem enviada, mas o pedido em edição foi fechado antes de recebê-la."));
         co_return;
+    }
     reporter.success(tr("Imagem enviada!"));
     const int row = rowOf(lineId);
     if (row >= 0)

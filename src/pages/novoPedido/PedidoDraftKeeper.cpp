@@ -252,16 +252,27 @@ void PedidoDraftKeeper::forget(bool deleteOnServer)
 {
     ++m_epoch;
     m_timer.stop();
-    const std::optional<int> id = m_id;
-    dropIds();
-    m_local.remove(m_localKey);
-    if (deleteOnServer && id) {
+    const Copies kept = copies();
+    m_id.reset();
+    forget(kept, deleteOnServer);
+}
+
+PedidoDraftKeeper::Copies PedidoDraftKeeper::copies() const
+{
+    return {&m_drafts, &m_local, m_idKey, m_localKey, m_id};
+}
+
+void PedidoDraftKeeper::forget(const Copies &copies, bool deleteOnServer)
+{
+    copies.local->remove(copies.idKey);
+    copies.local->remove(copies.localKey);
+    if (deleteOnServer && copies.id) {
         [](PedidoDraftService &drafts, int stale) -> QCoro::Task<> {
             try {
                 co_await drafts.deleteDraft(stale);
             } catch (const ApiError &) {
             }
-        }(m_drafts, *id);
+        }(*copies.drafts, *copies.id);
     }
 }
 

@@ -31,6 +31,18 @@ public:
                       const QString &owner = {}, QObject *parent = nullptr);
 
     const QString &idKey() const { return m_idKey; }
+    // Where the unfinished order is kept, for forgetting it once the keeper
+    // is gone: an order saved after its screen closed leaves no copy behind.
+    struct Copies
+    {
+        PedidoDraftService *drafts;
+        KeyValueStore *local;
+        QString idKey;
+        QString localKey;
+        std::optional<int> id;
+    };
+    Copies copies() const;
+    static void forget(const Copies &copies, bool deleteOnServer);
     const QString &localKey() const { return m_localKey; }
 
     void setSaveDelay(int ms) { m_timer.setInterval(ms); }

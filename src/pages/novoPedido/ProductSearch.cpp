@@ -145,6 +145,8 @@ QCoro::Task<> ProductSearch::searchCatalogue()
         if (const std::optional<int> code = productCode(text)) {
             try {
                 const Produto produto = co_await m_produtos.getProdutoById(*code);
+                if (!self)
+                    co_return;
                 if (produto.codProduto > 0)
                     found.append(fromProduto(produto.codProduto, produto.desProduto, produto.precoPadrao));
                 done = true;
@@ -154,6 +156,8 @@ QCoro::Task<> ProductSearch::searchCatalogue()
         }
         if (!done && self) {
             const QList<Produto> produtos = co_await m_produtos.searchProdutos(text);
+            if (!self)
+                co_return;
             for (const Produto &produto : produtos)
                 found.append(fromProduto(produto.codProduto, produto.desProduto, produto.precoPadrao));
         }

@@ -1,0 +1,260 @@
+#include "ApiFixture.h"
+#include "FrameFixture.h"
+#include "OrderSeed.h"
+#include "ReferenceServer.h"
+#include "app/PageHost.h"
+#include "components/CustomSelect.h"
+#include "components/NotificationStore.h"
+#include "features/clienteEditor/ClienteEditorDialog.h"
+#include "features/clienteEditor/ClienteForm.h"
+#include "features/cobranca/CobrancaModal.h"
+#include "features/pedidoDetalhes/PedidoDetailsDialog.h"
+#include "pages/novoPedido/CartView.h"
+#include "pages/novoPedido/NovoPedidoForm.h"
+#include "pages/novoPedido/NovoPedidoPage.h"
+#include "pages/novoPedido/PedidoDraftKeeper.h"
+#include "pages/novoPedido/PedidoRegistradoModal.h"
+#include "pages/pedidos/PedidosPage.h"
+#include "services/PagamentoService.h"
+#include "services/PedidoService.h"
+
+#include <QImage>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+// A write whose screen goes away while the server has it: the dialog is
+// closed, the user leaves the screen, signs out, or the interface restarts.
+// Whatever happens, nothing reads freed memory (the suite runs under
+// AddressSanitizer) and the outcome is told exactly once.
+class TestOutcomesAfterClose : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void writeAnsweredAfterItsScreenWent_data();
+    void writeAnsweredAfterItsScreenWent();
+
+private:
+    enum class Writer { Order, CashPayment, DetailsSave, Customer, Photo };
+    enum class Way { CloseDialog, LeaveScreen, SignOut, Restart };
+
+    NovoPedidoPage *openEntry(FrameFixture &fixture);
+    // Brings the writer to the moment before its request; returns the
+    // button or call that sends it.
+    std::function<void()> prepare(FrameFixture &fixture, Writer writer, QPointer<QWidget> &dialog);
+    static void goAway(FrameFixture &fixture, Way way, QWidget *dialog);
+
+    std::unique_ptr<ReferenceServer> m_server;
+    std::unique_ptr<ApiFixture> m_api;
+    int m_codCliente = 0;
+    int m_codProduto = 0;
+    QTemporaryDir m_files;
+};
+
+void TestOutcomesAfterClose::initTestCase()
+{
+    m_server = std::make_unique<ReferenceServer>();
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
+    m_api = std::make_unique<ApiFixture>(m_server->baseUrl());
+    QVERIFY(m_api->session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    OrderSeed seed(*m_api);
+    m_codCliente = seed.codCliente;
+    m_codProduto = seed.codProduto;
+    QVERIFY(m_codCliente > 0 && m_codProduto > 0);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(m_files.filePath(QStringLiteral("peca.png"))));
+}
+
+void TestOutcomesAfterClose::writeAnsweredAfterItsScreenWent_data()
+{
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<int>("way");
+    const QList<std::pair<Writer, const char *>> writers{{Writer::Order, "order"},
+                                                         {Writer::CashPayment, "cash payment"},
+                                                         {Writer::DetailsSave, "details save"},
+                                                         {Writer::Customer, "new customer"},
+                                                         {Writer::Photo, "piece photo"}};
+    const QList<std::pair<Way, const char *>> ways{{Way::CloseDialog, "dialog closed"},
+                                                   {Way::LeaveScreen, "screen left"},
+                                                   {Way::SignOut, "signed out"},
+                                                   {Way::Restart, "restarted"}};
+    for (const auto &[writer, writerName] : writers) {
+        for (const auto &[way, wayName] : ways) {
+            // The order and the photo are written by the screen itself.
+            if (way == Way::CloseDialog && (writer == Writer::Order || writer == Writer::Photo))
+                continue;
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(writerName), QLatin1String(wayName))))
+                << int(writer) << int(way);
+        }
+    }
+}
+
+NovoPedidoPage *TestOutcomesAfterClose::openEntry(FrameFixture &fixture)
+{
+    fixture.shell()->pageHost().show(QStringLiteral("Novo Pedido"));
+    if (!QTest::qWaitFor([&] { return fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage")) != nullptr; }))
+        return nullptr;
+    NovoPedidoPage *page = fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage"));
+    // Whatever an earlier case left on the server is not offered here.
+    QTest::qWaitFor([page] { return !page->drafts().isLoading(); }, 10000);
+    if (page->drafts().offer())
+        QCoro::waitFor(page->drafts().decline());
+    page->pickCliente(m_codCliente);
+    if (!QTest::qWaitFor([page] { return page->form().canAddProducts(); }, 10000))
+        return nullptr;
+    QLineEdit *search = page->cartView()->searchField();
+    search->setFocus();
+    QTest::keyClicks(search, QString::number(m_codProduto));
+    QTest::keyClick(search, Qt::Key_Return);
+    if (!QTest::qWaitFor([page] { return page->form().cart().rowCount() == 1; }, 10000))
+        return nullptr;
+    return page;
+}
+
+std::function<void()> TestOutcomesAfterClose::prepare(FrameFixture &fixture, Writer writer, QPointer<QWidget> &dialog)
+{
+    switch (writer) {
+    case Writer::Order: {
+        NovoPedidoPage *page = openEntry(fixture);
+        if (!page)
+            return {};
+        return [page] { QTest::mouseClick(page->saveButton(), Qt::LeftButton); };
+    }
+    case Writer::Photo: {
+        NovoPedidoPage *page = openEntry(fixture);
+        if (!page)
+            return {};
+        const QString line = page->form().cart().line(0).id;
+        const QString path = m_files.filePath(QStringLiteral("peca.png"));
+        return [page, line, path] { page->attachPhoto(line, path); };
+    }
+    case Writer::Customer: {
+        NovoPedidoPage *page = openEntry(fixture);
+        if (!page)
+            return {};
+        QToolButton *novo = nullptr;
+        for (QToolButton *button : page->findChildren<QToolButton *>()) {
+            if (button->toolTip() == QStringLiteral("Novo cliente"))
+                novo = button;
+        }
+        if (!novo)
+            return {};
+        QTest::mouseClick(novo, Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return page->findChild<ClienteEditorDialog *>() != nullptr; }))
+            return {};
+        auto *editor = page->findChild<ClienteEditorDialog *>();
+        dialog = editor;
+        editor->form().setField(ClienteForm::Field::Nome,
+                                QStringLiteral("Cliente Fechado %1").arg(QDateTime::currentMSecsSinceEpoch() % 100000));
+        return [editor] { editor->form().save(); };
+    }
+    case Writer::CashPayment: {
+        NovoPedidoPage *page = openEntry(fixture);
+        if (!page)
+            return {};
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([page] { return page->registeredDialog() != nullptr; }, 10000))
+            return {};
+        QTest::mouseClick(page->registeredDialog()->findChild<QPushButton *>(QStringLiteral("cobrarCliente")),
+                          Qt::LeftButton);
+        auto *modal = fixture.window().findChild<CobrancaModal *>();
+        if (!modal || !QTest::qWaitFor([modal] { return !modal->flow().isLoading(); }, 10000))
+            return {};
+        dialog = modal;
+        modal->flow().chooseMethod(FormaPagamento::Dinheiro);
+        modal->flow().continueWithMethod();
+        return [modal] { modal->flow().confirmManual(); };
+    }
+    case Writer::DetailsSave: {
+        const int rol = OrderSeed(*m_api).create({Money::fromCents(2500)});
+        fixture.shell()->pageHost().show(QStringLiteral("Pedidos"));
+        if (!QTest::qWaitFor([&] { return fixture.find<PedidosPage>(QStringLiteral("pedidosPage")) != nullptr; }))
+            return {};
+        auto *page = fixture.find<PedidosPage>(QStringLiteral("pedidosPage"));
+        PedidoDetailsDialog *details = page->openDetails(QJsonObject{{QStringLiteral("rol"), rol}});
+        if (!details || !QTest::qWaitFor([details] { return details->form().pedido() && !details->form().isLoading(); },
+                                         10000))
+            return {};
+        dialog = details;
+        details->form().setNovaSituacaoPagamento(QStringLiteral("C"));
+        return [details] { details->form().save(); };
+    }
+    }
+    return {};
+}
+
+void TestOutcomesAfterClose::goAway(FrameFixture &fixture, Way way, QWidget *dialog)
+{
+    switch (way) {
+    case Way::CloseDialog:
+        if (auto *modal = qobject_cast<QDialog *>(dialog))
+            modal->reject();
+        break;
+    case Way::LeaveScreen:
+        fixture.shell()->pageHost().show(QStringLiteral("Clientes"));
+        break;
+    case Way::SignOut:
+        fixture.services().auth.logout();
+        break;
+    case Way::Restart:
+        fixture.host().restart();
+        break;
+    }
+}
+
+void TestOutcomesAfterClose::writeAnsweredAfterItsScreenWent()
+{
+    QFETCH(int, writer);
+    QFETCH(int, way);
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    QPointer<QWidget> dialog;
+    const std::function<void()> send = prepare(fixture, Writer(writer), dialog);
+    QVERIFY(send);
+
+    // Every message told from here on, whether the window still shows it or
+    // it only reaches the notification list.
+    QList<Notification> told;
+    NotificationStore &notifications = fixture.services().notifications;
+    QSet<QString> seen;
+    for (const Notification &before : notifications.notifications())
+        seen.insert(before.id);
+    QObject::connect(&notifications, &NotificationStore::changed, &notifications, [&] {
+        for (const Notification &entry : notifications.notifications()) {
+            if (!seen.contains(entry.id)) {
+                seen.insert(entry.id);
+                told.append(entry);
+            }
+        }
+    });
+
+    send();
+    goAway(fixture, Way(way), dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 10000);
+    // Time for a second telling, if there were one.
+    QTest::qWait(300);
+    QStringList lines;
+    for (const Notification &entry : std::as_const(told))
+        lines << entry.type + QStringLiteral(": ") + entry.message;
+    QVERIFY2(told.size() == 1, qPrintable(lines.join(QLatin1Char('\n'))));
+    // Signing out races the write to the server, which may refuse it then; a
+    // photo whose order is gone has nowhere to go. Otherwise it was saved.
+    const bool succeeded = told.first().type == QLatin1String("success");
+    const bool mustSucceed = Way(way) != Way::SignOut &&
+                             !(Writer(writer) == Writer::Photo && Way(way) != Way::CloseDialog);
+    if (mustSucceed)
+        QVERIFY2(succeeded, qPrintable(lines.join(QLatin1Char('\n'))));
+    // An order saved with its screen gone leaves no unfinished copy to offer again.
+    if (Writer(writer) == Writer::Order && succeeded) {
+        for (const QString &key : fixture.storage().keys())
+            QVERIFY2(!key.startsWith(PedidoDraftKeeper::kLocalKey), qPrintable(key));
+    }
+}
+
+QTEST_MAIN(TestOutcomesAfterClose)
+#include "tst_outcomesafterclose.moc"
