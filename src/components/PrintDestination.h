@@ -12,6 +12,9 @@ class QWidget;
 // when the user gave up.
 using PrintDestination = std::function<bool(QPrinter &printer, QWidget *parent)>;
 
+// How a print ended: a destination the user gave up on is no failure.
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
 namespace PrintDestinations {
 PrintDestination systemDialog(const QString &title);
 PrintDestination pdfFile(const QString &path);

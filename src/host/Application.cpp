@@ -4,6 +4,7 @@
 #include "host/AppIdentity.h"
 #include "host/InterfaceHost.h"
 #include "host/MainWindow.h"
+#include "host/QtTranslations.h"
 #include "host/SpinWellApplication.h"
 
 #include <cstdio>
@@ -15,6 +16,8 @@ int run(int argc, char **argv)
 {
     SpinWellApplication application(argc, argv);
     AppIdentity::apply(application);
+    if (!QtTranslations::install(application))
+        std::fprintf(stderr, "spinwell: Qt's pt-BR translations not found; its own dialogs stay in English\n");
 
     std::unique_ptr<AppContext> context;
     try {

@@ -1,5 +1,6 @@
 #include "platform/AppResources.h"
 #include "host/MainWindow.h"
+#include "host/QtTranslations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void editCommandsActOnTheFocusedField();
     void closingTheWindowEndsTheProgram();
     void embeddedResourcesAreFoundAndMissingOnesAreNot();
+    void qtsOwnDialogsSpeakPortuguese();
 
 private:
     static QAction *actionNamed(const MainWindow &window, const QString &text);
@@ -126,6 +128,13 @@ void TestMainWindow::embeddedResourcesAreFoundAndMissingOnesAreNot()
     QVERIFY(AppResources::exists(QStringLiteral(":/icons/lock.svg")));
     QVERIFY(!AppResources::read(QStringLiteral(":/spinwell/missing.png")));
     QVERIFY(!AppResources::read(QStringLiteral("/etc/passwd")));
+}
+
+void TestMainWindow::qtsOwnDialogsSpeakPortuguese()
+{
+    QVERIFY(QtTranslations::install(*qApp));
+    QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Salvar"));
 }
 
 QTEST_MAIN(TestMainWindow)

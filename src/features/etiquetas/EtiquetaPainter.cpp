@@ -6,6 +6,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
+
+#include <cmath>
 
 namespace EtiquetaPainter {
 
@@ -95,6 +98,29 @@ double drawFooter(QPainter &painter, const EtiquetaPedido &label, const Etiqueta
     return ruleY;
 }
 
+// Thermal printers print whole dots: a module of 1.2 dots comes out as bars
+// of one and two dots, which scanners misread. Each module is a whole number
+// of the device's dots (never wider than the label), drawn without
+// antialiasing, so every bar of one width has the same width on paper.
+void drawBars(QPainter &painter, const Code128 &code, const EtiquetaFormato &format, const QRectF &inner,
+              double barsTop)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    const double dotsPerPx = toDevice.m11();
+    const double widest = qMin(format.barraPx, inner.width() / code.modules()) * dotsPerPx;
+    const int module = qMax(1, int(std::floor(widest + 1e-6)));
+    const QPointF topCentre = toDevice.map(QPointF(inner.center().x(), barsTop));
+    const int left = qRound(topCentre.x() - double(module) * code.modules() / 2);
+    const int top = qRound(topCentre.y());
+    const int height = qRound(format.alturaBarrasPx * toDevice.m22());
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const Code128::Bar &bar : code.bars())
+        painter.fillRect(QRect(left + bar.start * module, top, bar.width * module, height), Qt::black);
+    painter.restore();
+}
+
 // Draws the bars and their text, centred, with the text's bottom at bottom.
 // Returns the top of the bars.
 double drawBarcode(QPainter &painter, const QString &text, const EtiquetaFormato &format, const QRectF &inner,
@@ -105,14 +131,8 @@ double drawBarcode(QPainter &painter, const QString &text, const EtiquetaFormato
     const double barsBottom = bottom - textHeight - 2;
     const double barsTop = barsBottom - format.alturaBarrasPx;
     const Code128 code = Code128::encode(text);
-    if (code.isValid()) {
-        // Never wider than the label: the module narrows when it must.
-        const double module = qMin(format.barraPx, inner.width() / code.modules());
-        const double left = inner.center().x() - module * code.modules() / 2;
-        for (const Code128::Bar &bar : code.bars())
-            painter.fillRect(QRectF(left + bar.start * module, barsTop, bar.width * module, format.alturaBarrasPx),
-                             Qt::black);
-    }
+    if (code.isValid())
+        drawBars(painter, code, format, inner, barsTop);
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(QRectF(inner.left(), barsBottom + 2, inner.width(), textHeight), Qt::AlignCenter, text);

@@ -19,10 +19,16 @@ Result print(const QList<EtiquetaPedido> &labels, const EtiquetaFormato &format,
     printer.setFullPage(true);
     const QPageSize page(QSizeF(format.larguraMm, format.alturaMm), QPageSize::Millimeter,
                          QStringLiteral("Etiqueta %1").arg(format.descricao), QPageSize::ExactMatch);
-    if (!printer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter)))
+    const QPageLayout layout(page, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+    if (!printer.setPageLayout(layout))
         return {Outcome::Failed, QStringLiteral("the printer refused a %1 page").arg(format.descricao)};
     if (!destination(printer, parent))
         return {Outcome::Cancelled, {}};
+    // The print dialog leaves the paper it defaults to (Letter, A4): a label
+    // printer gets pages of exactly the label's size whatever was chosen there.
+    printer.setFullPage(true);
+    if (!printer.setPageLayout(layout))
+        return {Outcome::Failed, QStringLiteral("the printer refused a %1 page").arg(format.descricao)};
 
     QPainter painter;
     if (!painter.begin(&printer))

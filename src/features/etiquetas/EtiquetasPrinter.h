@@ -12,7 +12,7 @@ class QWidget;
 // of the label's size, with no page margin.
 namespace EtiquetasPrinter {
 
-enum class Outcome { Printed, Cancelled, Failed };
+using Outcome = PrintOutcome;
 
 struct Result
 {

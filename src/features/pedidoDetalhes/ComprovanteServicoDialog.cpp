@@ -131,7 +131,12 @@ void ComprovanteServicoDialog::print()
     const QString html = receipt.html(ServiceReceipt::Kind::Printed, m_now());
     // A moment for the window to settle before the system dialog takes over.
     m_schedule(500, this, [this, html, title = receipt.title()] {
-        if (!ReceiptPrinter::print(html, title, m_destination, this)) {
+        const PrintOutcome outcome = ReceiptPrinter::print(html, title, m_destination, this);
+        if (outcome == PrintOutcome::Cancelled) {
+            setState(State::Idle);
+            return;
+        }
+        if (outcome == PrintOutcome::Failed) {
             qCWarning(lcReceipt) << "Erro ao imprimir:" << title;
             setState(State::Error);
             return;
@@ -153,7 +158,7 @@ bool ComprovanteServicoDialog::saveAsPdf()
         path += QStringLiteral(".pdf");
     const ServiceReceipt receipt(m_pedido, m_empresa);
     const bool saved = ReceiptPrinter::print(receipt.html(ServiceReceipt::Kind::Printed, m_now()), receipt.title(),
-                                             PrintDestinations::pdfFile(path), this);
+                                             PrintDestinations::pdfFile(path), this) == PrintOutcome::Printed;
     if (!saved) {
         qCWarning(lcReceipt) << "Erro ao salvar PDF:" << path;
         setState(State::Error);

@@ -13,7 +13,7 @@ namespace {
 constexpr double kPxPerMm = 96.0 / 25.4;
 } // namespace
 
-bool print(const QString &html, const QString &title, const PrintDestination &destination, QWidget *parent)
+PrintOutcome print(const QString &html, const QString &title, const PrintDestination &destination, QWidget *parent)
 {
     QTextDocument document;
     document.setDocumentMargin(0);
@@ -24,20 +24,25 @@ bool print(const QString &html, const QString &title, const PrintDestination &de
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
-    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(paperWidthMm, lengthMm), QPageSize::Millimeter,
-                                                QStringLiteral("Bobina 80 mm"), QPageSize::ExactMatch),
-                                      QPageLayout::Portrait,
-                                      QMarginsF(innerMarginMm, innerMarginMm, innerMarginMm, innerMarginMm),
-                                      QPageLayout::Millimeter));
+    const QPageLayout layout(QPageSize(QSizeF(paperWidthMm, lengthMm), QPageSize::Millimeter,
+                                       QStringLiteral("Bobina 80 mm"), QPageSize::ExactMatch),
+                             QPageLayout::Portrait,
+                             QMarginsF(innerMarginMm, innerMarginMm, innerMarginMm, innerMarginMm),
+                             QPageLayout::Millimeter);
+    printer.setPageLayout(layout);
     if (!destination(printer, parent))
-        return false;
+        return PrintOutcome::Cancelled;
+    // Whatever paper the print dialog left chosen, the roll gets its 80 mm.
+    printer.setFullPage(false);
+    if (!printer.setPageLayout(layout))
+        return PrintOutcome::Failed;
     QPainter painter;
     if (!painter.begin(&printer))
-        return false;
+        return PrintOutcome::Failed;
     const double scale = printer.resolution() / 96.0;
     painter.scale(scale, scale);
     document.drawContents(&painter);
-    return painter.end();
+    return painter.end() ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
 } // namespace ReceiptPrinter

@@ -13,8 +13,7 @@ namespace ReceiptPrinter {
 inline constexpr double paperWidthMm = 80.0;
 inline constexpr double innerMarginMm = 8.0;
 
-// Lays the HTML out on the paper and prints it; false when the destination
-// refused or nothing could be printed.
-bool print(const QString &html, const QString &title, const PrintDestination &destination, QWidget *parent);
+// Lays the HTML out on the paper and prints it.
+PrintOutcome print(const QString &html, const QString &title, const PrintDestination &destination, QWidget *parent);
 
 } // namespace ReceiptPrinter

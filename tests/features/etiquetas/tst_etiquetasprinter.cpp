@@ -1,4 +1,9 @@
+#include "features/etiquetas/EtiquetaPainter.h"
 #include "features/etiquetas/EtiquetasPrinter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
 
 #include <QJsonDocument>
 #include <QProcess>
@@ -16,6 +21,8 @@ private Q_SLOTS:
     void onePagePerLabel_data();
     void onePagePerLabel();
     void cancelledPrintPrintsNothing();
+    void barsAreWholeDotsOnAThermalPrinter_data();
+    void barsAreWholeDotsOnAThermalPrinter();
 
 private:
     static QString run(const QString &program, const QStringList &arguments);
@@ -63,8 +70,18 @@ void TestEtiquetasPrinter::onePagePerLabel()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("etiquetas.pdf"));
     const QList<EtiquetaPedido> labels = threePieces();
+    // The printer as the system print dialog leaves it: its default paper,
+    // with margins, and the file the user chose.
+    const PrintDestination likeTheDialog = [pdf](QPrinter &printer, QWidget *) {
+        printer.setFullPage(false);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
     const auto result = EtiquetasPrinter::print(labels, EtiquetaFormato::of(EtiquetaFormato::Tamanho(size)),
-                                                PrintDestinations::pdfFile(pdf), nullptr);
+                                                likeTheDialog, nullptr);
     QCOMPARE(result.outcome, EtiquetasPrinter::Outcome::Printed);
 
     const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
@@ -103,6 +120,70 @@ void TestEtiquetasPrinter::cancelledPrintPrintsNothing()
     const auto result = EtiquetasPrinter::print(threePieces(), EtiquetaFormato::of(EtiquetaFormato::Tamanho::Media),
                                                 [](QPrinter &, QWidget *) { return false; }, nullptr);
     QCOMPARE(result.outcome, EtiquetasPrinter::Outcome::Cancelled);
+}
+
+void TestEtiquetasPrinter::barsAreWholeDotsOnAThermalPrinter_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("203 dpi") << 203;
+    QTest::newRow("300 dpi") << 300;
+}
+
+void TestEtiquetasPrinter::barsAreWholeDotsOnAThermalPrinter()
+{
+    QFETCH(int, dpi);
+    const EtiquetaFormato format = EtiquetaFormato::of(EtiquetaFormato::Tamanho::Pequena);
+    const EtiquetaPedido label = threePieces().first();
+    const QSizeF px = EtiquetaPainter::sizePx(format);
+    const double scale = dpi / 96.0;
+    QImage dots(qCeil(px.width() * scale), qCeil(px.height() * scale), QImage::Format_RGB32);
+    dots.fill(Qt::white);
+    {
+        QPainter painter(&dots);
+        painter.scale(scale, scale);
+        EtiquetaPainter::paint(painter, label, format, EtiquetaPainter::Medium::Print);
+    }
+    // Every run across the bars is black or white, never grey, and as wide
+    // as a whole number of the narrowest bar.
+    // Inside the label's margin, away from its border.
+    const int from = qCeil(format.margemMm * dpi / 25.4);
+    const int to = dots.width() - from;
+    int barsRow = -1;
+    QList<int> runs;
+    for (int y = dots.height() / 2; y < dots.height() && barsRow < 0; ++y) {
+        QList<int> found;
+        int run = 0;
+        bool black = false;
+        for (int x = from; x < to; ++x) {
+            const bool dark = qGray(dots.pixel(x, y)) < 128;
+            if (dark == black) {
+                ++run;
+                continue;
+            }
+            if (black)
+                found << run;
+            black = dark;
+            run = 1;
+        }
+        if (found.size() >= 20) {
+            barsRow = y;
+            runs = found;
+        }
+    }
+    QVERIFY(barsRow >= 0);
+    for (int x = from; x < to; ++x) {
+        const int gray = qGray(dots.pixel(x, barsRow));
+        QVERIFY2(gray == 0 || gray == 255, qPrintable(QStringLiteral("grey %1 at %2").arg(gray).arg(x)));
+    }
+    const int module = *std::min_element(runs.begin(), runs.end());
+    for (int run : std::as_const(runs))
+        QVERIFY2(run % module == 0, qPrintable(QStringLiteral("bar of %1 dots, module %2").arg(run).arg(module)));
+
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("etiqueta.png"));
+    QVERIFY(dots.save(png));
+    QCOMPARE(run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png}).trimmed(),
+             label.codigoBarras());
 }
 
 QTEST_MAIN(TestEtiquetasPrinter)

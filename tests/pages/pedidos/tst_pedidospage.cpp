@@ -18,10 +18,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QToolButton>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 // The order list end to end on the real frame against the reference server.
 class TestPedidosPage : public QObject
@@ -165,9 +167,19 @@ void TestPedidosPage::findHandOutAndPrintAnOrder()
     QTRY_VERIFY_WITH_TIMEOUT(receipt->companyLoaded(), 10000);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("recibo.pdf"));
-    receipt->setDestination(PrintDestinations::pdfFile(pdf));
     receipt->setScheduler([](int, QObject *context, std::function<void()> callback) {
         QMetaObject::invokeMethod(context, std::move(callback), Qt::QueuedConnection);
+    });
+    // The print dialog given up on: back to idle, no error.
+    receipt->setDestination([](QPrinter &, QWidget *) { return false; });
+    QTest::mouseClick(receipt->findChild<QPushButton *>(QStringLiteral("printReceipt")), Qt::LeftButton);
+    QTRY_COMPARE(receipt->state(), ComprovanteServicoDialog::State::Idle);
+    // The paper the print dialog left chosen gives way to the 80 mm roll.
+    receipt->setDestination([pdf](QPrinter &printer, QWidget *) {
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
     });
     QTest::mouseClick(receipt->findChild<QPushButton *>(QStringLiteral("printReceipt")), Qt::LeftButton);
     QTRY_VERIFY(receipt->state() == ComprovanteServicoDialog::State::Idle
