@@ -82,10 +82,19 @@ struct SpinWellServer::Parts
 SpinWellServer::SpinWellServer(ServerConfig config, const Clock &clock)
     : m_config(std::move(config))
     , m_clock(clock)
+    , m_parts(std::make_unique<Parts>(m_config, m_clock))
 {
 }
 
 SpinWellServer::~SpinWellServer() = default;
+
+bool SpinWellServer::bind(QString *error)
+{
+    if (!m_parts->http.bind(m_config.host.toStdString(), m_config.port, error))
+        return false;
+    m_port = m_parts->http.port();
+    return true;
+}
 
 bool SpinWellServer::open(QString *error)
 {
@@ -93,7 +102,6 @@ bool SpinWellServer::open(QString *error)
         *error = QStringLiteral("cannot create the upload directory %1").arg(m_config.filesDirectory);
         return false;
     }
-    m_parts = std::make_unique<Parts>(m_config, m_clock);
     if (!m_parts->database.open(error))
         return false;
 
@@ -114,14 +122,6 @@ bool SpinWellServer::open(QString *error)
     m_parts->pagamentos.registerRoutes(router);
     m_parts->drafts.registerRoutes(router);
     m_parts->dashboard.registerRoutes(router);
-    return true;
-}
-
-bool SpinWellServer::bind(QString *error)
-{
-    if (!m_parts->http.bind(m_config.host.toStdString(), m_config.port, error))
-        return false;
-    m_port = m_parts->http.port();
     return true;
 }
 

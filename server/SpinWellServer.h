@@ -37,11 +37,12 @@ public:
     SpinWellServer(ServerConfig config, const Clock &clock);
     ~SpinWellServer();
 
-    // Opens and migrates the database and prepares the upload directory.
-    bool open(QString *error);
-    // Binds the listening socket; port() is known afterwards.
+    // Binds the listening socket; port() is known afterwards. Comes first,
+    // so that a server that cannot serve leaves the database alone.
     bool bind(QString *error);
     int port() const;
+    // Opens and migrates the database and prepares the upload directory.
+    bool open(QString *error);
     // Serves until stop() is called (from any thread).
     void run();
     // Ends run(), from any thread; called before run(), run() returns at once.

@@ -29,7 +29,7 @@ TestServer::TestServer(SessionLifetimes lifetimes, HttpLimits limits, const QStr
     config.limits = limits;
     m_server = std::make_unique<SpinWellServer>(config, m_clock);
     QString error;
-    if (!m_server->open(&error) || !m_server->bind(&error))
+    if (!m_server->bind(&error) || !m_server->open(&error))
         qFatal("test server cannot start: %s", qPrintable(error));
     {
         auto lease = m_server->database().lease();
