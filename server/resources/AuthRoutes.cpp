@@ -110,9 +110,9 @@ void AuthRoutes::registerRoutes(Router &router)
         const QString address = QString::fromStdString(req.remote_addr);
         if (const qint64 wait = m_throttle.secondsToWait(account, address); wait > 0)
             throw HttpError(
-                429, QStringLiteral(
-                         "Muitas tentativas de login sem sucesso. Aguarde %1 segundos e tente novamente.")
-                         .arg(wait));
+                429, QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde %1 %2 e tente novamente.")
+                         .arg(wait)
+                         .arg(wait == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos")));
 
         const std::optional<StoredUser> user = findUser(m_database, companyCode, username);
         const bool passwordMatches =

@@ -9,6 +9,10 @@
 
 #include <QTest>
 
+namespace {
+const QString kTooMany = QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde %1 e tente novamente.");
+} // namespace
+
 class TstServerAuth : public QObject
 {
     Q_OBJECT
@@ -190,7 +194,7 @@ void TstServerAuth::repeatedFailuresAreSlowedDown()
     const ApiResult locked =
         client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword);
     QCOMPARE(locked.status, 429);
-    QVERIFY(locked.message().contains(QStringLiteral("Aguarde")));
+    QCOMPARE(locked.message(), kTooMany.arg(QStringLiteral("1 segundo")));
     // Other accounts are not held back.
     QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status,
              200);
