@@ -2,6 +2,7 @@
 
 #include "auth/AccessPolicy.h"
 #include "auth/LoginThrottle.h"
+#include "auth/PasswordHashPool.h"
 #include "http/HttpServer.h"
 #include "http/RouteTable.h"
 #include "http/Router.h"
@@ -31,11 +32,11 @@ struct SpinWellServer::Parts
         : database(config.databasePath)
         , hasher(config.passwordStrength)
         , sessions(database, clock, config.lifetimes)
-        , throttle(database, clock)
+        , throttle(database, clock, config.signIns)
         , policy(database)
         , http(routes, config.limits)
         , router(routes, database, sessions, policy)
-        , auth(database, hasher, sessions, throttle, config.secureCookies)
+        , auth(database, hasher, sessions, throttle, hashing, config.secureCookies)
         , clientes(database)
         , credit(database, clock)
         , produtos(database)
@@ -50,6 +51,7 @@ struct SpinWellServer::Parts
         , pagamentos(database, clock, config.pixApprovalSeconds)
         , drafts(database, clock)
         , dashboard(database, clock)
+        , hashing(config.signIns.hashThreads, config.signIns.hashWaiting)
     {
     }
 
@@ -77,6 +79,9 @@ struct SpinWellServer::Parts
     PagamentosRoutes pagamentos;
     PedidoDraftsRoutes drafts;
     DashboardRoutes dashboard;
+    // Last, so that it ends first: its work still running uses the parts
+    // above, and answers through connections the HTTP server keeps.
+    PasswordHashPool hashing;
 };
 
 SpinWellServer::SpinWellServer(ServerConfig config, const Clock &clock)
@@ -153,4 +158,9 @@ Database &SpinWellServer::database()
 const PasswordHasher &SpinWellServer::passwordHasher() const
 {
     return m_parts->hasher;
+}
+
+PasswordHashPool &SpinWellServer::passwordHashPool()
+{
+    return m_parts->hashing;
 }

@@ -2,6 +2,7 @@
 
 #include "auth/PasswordHasher.h"
 #include "auth/SessionManager.h"
+#include "auth/SignInLimits.h"
 #include "http/HttpLimits.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 
 class Clock;
 class Database;
+class PasswordHashPool;
 
 struct ServerConfig
 {
@@ -24,6 +26,8 @@ struct ServerConfig
     PasswordHasher::Strength passwordStrength = PasswordHasher::Strength::Interactive;
     // Workers, time-outs and size limits of the HTTP transport.
     HttpLimits limits;
+    // Failed sign-ins per address, and the password hashing of sign-ins.
+    SignInLimits signIns;
     // Seconds after which the simulated PIX provider approves a charge;
     // 0: never (charges stay pending until refunded or replaced).
     qint64 pixApprovalSeconds = 10;
@@ -51,6 +55,7 @@ public:
 
     Database &database();
     const PasswordHasher &passwordHasher() const;
+    PasswordHashPool &passwordHashPool();
 
 private:
     struct Parts;

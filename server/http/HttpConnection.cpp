@@ -164,11 +164,12 @@ void HttpConnection::onRequest(beast::error_code ec)
     RequestParts::parseMultipart(*request);
 
     asio::post(m_workers, [self = shared_from_this(), request] {
-        RouteTable::Reply reply = self->m_routes.dispatch(*request);
-        asio::post(self->m_stream.get_executor(),
-                   [self, reply = std::make_shared<RouteTable::Reply>(std::move(reply))]() mutable {
-                       self->answer(std::move(*reply));
-                   });
+        self->m_routes.dispatch(request, [self](RouteTable::Reply reply) {
+            asio::post(self->m_stream.get_executor(),
+                       [self, reply = std::make_shared<RouteTable::Reply>(std::move(reply))]() mutable {
+                           self->answer(std::move(*reply));
+                       });
+        });
     });
 }
 
