@@ -1,6 +1,8 @@
 #include "auth/PasswordHashPool.h"
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 
 PasswordHashPool::PasswordHashPool(int threads, std::size_t maxWaiting)
     : m_maxWaiting(maxWaiting)
@@ -44,6 +46,9 @@ std::size_t PasswordHashPool::waiting() const
 
 void PasswordHashPool::serve()
 {
+    // Below the request threads: where the cores are short, a hash waits
+    // rather than a read. (On Linux the priority is the thread's own.)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
     while (true) {
         std::function<void()> work;
         {

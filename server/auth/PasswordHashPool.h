@@ -28,6 +28,7 @@ public:
     std::size_t waiting() const;
 
 private:
+    static constexpr int kNiceness = 10;
     void serve();
 
     const std::size_t m_maxWaiting;
