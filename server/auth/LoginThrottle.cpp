@@ -88,6 +88,15 @@ qsizetype LoginThrottle::size() const
 // failures are forgiven. Each failure moves it one period later (from now,
 // if it lies in the past); a failure is allowed while that time stays
 // within the whole budget's periods from now.
+qint64 LoginThrottle::addressWait(const QString &address) const
+{
+    const qint64 latestAllowed = m_clock.nowSeconds() + (m_addressFailures - 1) * m_addressFailureSeconds;
+    auto lease = m_database.readLease();
+    QSqlQuery held = Sql::exec(
+        lease.db(), QStringLiteral("SELECT perdoado_em FROM login_falhas_endereco WHERE endereco = ?"), {address});
+    return held.next() ? std::max<qint64>(0, held.value(0).toLongLong() - latestAllowed) : 0;
+}
+
 qint64 LoginThrottle::takeAddressFailure(const QString &address)
 {
     const qint64 now = m_clock.nowSeconds();
@@ -105,11 +114,8 @@ qint64 LoginThrottle::takeAddressFailure(const QString &address)
         {address, now + period, now, now, period, latestAllowed});
     const bool allowed = taken.next();
     taken.finish();
-    if (!allowed) {
-        QSqlQuery held = Sql::exec(
-            db, QStringLiteral("SELECT perdoado_em FROM login_falhas_endereco WHERE endereco = ?"), {address});
-        return held.next() ? std::max<qint64>(1, held.value(0).toLongLong() - latestAllowed) : 1;
-    }
+    if (!allowed)
+        return std::max<qint64>(1, addressWait(address));
 
     // Invented addresses (IPv6 has plenty) must not grow the table without
     // end: past the capacity, the forgiven go, then those closest to it.

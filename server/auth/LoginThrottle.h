@@ -42,6 +42,9 @@ public:
     void recordSuccess(const QString &account, const QString &address);
     qsizetype size() const;
 
+    // Seconds until the address has a failure to spend; 0 when now. Only
+    // reads, so that a flood past its budget costs little.
+    qint64 addressWait(const QString &address) const;
     // Takes one failure of the address's budget for an attempt about to be
     // made: 0 when taken, else the seconds until one is free.
     qint64 takeAddressFailure(const QString &address);

@@ -105,6 +105,8 @@ AuthRoutes::Attempt AuthRoutes::check(const httplib::Request &req, httplib::Resp
 
     Attempt attempt{companyCode + u':' + username.toLower(), QString::fromStdString(req.remote_addr), password,
                     std::nullopt};
+    if (const qint64 wait = m_throttle.addressWait(attempt.address); wait > 0)
+        tooManyFailures(res, wait);
     if (const qint64 wait = m_throttle.secondsToWait(attempt.account, attempt.address); wait > 0)
         tooManyFailures(res, wait);
     attempt.user = findUser(m_database, companyCode, username);
