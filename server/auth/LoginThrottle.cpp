@@ -93,7 +93,8 @@ qint64 LoginThrottle::addressWait(const QString &address) const
     const qint64 latestAllowed = m_clock.nowSeconds() + (m_addressFailures - 1) * m_addressFailureSeconds;
     auto lease = m_database.readLease();
     QSqlQuery held = Sql::exec(
-        lease.db(), QStringLiteral("SELECT perdoado_em FROM login_falhas_endereco WHERE endereco = ?"), {address});
+        lease.db(), QStringLiteral("SELECT perdoado_em FROM login_falhas_endereco WHERE endereco = ?"),
+        {address});
     return held.next() ? std::max<qint64>(0, held.value(0).toLongLong() - latestAllowed) : 0;
 }
 
@@ -107,10 +108,11 @@ qint64 LoginThrottle::takeAddressFailure(const QString &address)
     Sql::Transaction transaction(db);
     QSqlQuery taken = Sql::exec(
         db,
-        QStringLiteral("INSERT INTO login_falhas_endereco (endereco, perdoado_em) VALUES (?, ?)"
-                       " ON CONFLICT (endereco) DO UPDATE SET perdoado_em = CASE WHEN"
-                       " login_falhas_endereco.perdoado_em > ? THEN login_falhas_endereco.perdoado_em ELSE ? END + ?"
-                       " WHERE login_falhas_endereco.perdoado_em <= ? RETURNING perdoado_em"),
+        QStringLiteral(
+            "INSERT INTO login_falhas_endereco (endereco, perdoado_em) VALUES (?, ?)"
+            " ON CONFLICT (endereco) DO UPDATE SET perdoado_em = CASE WHEN"
+            " login_falhas_endereco.perdoado_em > ? THEN login_falhas_endereco.perdoado_em ELSE ? END + ?"
+            " WHERE login_falhas_endereco.perdoado_em <= ? RETURNING perdoado_em"),
         {address, now + period, now, now, period, latestAllowed});
     const bool allowed = taken.next();
     taken.finish();
@@ -141,7 +143,8 @@ qint64 LoginThrottle::takeAddressFailure(const QString &address)
 void LoginThrottle::returnAddressFailure(const QString &address)
 {
     auto lease = m_database.lease();
-    Sql::exec(lease.db(),
-              QStringLiteral("UPDATE login_falhas_endereco SET perdoado_em = perdoado_em - ? WHERE endereco = ?"),
-              {m_addressFailureSeconds, address});
+    Sql::exec(
+        lease.db(),
+        QStringLiteral("UPDATE login_falhas_endereco SET perdoado_em = perdoado_em - ? WHERE endereco = ?"),
+        {m_addressFailureSeconds, address});
 }

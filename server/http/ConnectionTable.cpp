@@ -22,7 +22,8 @@ ConnectionTable::Admission ConnectionTable::admit(const std::shared_ptr<HttpConn
         admission.displaced = take(giving);
     }
     ++m_perAddress[address];
-    m_entries.emplace(connection.get(), Entry{connection, address, Phase::Unfinished, Clock::now(), ++m_order});
+    m_entries.emplace(connection.get(),
+                      Entry{connection, address, Phase::Unfinished, Clock::now(), ++m_order});
     admission.admitted = true;
     return admission;
 }

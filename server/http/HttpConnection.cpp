@@ -256,8 +256,7 @@ void HttpConnection::send(std::shared_ptr<Message> message)
                           if (self->m_keepAlive) {
                               self->m_table.waitingForNext(self.get());
                               self->awaitRequest();
-                          }
-                          else
+                          } else
                               self->closeAfterAnswer();
                       });
 }

@@ -124,8 +124,8 @@ void HttpServer::accept()
 
 void HttpServer::sweep()
 {
-    m_state->sweeper.expires_after(std::max<std::chrono::milliseconds>(
-        std::chrono::milliseconds(10), m_limits.loadedRequestTimeout / 4));
+    m_state->sweeper.expires_after(std::max<std::chrono::milliseconds>(std::chrono::milliseconds(10),
+                                                                       m_limits.loadedRequestTimeout / 4));
     m_state->sweeper.async_wait([this](boost::system::error_code ec) {
         if (ec)
             return;

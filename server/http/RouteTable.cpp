@@ -41,8 +41,7 @@ void failed(RouteTable::Reply &reply)
                     QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
 }
 
-template<class Work>
-RouteTable::Reply runGuarded(const httplib::Request &request, const Work &work)
+template<class Work> RouteTable::Reply runGuarded(const httplib::Request &request, const Work &work)
 {
     RouteTable::Reply reply;
     try {

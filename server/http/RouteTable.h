@@ -27,7 +27,8 @@ public:
     using Respond = std::function<void(Reply)>;
     // A handler that may hand its work on to other threads and answer from
     // there; it must call respond exactly once and throw nothing.
-    using LaterHandler = std::function<void(const std::shared_ptr<const httplib::Request> &, const Respond &)>;
+    using LaterHandler =
+        std::function<void(const std::shared_ptr<const httplib::Request> &, const Respond &)>;
 
     void add(const std::string &method, const std::string &pattern, Handler handler);
     void addFile(const std::string &pattern, FileHandler handler);

@@ -302,8 +302,8 @@ void createAddressLoginFailures(QSqlDatabase &db)
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
-        createBaseSchema,   createOrderSchema,   neverReuseKeys, indexCustomerNames,
-        createLoginFailures, createAddressLoginFailures};
+        createBaseSchema,   createOrderSchema,   neverReuseKeys,
+        indexCustomerNames, createLoginFailures, createAddressLoginFailures};
     return all;
 }
 

@@ -46,9 +46,10 @@ std::optional<StoredUser> findUser(Database &database, const QString &companyCod
 [[noreturn]] void tooManyFailures(httplib::Response &res, qint64 seconds)
 {
     res.set_header("Retry-After", std::to_string(seconds));
-    throw HttpError(429, QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde %1 %2 e tente novamente.")
-                             .arg(seconds)
-                             .arg(seconds == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos")));
+    throw HttpError(429,
+                    QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde %1 %2 e tente novamente.")
+                        .arg(seconds)
+                        .arg(seconds == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos")));
 }
 
 QJsonObject sessionUser(Database &database, qint64 userId)
@@ -103,8 +104,8 @@ AuthRoutes::Attempt AuthRoutes::check(const httplib::Request &req, httplib::Resp
         password.size() > 1024)
         throw HttpError::badRequest(QStringLiteral("Informe o código da empresa, o usuário e a senha."));
 
-    Attempt attempt{companyCode + u':' + username.toLower(), QString::fromStdString(req.remote_addr), password,
-                    std::nullopt};
+    Attempt attempt{companyCode + u':' + username.toLower(), QString::fromStdString(req.remote_addr),
+                    password, std::nullopt};
     if (const qint64 wait = m_throttle.addressWait(attempt.address); wait > 0)
         tooManyFailures(res, wait);
     if (const qint64 wait = m_throttle.secondsToWait(attempt.account, attempt.address); wait > 0)
@@ -132,7 +133,8 @@ void AuthRoutes::login(const std::shared_ptr<const httplib::Request> &req, const
 {
     std::optional<Attempt> checked;
     RouteTable::Reply refusal = RouteTable::run(*req, [&](const httplib::Request &r, httplib::Response &res) {
-        Router::guarded(r, res, [&](const httplib::Request &, httplib::Response &) { checked = check(r, res); });
+        Router::guarded(r, res,
+                        [&](const httplib::Request &, httplib::Response &) { checked = check(r, res); });
     });
     if (!checked) {
         respond(std::move(refusal));
@@ -154,7 +156,8 @@ void AuthRoutes::login(const std::shared_ptr<const httplib::Request> &req, const
     respond(RouteTable::run(*req, [&](const httplib::Request &r, httplib::Response &res) {
         Router::guarded(r, res, [&](const httplib::Request &, httplib::Response &) {
             m_throttle.returnAddressFailure(address);
-            throw HttpError(503, QStringLiteral("Muitos logins ao mesmo tempo. Tente novamente em instantes."));
+            throw HttpError(503,
+                            QStringLiteral("Muitos logins ao mesmo tempo. Tente novamente em instantes."));
         });
         res.set_header("Retry-After", "1");
     }));

@@ -14,20 +14,22 @@
 #include <vector>
 
 namespace {
-const QString kTooMany = QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde %1 e tente novamente.");
+const QString kTooMany =
+    QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde %1 e tente novamente.");
 
 // A login from another loopback address than the tests' clients.
 RawConnection::Answer loginFrom(int port, const QByteArray &address, const QString &username,
                                 const QString &password)
 {
-    const QByteArray login = QJsonDocument(QJsonObject{{"codigoEmpresa", TestServer::kDemo},
-                                                       {"username", username},
-                                                       {"password", password}})
-                                 .toJson(QJsonDocument::Compact);
+    const QByteArray login =
+        QJsonDocument(
+            QJsonObject{{"codigoEmpresa", TestServer::kDemo}, {"username", username}, {"password", password}})
+            .toJson(QJsonDocument::Compact);
     RawConnection connection(port, 10000, address);
-    connection.send("POST /api/Auth/v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                    "Content-Length: " +
-                    QByteArray::number(login.size()) + "\r\n\r\n" + login);
+    connection.send(
+        "POST /api/Auth/v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+        "Content-Length: " +
+        QByteArray::number(login.size()) + "\r\n\r\n" + login);
     return connection.readAnswer();
 }
 
@@ -226,8 +228,9 @@ void TstServerAuth::repeatedFailuresAreSlowedDown()
              200);
     // Nor is the same account from another address: guessing from one
     // machine cannot keep the user out of the shop's others.
-    QCOMPARE(loginFrom(server.port(), "127.0.0.2", QStringLiteral("admin"), TestServer::kAdminPassword).status,
-             200);
+    QCOMPARE(
+        loginFrom(server.port(), "127.0.0.2", QStringLiteral("admin"), TestServer::kAdminPassword).status,
+        200);
     QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status, 429);
 
     server.clock().advance(2);
@@ -291,9 +294,11 @@ void TstServerAuth::newNamesSpendTheAddressBudget()
     QCOMPARE(held.status, 429);
     QCOMPARE(held.message(), kTooMany.arg(QStringLiteral("60 segundos")));
     // The address waits for every name, real ones too; others do not.
-    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status, 429);
-    QCOMPARE(loginFrom(server.port(), "127.0.0.2", QStringLiteral("admin"), TestServer::kAdminPassword).status,
-             200);
+    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status,
+             429);
+    QCOMPARE(
+        loginFrom(server.port(), "127.0.0.2", QStringLiteral("admin"), TestServer::kAdminPassword).status,
+        200);
 
     server.clock().advance(59);
     QCOMPARE(guess().message(), kTooMany.arg(QStringLiteral("1 segundo")));
@@ -302,7 +307,8 @@ void TstServerAuth::newNamesSpendTheAddressBudget()
     QCOMPARE(guess().status, 429);
     // A success gives back the try it took.
     server.clock().advance(60);
-    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status, 200);
+    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status,
+             200);
     QCOMPARE(guess().status, 401);
     QCOMPARE(guess().status, 429);
 }
@@ -322,7 +328,8 @@ void TstServerAuth::signInsWaitForTheHashingNotForTheRequestThreads()
     const int port = server.port();
     auto admin = server.signedIn(TestServer::kDemo, QStringLiteral("admin"));
     for (int i = 0; i < limits.addressFailures; ++i)
-        QCOMPARE(loginFrom(port, "127.0.0.3", QStringLiteral("inventado"), QStringLiteral("qualquer")).status, 401);
+        QCOMPARE(loginFrom(port, "127.0.0.3", QStringLiteral("inventado"), QStringLiteral("qualquer")).status,
+                 401);
 
     // Holds the hashing thread until released, at the latest when a check
     // fails and the test ends.
@@ -359,7 +366,8 @@ void TstServerAuth::signInsWaitForTheHashingNotForTheRequestThreads()
     QCOMPARE(busy.status, 503);
     QCOMPARE(busy.header("Retry-After"), QByteArray("1"));
     QVERIFY(!messageOf(busy).isEmpty());
-    QCOMPARE(loginFrom(port, "127.0.0.3", QStringLiteral("inventado"), QStringLiteral("qualquer")).status, 429);
+    QCOMPARE(loginFrom(port, "127.0.0.3", QStringLiteral("inventado"), QStringLiteral("qualquer")).status,
+             429);
     QCOMPARE(admin->get(QStringLiteral("/api/Clientes/v1")).status, 200);
 
     held.release();
@@ -367,7 +375,8 @@ void TstServerAuth::signInsWaitForTheHashingNotForTheRequestThreads()
         QCOMPARE(status, 200);
     // The sign-in turned away took nothing from its address's budget.
     for (int i = 0; i < limits.addressFailures; ++i)
-        QCOMPARE(loginFrom(port, "127.0.0.4", QStringLiteral("inventado"), QStringLiteral("qualquer")).status, 401);
+        QCOMPARE(loginFrom(port, "127.0.0.4", QStringLiteral("inventado"), QStringLiteral("qualquer")).status,
+                 401);
 }
 
 QTEST_GUILESS_MAIN(TstServerAuth)

@@ -83,14 +83,19 @@ void TstServerCatalogo::productLifecycle()
 void TstServerCatalogo::escapedPairReadsBackAlike()
 {
     auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
-    QCOMPARE(client->send(QStringLiteral("PUT"), QStringLiteral("/api/Produtos/v1/1"),
-                          R"({"desProduto":"Camisa \ud83d\udc54","isActive":"Y"})")
+    QCOMPARE(client
+                 ->send(QStringLiteral("PUT"), QStringLiteral("/api/Produtos/v1/1"),
+                        R"({"desProduto":"Camisa \ud83d\udc54","isActive":"Y"})")
                  .status,
              200);
     const QString expected = QStringLiteral("Camisa \U0001F454");
-    QCOMPARE(client->get(QStringLiteral("/api/Produtos/v1/1")).first().value(QStringLiteral("desProduto")).toString(),
+    QCOMPARE(client->get(QStringLiteral("/api/Produtos/v1/1"))
+                 .first()
+                 .value(QStringLiteral("desProduto"))
+                 .toString(),
              expected);
-    const ApiResult list = client->get(withQuery(QStringLiteral("/api/Produtos/v1"), {{"defFilter", expected}}));
+    const ApiResult list =
+        client->get(withQuery(QStringLiteral("/api/Produtos/v1"), {{"defFilter", expected}}));
     QCOMPARE(list.first().value(QStringLiteral("desProduto")).toString(), expected);
 }
 

@@ -215,8 +215,8 @@ void TstServerHttp::connectionFloodsLeaveOthersServed()
 
     std::vector<std::unique_ptr<RawConnection>> flood;
     for (int i = 0; i < limits.maxConnections; ++i) {
-        const QByteArray from = addresses == 1 ? QByteArray("127.0.0.3")
-                                               : "127.0.1." + QByteArray::number(1 + i % addresses);
+        const QByteArray from =
+            addresses == 1 ? QByteArray("127.0.0.3") : "127.0.1." + QByteArray::number(1 + i % addresses);
         flood.push_back(std::make_unique<RawConnection>(m_server->port(), 10000, from));
         QVERIFY(flood.back()->isConnected());
         if (trickling)

@@ -148,12 +148,14 @@ void TstServerInstances::addressBudgetIsSpentOnEveryInstance()
     const int budget = SignInLimits().addressFailures;
     for (int i = 0; i < budget; ++i) {
         ApiClient &client = i % 2 ? second : first;
-        QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("inventado%1").arg(i), QStringLiteral("errada"))
-                     .status,
-                 401);
+        QCOMPARE(
+            client.login(TestServer::kDemo, QStringLiteral("inventado%1").arg(i), QStringLiteral("errada"))
+                .status,
+            401);
     }
     for (ApiClient *client : {&first, &second})
-        QCOMPARE(client->login(TestServer::kDemo, QStringLiteral("mais"), QStringLiteral("errada")).status, 429);
+        QCOMPARE(client->login(TestServer::kDemo, QStringLiteral("mais"), QStringLiteral("errada")).status,
+                 429);
 }
 
 void TstServerInstances::pixChargeMadeOnOneIsApprovedOnTheOther()

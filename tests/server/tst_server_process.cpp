@@ -74,8 +74,9 @@ void TstServerProcess::usedPortStopsTheStartBeforeTheDatabase()
     QVERIFY(holder.listen(QHostAddress::LocalHost));
     QProcess server;
     server.setProgram(QStringLiteral(SPINWELL_SERVER_EXECUTABLE));
-    server.setArguments({QStringLiteral("--port"), QString::number(holder.serverPort()), QStringLiteral("--db"), db,
-                         QStringLiteral("--files"), dir.filePath(QStringLiteral("uploads")), QStringLiteral("--demo")});
+    server.setArguments({QStringLiteral("--port"), QString::number(holder.serverPort()),
+                         QStringLiteral("--db"), db, QStringLiteral("--files"),
+                         dir.filePath(QStringLiteral("uploads")), QStringLiteral("--demo")});
     server.start();
     QVERIFY(server.waitForFinished(30000));
     QCOMPARE(server.exitStatus(), QProcess::NormalExit);
