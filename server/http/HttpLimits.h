@@ -10,8 +10,8 @@
 struct HttpLimits
 {
     // Threads that run the handlers (each keeps its own database connection).
-    // The database work of all requests is serialised, so more threads only
-    // contend for it; two let a login's password hashing run beside it.
+    // Writes are serialised, so more threads than cores only contend; the
+    // password hashing of logins has a thread of its own (PasswordHashPool).
     int workers = 2;
     // Threads that move bytes; reading and writing never block on a client.
     int ioThreads = 1;
