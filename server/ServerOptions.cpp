@@ -53,8 +53,17 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
         {QStringLiteral("idle-timeout"),
          QStringLiteral("Seconds a kept-alive connection may wait for its next request."),
          QStringLiteral("seconds"), QStringLiteral("30")},
-        {QStringLiteral("max-connections"), QStringLiteral("Open connections at most; more are closed."),
+        {QStringLiteral("max-connections"),
+         QStringLiteral("Open connections at most; a new one takes the place of the oldest unfinished"
+                        " request."),
          QStringLiteral("count"), QStringLiteral("1000")},
+        {QStringLiteral("max-connections-per-address"),
+         QStringLiteral("Open connections from one client address at most; more are closed."),
+         QStringLiteral("count"), QStringLiteral("100")},
+        {QStringLiteral("loaded-request-timeout"),
+         QStringLiteral("Seconds a client has for a whole request once three quarters of"
+                        " --max-connections are open."),
+         QStringLiteral("seconds"), QStringLiteral("5")},
         {QStringLiteral("pix-approval-delay"),
          QStringLiteral("Seconds until the simulated PIX provider approves a charge; 0 never approves."),
          QStringLiteral("seconds"), QStringLiteral("10")},
@@ -94,6 +103,10 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
     options.config.limits.idleTimeout = std::chrono::seconds(positive(parser, QStringLiteral("idle-timeout"), 1));
     options.config.limits.maxConnections =
         static_cast<int>(positive(parser, QStringLiteral("max-connections"), 1));
+    options.config.limits.maxConnectionsPerAddress =
+        static_cast<int>(positive(parser, QStringLiteral("max-connections-per-address"), 1));
+    options.config.limits.loadedRequestTimeout =
+        std::chrono::seconds(positive(parser, QStringLiteral("loaded-request-timeout"), 1));
     options.config.pixApprovalSeconds = positive(parser, QStringLiteral("pix-approval-delay"), 0);
     options.demo = parser.isSet(QStringLiteral("demo"));
     options.demoPasswords = {parser.value(QStringLiteral("demo-admin-password")),

@@ -2,6 +2,7 @@
 
 #include "auth/AccessPolicy.h"
 #include "auth/LoginThrottle.h"
+#include "auth/PasswordHashPool.h"
 #include "http/HttpServer.h"
 #include "http/RouteTable.h"
 #include "http/Router.h"
@@ -31,11 +32,11 @@ struct SpinWellServer::Parts
         : database(config.databasePath)
         , hasher(config.passwordStrength)
         , sessions(database, clock, config.lifetimes)
-        , throttle(database, clock)
+        , throttle(database, clock, config.signIns)
         , policy(database)
         , http(routes, config.limits)
         , router(routes, database, sessions, policy)
-        , auth(database, hasher, sessions, throttle, config.secureCookies)
+        , auth(database, hasher, sessions, throttle, hashing, config.secureCookies)
         , clientes(database)
         , credit(database, clock)
         , produtos(database)
@@ -50,6 +51,7 @@ struct SpinWellServer::Parts
         , pagamentos(database, clock, config.pixApprovalSeconds)
         , drafts(database, clock)
         , dashboard(database, clock)
+        , hashing(config.signIns.hashThreads, config.signIns.hashWaiting)
     {
     }
 
@@ -77,15 +79,27 @@ struct SpinWellServer::Parts
     PagamentosRoutes pagamentos;
     PedidoDraftsRoutes drafts;
     DashboardRoutes dashboard;
+    // Last, so that it ends first: its work still running uses the parts
+    // above, and answers through connections the HTTP server keeps.
+    PasswordHashPool hashing;
 };
 
 SpinWellServer::SpinWellServer(ServerConfig config, const Clock &clock)
     : m_config(std::move(config))
     , m_clock(clock)
+    , m_parts(std::make_unique<Parts>(m_config, m_clock))
 {
 }
 
 SpinWellServer::~SpinWellServer() = default;
+
+bool SpinWellServer::bind(QString *error)
+{
+    if (!m_parts->http.bind(m_config.host.toStdString(), m_config.port, error))
+        return false;
+    m_port = m_parts->http.port();
+    return true;
+}
 
 bool SpinWellServer::open(QString *error)
 {
@@ -93,7 +107,6 @@ bool SpinWellServer::open(QString *error)
         *error = QStringLiteral("cannot create the upload directory %1").arg(m_config.filesDirectory);
         return false;
     }
-    m_parts = std::make_unique<Parts>(m_config, m_clock);
     if (!m_parts->database.open(error))
         return false;
 
@@ -114,14 +127,6 @@ bool SpinWellServer::open(QString *error)
     m_parts->pagamentos.registerRoutes(router);
     m_parts->drafts.registerRoutes(router);
     m_parts->dashboard.registerRoutes(router);
-    return true;
-}
-
-bool SpinWellServer::bind(QString *error)
-{
-    if (!m_parts->http.bind(m_config.host.toStdString(), m_config.port, error))
-        return false;
-    m_port = m_parts->http.port();
     return true;
 }
 
@@ -153,4 +158,9 @@ Database &SpinWellServer::database()
 const PasswordHasher &SpinWellServer::passwordHasher() const
 {
     return m_parts->hasher;
+}
+
+PasswordHashPool &SpinWellServer::passwordHashPool()
+{
+    return m_parts->hashing;
 }

@@ -2,6 +2,7 @@
 
 #include "auth/PasswordHasher.h"
 #include "auth/SessionManager.h"
+#include "auth/SignInLimits.h"
 #include "http/HttpLimits.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 
 class Clock;
 class Database;
+class PasswordHashPool;
 
 struct ServerConfig
 {
@@ -24,6 +26,8 @@ struct ServerConfig
     PasswordHasher::Strength passwordStrength = PasswordHasher::Strength::Interactive;
     // Workers, time-outs and size limits of the HTTP transport.
     HttpLimits limits;
+    // Failed sign-ins per address, and the password hashing of sign-ins.
+    SignInLimits signIns;
     // Seconds after which the simulated PIX provider approves a charge;
     // 0: never (charges stay pending until refunded or replaced).
     qint64 pixApprovalSeconds = 10;
@@ -37,11 +41,12 @@ public:
     SpinWellServer(ServerConfig config, const Clock &clock);
     ~SpinWellServer();
 
-    // Opens and migrates the database and prepares the upload directory.
-    bool open(QString *error);
-    // Binds the listening socket; port() is known afterwards.
+    // Binds the listening socket; port() is known afterwards. Comes first,
+    // so that a server that cannot serve leaves the database alone.
     bool bind(QString *error);
     int port() const;
+    // Opens and migrates the database and prepares the upload directory.
+    bool open(QString *error);
     // Serves until stop() is called (from any thread).
     void run();
     // Ends run(), from any thread; called before run(), run() returns at once.
@@ -50,6 +55,7 @@ public:
 
     Database &database();
     const PasswordHasher &passwordHasher() const;
+    PasswordHashPool &passwordHashPool();
 
 private:
     struct Parts;

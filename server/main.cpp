@@ -70,11 +70,17 @@ int main(int argc, char *argv[])
         qCritical("cannot start: %s", qPrintable(error));
         return 2;
     }
-    if (!address.isPostgres() && !address.isInMemory())
-        QDir().mkpath(QFileInfo(address.sqlitePath()).absolutePath());
 
     SystemClock clock;
     SpinWellServer server(options.config, clock);
+    // The port first: a second server started by mistake on a used port
+    // stops here, before it creates, migrates or seeds anything.
+    if (!server.bind(&error)) {
+        qCritical("cannot start: %s", qPrintable(error));
+        return 1;
+    }
+    if (!address.isPostgres() && !address.isInMemory())
+        QDir().mkpath(QFileInfo(address.sqlitePath()).absolutePath());
     if (!server.open(&error)) {
         qCritical("cannot start: %s", qPrintable(error));
         return 1;
@@ -92,10 +98,6 @@ int main(int argc, char *argv[])
         }
     } catch (const SqlFailure &failure) {
         qCritical("cannot prepare the database: %s", failure.what());
-        return 1;
-    }
-    if (!server.bind(&error)) {
-        qCritical("cannot start: %s", qPrintable(error));
         return 1;
     }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The reference server against json-server 0.17.4 on the same 200 customers,
 # one interleaved run on loopback: the customer list (10 and 100 per page),
-# one record and one create, the servers alternating round by round.
+# one record and one create, the servers alternating round by round. Then the
+# reference server alone under connection and sign-in floods (flood.py): a
+# signed-in list read from another address meanwhile.
 #
 #   bench/server/run.sh [BUILD_DIR] [SECONDS_PER_RUN] [ROUNDS]
 #
@@ -22,6 +24,9 @@ json_server="$here/node_modules/.bin/json-server"
 if [ ! -x "$json_server" ]; then
   npm install --silent --no-save --no-package-lock --prefix "$here" json-server@0.17.4 >/dev/null
 fi
+
+# The floods hold a thousand connections on each side.
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 
 work="$here/work"
 rm -rf "$work" && mkdir -p "$work"
@@ -93,3 +98,9 @@ print(f"{name:<11} {'reference':<11} {r[0]:10.0f} {r[1]:9.2f} {r[2]:9.2f} {int(r
 print(f"{'':<11} {'json-server':<11} {j[0]:10.0f} {j[1]:9.2f} {j[2]:9.2f} {int(j[3]):8d}")
 PY
 done
+
+printf '\n%-18s %6s %9s %9s %7s  %s\n' flood reads "p50 ms" "p99 ms" failed "attacker"
+python3 "$here/flood.py" "$ref_port" "$cookie" "$seconds" | sed -n 's/^RESULT //p' |
+  while read -r name reads p50 p99 failed attacker; do
+    printf '%-18s %6s %9s %9s %7s  %s\n' "$name" "$reads" "$p50" "$p99" "$failed" "$attacker"
+  done

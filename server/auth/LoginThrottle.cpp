@@ -4,9 +4,12 @@
 #include "platform/Database.h"
 #include "platform/Sql.h"
 
-LoginThrottle::LoginThrottle(Database &database, const Clock &clock, qsizetype capacity)
+LoginThrottle::LoginThrottle(Database &database, const Clock &clock, const SignInLimits &limits,
+                             qsizetype capacity)
     : m_database(database)
     , m_clock(clock)
+    , m_addressFailures(std::max(1, limits.addressFailures))
+    , m_addressFailureSeconds(std::max<qint64>(1, limits.addressFailureSeconds))
     , m_capacity(std::max<qsizetype>(1, capacity))
 {
 }
@@ -79,4 +82,69 @@ qsizetype LoginThrottle::size() const
     auto lease = m_database.lease();
     QSqlQuery query = Sql::exec(lease.db(), QStringLiteral("SELECT COUNT(*) FROM login_falhas"));
     return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+// The budget is a leaky bucket kept as one time per address: when all its
+// failures are forgiven. Each failure moves it one period later (from now,
+// if it lies in the past); a failure is allowed while that time stays
+// within the whole budget's periods from now.
+qint64 LoginThrottle::addressWait(const QString &address) const
+{
+    const qint64 latestAllowed = m_clock.nowSeconds() + (m_addressFailures - 1) * m_addressFailureSeconds;
+    auto lease = m_database.readLease();
+    QSqlQuery held = Sql::exec(
+        lease.db(), QStringLiteral("SELECT perdoado_em FROM login_falhas_endereco WHERE endereco = ?"),
+        {address});
+    return held.next() ? std::max<qint64>(0, held.value(0).toLongLong() - latestAllowed) : 0;
+}
+
+qint64 LoginThrottle::takeAddressFailure(const QString &address)
+{
+    const qint64 now = m_clock.nowSeconds();
+    const qint64 period = m_addressFailureSeconds;
+    const qint64 latestAllowed = now + (m_addressFailures - 1) * period;
+    auto lease = m_database.lease();
+    QSqlDatabase &db = lease.db();
+    Sql::Transaction transaction(db);
+    QSqlQuery taken = Sql::exec(
+        db,
+        QStringLiteral(
+            "INSERT INTO login_falhas_endereco (endereco, perdoado_em) VALUES (?, ?)"
+            " ON CONFLICT (endereco) DO UPDATE SET perdoado_em = CASE WHEN"
+            " login_falhas_endereco.perdoado_em > ? THEN login_falhas_endereco.perdoado_em ELSE ? END + ?"
+            " WHERE login_falhas_endereco.perdoado_em <= ? RETURNING perdoado_em"),
+        {address, now + period, now, now, period, latestAllowed});
+    const bool allowed = taken.next();
+    taken.finish();
+    if (!allowed)
+        return std::max<qint64>(1, addressWait(address));
+
+    // Invented addresses (IPv6 has plenty) must not grow the table without
+    // end: past the capacity, the forgiven go, then those closest to it.
+    QSqlQuery total = Sql::exec(db, QStringLiteral("SELECT COUNT(*) FROM login_falhas_endereco"));
+    qint64 excess = (total.next() ? total.value(0).toLongLong() : 0) - m_capacity;
+    total.finish();
+    if (excess > 0) {
+        QSqlQuery forgiven =
+            Sql::exec(db, QStringLiteral("DELETE FROM login_falhas_endereco WHERE perdoado_em <= ?"), {now});
+        excess -= forgiven.numRowsAffected();
+    }
+    if (excess > 0) {
+        Sql::exec(db,
+                  QStringLiteral("DELETE FROM login_falhas_endereco WHERE endereco IN (SELECT endereco FROM"
+                                 " login_falhas_endereco WHERE endereco <> ? ORDER BY perdoado_em, endereco"
+                                 " LIMIT ?)"),
+                  {address, excess});
+    }
+    transaction.commit();
+    return 0;
+}
+
+void LoginThrottle::returnAddressFailure(const QString &address)
+{
+    auto lease = m_database.lease();
+    Sql::exec(
+        lease.db(),
+        QStringLiteral("UPDATE login_falhas_endereco SET perdoado_em = perdoado_em - ? WHERE endereco = ?"),
+        {m_addressFailureSeconds, address});
 }

@@ -2,6 +2,7 @@
 
 #include "http/ApiReply.h"
 #include "http/ByteRange.h"
+#include "http/ConnectionTable.h"
 #include "http/FileSliceBody.h"
 #include "http/RequestParts.h"
 
@@ -22,16 +23,14 @@ constexpr auto kDrainTime = std::chrono::seconds(2);
 } // namespace
 
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, const RouteTable &routes,
-                               const HttpLimits &limits, asio::thread_pool &workers,
-                               std::atomic<int> &openConnections)
+                               const HttpLimits &limits, asio::thread_pool &workers, ConnectionTable &table)
     : m_stream(std::move(socket))
     , m_buffer(limits.maxHeaderBytes + 64 * 1024)
     , m_routes(routes)
     , m_limits(limits)
     , m_workers(workers)
-    , m_openConnections(openConnections)
+    , m_table(table)
 {
-    ++m_openConnections;
     beast::error_code ec;
     const auto remote = m_stream.socket().remote_endpoint(ec);
     if (!ec) {
@@ -42,7 +41,7 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket, const RouteTable &r
 
 HttpConnection::~HttpConnection()
 {
-    --m_openConnections;
+    m_table.remove(this);
 }
 
 void HttpConnection::start()
@@ -52,8 +51,10 @@ void HttpConnection::start()
 
 void HttpConnection::close()
 {
-    beast::error_code ec;
-    m_stream.socket().close(ec);
+    asio::post(m_stream.get_executor(), [self = shared_from_this()] {
+        beast::error_code ec;
+        self->m_stream.socket().close(ec);
+    });
 }
 
 // Waits, at most the idle time, for the first bytes of the next request; the
@@ -64,6 +65,7 @@ void HttpConnection::awaitRequest()
     m_parser->header_limit(static_cast<std::uint32_t>(m_limits.maxHeaderBytes));
     m_parser->body_limit(m_limits.maxBodyBytes);
     if (m_buffer.size() > 0) {
+        m_table.requestStarted(this);
         readHeader();
         return;
     }
@@ -73,6 +75,7 @@ void HttpConnection::awaitRequest()
                                  if (ec)
                                      return; // idle too long, closed by the client, or stopping
                                  self->m_buffer.commit(read);
+                                 self->m_table.requestStarted(self.get());
                                  self->readHeader();
                              });
 }
@@ -142,6 +145,7 @@ void HttpConnection::onRequest(beast::error_code ec)
         return;
     }
     m_stream.expires_never();
+    m_table.requestComplete(this);
     http::request<http::string_body> message = m_parser->release();
     m_keepAlive = message.keep_alive();
     m_head = message.method() == http::verb::head;
@@ -160,11 +164,12 @@ void HttpConnection::onRequest(beast::error_code ec)
     RequestParts::parseMultipart(*request);
 
     asio::post(m_workers, [self = shared_from_this(), request] {
-        RouteTable::Reply reply = self->m_routes.dispatch(*request);
-        asio::post(self->m_stream.get_executor(),
-                   [self, reply = std::make_shared<RouteTable::Reply>(std::move(reply))]() mutable {
-                       self->answer(std::move(*reply));
-                   });
+        self->m_routes.dispatch(request, [self](RouteTable::Reply reply) {
+            asio::post(self->m_stream.get_executor(),
+                       [self, reply = std::make_shared<RouteTable::Reply>(std::move(reply))]() mutable {
+                           self->answer(std::move(*reply));
+                       });
+        });
     });
 }
 
@@ -248,9 +253,10 @@ void HttpConnection::send(std::shared_ptr<Message> message)
                       [self = shared_from_this(), message](beast::error_code ec, std::size_t) {
                           if (ec)
                               return;
-                          if (self->m_keepAlive)
+                          if (self->m_keepAlive) {
+                              self->m_table.waitingForNext(self.get());
                               self->awaitRequest();
-                          else
+                          } else
                               self->closeAfterAnswer();
                       });
 }

@@ -11,23 +11,27 @@
 #include <boost/beast/http/string_body.hpp>
 
 #include <QString>
-#include <atomic>
 #include <memory>
 #include <optional>
+
+class ConnectionTable;
 
 // One client connection: reads requests under the limits, hands each whole
 // request to a worker thread and writes the answer back, as often as the
 // client keeps the connection alive. Nothing here blocks on the client, so a
-// slow one holds only its socket and a bounded buffer.
+// slow one holds only its socket and a bounded buffer. It tells the table of
+// connections how far it is, and leaves it when it ends.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection>
 {
 public:
     HttpConnection(boost::asio::ip::tcp::socket socket, const RouteTable &routes, const HttpLimits &limits,
-                   boost::asio::thread_pool &workers, std::atomic<int> &openConnections);
+                   boost::asio::thread_pool &workers, ConnectionTable &table);
     ~HttpConnection();
 
+    const std::string &remoteAddress() const { return m_remoteAddress; }
     void start();
-    // Closes the socket; pending reads and writes end with an error.
+    // Closes the socket, from any thread; pending reads and writes end with
+    // an error.
     void close();
 
 private:
@@ -50,7 +54,7 @@ private:
     const RouteTable &m_routes;
     const HttpLimits &m_limits;
     boost::asio::thread_pool &m_workers;
-    std::atomic<int> &m_openConnections;
+    ConnectionTable &m_table;
     std::string m_remoteAddress;
     int m_remotePort = 0;
     bool m_keepAlive = false;

@@ -10,8 +10,8 @@
 struct HttpLimits
 {
     // Threads that run the handlers (each keeps its own database connection).
-    // The database work of all requests is serialised, so more threads only
-    // contend for it; two let a login's password hashing run beside it.
+    // Writes are serialised, so more threads than cores only contend; the
+    // password hashing of logins has a thread of its own (PasswordHashPool).
     int workers = 2;
     // Threads that move bytes; reading and writing never block on a client.
     int ioThreads = 1;
@@ -26,6 +26,17 @@ struct HttpLimits
     // Room for a 5 MB picture and its multipart framing; JSON bodies have a
     // tighter limit of their own.
     std::uint64_t maxBodyBytes = 6 * 1024 * 1024;
-    // Open connections beyond this are closed at once.
+    // Open connections at most. A connection beyond them takes the place of
+    // the one that has waited longest without finishing a request (then of
+    // the longest idle one); when every connection is being answered, it is
+    // closed at once.
     int maxConnections = 1000;
+    // Open connections from one address at most; beyond them a new one is
+    // closed at once. (Behind a proxy every client has the proxy's address.)
+    int maxConnectionsPerAddress = 100;
+    // Once three quarters of maxConnections are open, the deadline of a
+    // request that has not arrived whole, counted from its first byte (or
+    // from the connection, when it has said nothing yet). Idle kept-alive
+    // connections keep idleTimeout.
+    std::chrono::milliseconds loadedRequestTimeout{std::chrono::seconds(5)};
 };

@@ -1,9 +1,11 @@
 #include "http/HttpServer.h"
 
+#include "http/ConnectionTable.h"
 #include "http/HttpConnection.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
@@ -16,23 +18,26 @@ using tcp = boost::asio::ip::tcp;
 
 struct HttpServer::State
 {
-    explicit State(int workerCount)
-        : workers(static_cast<std::size_t>(workerCount))
+    State(int workerCount, const HttpLimits &limits)
+        : connections(limits)
+        , workers(static_cast<std::size_t>(workerCount))
     {
     }
 
+    // Before the I/O context: handlers it still holds when it goes hold
+    // connections, which leave the table as they end.
+    ConnectionTable connections;
     asio::io_context io;
     tcp::acceptor acceptor{io};
+    asio::steady_timer sweeper{io};
+    asio::steady_timer acceptPause{io};
     asio::thread_pool workers;
-    std::atomic<int> openConnections{0};
-    // Only the I/O threads touch this, and stop() after they have ended.
-    std::vector<std::weak_ptr<HttpConnection>> connections;
 };
 
 HttpServer::HttpServer(const RouteTable &routes, HttpLimits limits)
     : m_routes(routes)
     , m_limits(limits)
-    , m_state(std::make_unique<State>(std::max(1, limits.workers)))
+    , m_state(std::make_unique<State>(std::max(1, limits.workers), limits))
 {
 }
 
@@ -84,37 +89,49 @@ int HttpServer::port() const
     return m_port;
 }
 
-void HttpServer::remember(const std::shared_ptr<HttpConnection> &connection)
-{
-    auto &connections = m_state->connections;
-    if (connections.size() >= static_cast<std::size_t>(m_limits.maxConnections)) {
-        connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                         [](const auto &weak) { return weak.expired(); }),
-                          connections.end());
-    }
-    connections.push_back(connection);
-}
-
 void HttpServer::accept()
 {
     m_state->acceptor.async_accept(asio::make_strand(m_state->io), [this](boost::system::error_code ec,
                                                                           tcp::socket socket) {
         if (!m_state->acceptor.is_open())
             return;
-        if (!ec) {
-            if (m_state->openConnections.load() >= m_limits.maxConnections) {
-                socket.close(ec);
-            } else {
-                // Answers leave in one piece; without this the peer's delayed
-                // acknowledgement holds back every answer after the first.
-                socket.set_option(tcp::no_delay(true), ec);
-                auto connection = std::make_shared<HttpConnection>(std::move(socket), m_routes, m_limits,
-                                                                   m_state->workers, m_state->openConnections);
-                remember(connection);
-                connection->start();
-            }
+        if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
+            ec == asio::error::no_memory) {
+            // The connection stays queued: accepting again at once would
+            // only spin until some other connection ends.
+            m_state->acceptPause.expires_after(std::chrono::milliseconds(50));
+            m_state->acceptPause.async_wait([this](boost::system::error_code) { accept(); });
+            return;
         }
+        if (ec) {
+            accept();
+            return;
+        }
+        // Answers leave in one piece; without this the peer's delayed
+        // acknowledgement holds back every answer after the first.
+        socket.set_option(tcp::no_delay(true), ec);
+        auto connection = std::make_shared<HttpConnection>(std::move(socket), m_routes, m_limits,
+                                                           m_state->workers, m_state->connections);
+        const ConnectionTable::Admission admission =
+            m_state->connections.admit(connection, connection->remoteAddress());
+        if (admission.displaced)
+            admission.displaced->close();
+        if (admission.admitted)
+            connection->start();
         accept();
+    });
+}
+
+void HttpServer::sweep()
+{
+    m_state->sweeper.expires_after(std::max<std::chrono::milliseconds>(std::chrono::milliseconds(10),
+                                                                       m_limits.loadedRequestTimeout / 4));
+    m_state->sweeper.async_wait([this](boost::system::error_code ec) {
+        if (ec)
+            return;
+        for (const auto &connection : m_state->connections.takeOverdue(ConnectionTable::Clock::now()))
+            connection->close();
+        sweep();
     });
 }
 
@@ -122,6 +139,7 @@ void HttpServer::run()
 {
     m_running = true;
     accept();
+    sweep();
     std::vector<std::thread> threads;
     for (int i = 1; i < m_limits.ioThreads; ++i)
         threads.emplace_back([this] { m_state->io.run(); });
@@ -134,11 +152,8 @@ void HttpServer::run()
     m_state->workers.join();
     // Closing the connections ends their pending operations; running those
     // once more releases them, so every client sees its socket closed now.
-    for (const auto &weak : m_state->connections) {
-        if (const auto connection = weak.lock())
-            connection->close();
-    }
-    m_state->connections.clear();
+    for (const auto &connection : m_state->connections.takeAll())
+        connection->close();
     m_state->io.restart();
     m_state->io.poll();
     m_running = false;

@@ -13,7 +13,8 @@ class RouteTable;
 // The HTTP/1.1 listener, on Boost.Beast over Asio. A few threads move the
 // bytes of every connection without waiting on any client, and a pool of
 // workers runs the handlers of complete requests, so idle, slow or hostile
-// connections cannot take the workers away from the others.
+// connections cannot take the workers away from the others; nor can they
+// take every connection (see ConnectionTable).
 class HttpServer
 {
 public:
@@ -33,7 +34,8 @@ public:
 private:
     struct State;
     void accept();
-    void remember(const std::shared_ptr<HttpConnection> &connection);
+    // Under load, closes the requests past the shorter deadline, now and then.
+    void sweep();
 
     const RouteTable &m_routes;
     HttpLimits m_limits;

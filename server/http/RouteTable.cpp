@@ -19,12 +19,17 @@ std::string literalPrefix(const std::string &pattern)
 
 void RouteTable::add(const std::string &method, const std::string &pattern, Handler handler)
 {
-    m_routes.push_back({method, literalPrefix(pattern), std::regex(pattern), std::move(handler), {}});
+    m_routes.push_back({method, literalPrefix(pattern), std::regex(pattern), std::move(handler), {}, {}});
 }
 
 void RouteTable::addFile(const std::string &pattern, FileHandler handler)
 {
-    m_routes.push_back({"GET", literalPrefix(pattern), std::regex(pattern), {}, std::move(handler)});
+    m_routes.push_back({"GET", literalPrefix(pattern), std::regex(pattern), {}, std::move(handler), {}});
+}
+
+void RouteTable::addLater(const std::string &method, const std::string &pattern, LaterHandler handler)
+{
+    m_routes.push_back({method, literalPrefix(pattern), std::regex(pattern), {}, {}, std::move(handler)});
 }
 
 namespace {
@@ -35,33 +40,50 @@ void failed(RouteTable::Reply &reply)
     ApiReply::error(reply.response, 500,
                     QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
 }
+
+template<class Work> RouteTable::Reply runGuarded(const httplib::Request &request, const Work &work)
+{
+    RouteTable::Reply reply;
+    try {
+        work(reply);
+    } catch (const std::exception &e) {
+        qWarning("unexpected failure on %s %s: %s", request.method.c_str(), request.path.c_str(), e.what());
+        failed(reply);
+    } catch (...) {
+        qWarning("unexpected failure on %s %s", request.method.c_str(), request.path.c_str());
+        failed(reply);
+    }
+    if (reply.response.status == -1)
+        reply.response.status = 200;
+    return reply;
+}
 } // namespace
 
-RouteTable::Reply RouteTable::dispatch(httplib::Request &request) const
+RouteTable::Reply RouteTable::run(const httplib::Request &request, const Handler &handler)
 {
-    Reply reply;
-    httplib::Response &res = reply.response;
-    const std::string &method = request.method == "HEAD" ? std::string("GET") : request.method;
+    return runGuarded(request, [&](Reply &reply) { handler(request, reply.response); });
+}
+
+void RouteTable::dispatch(const std::shared_ptr<httplib::Request> &request, const Respond &respond) const
+{
+    const std::string &method = request->method == "HEAD" ? std::string("GET") : request->method;
     for (const Route &route : m_routes) {
-        if (route.method != method || request.path.compare(0, route.prefix.size(), route.prefix) != 0 ||
-            !std::regex_match(request.path, request.matches, route.pattern))
+        if (route.method != method || request->path.compare(0, route.prefix.size(), route.prefix) != 0 ||
+            !std::regex_match(request->path, request->matches, route.pattern))
             continue;
-        try {
-            if (route.fileHandler)
-                reply.filePath = route.fileHandler(request, res);
-            else
-                route.handler(request, res);
-        } catch (const std::exception &e) {
-            qWarning("unexpected failure on %s %s: %s", request.method.c_str(), request.path.c_str(), e.what());
-            failed(reply);
-        } catch (...) {
-            qWarning("unexpected failure on %s %s", request.method.c_str(), request.path.c_str());
-            failed(reply);
+        if (route.laterHandler) {
+            route.laterHandler(request, respond);
+            return;
         }
-        if (res.status == -1)
-            res.status = 200;
-        return reply;
+        respond(runGuarded(*request, [&](Reply &reply) {
+            if (route.fileHandler)
+                reply.filePath = route.fileHandler(*request, reply.response);
+            else
+                route.handler(*request, reply.response);
+        }));
+        return;
     }
-    ApiReply::error(res, 404, QStringLiteral("Recurso não encontrado."));
-    return reply;
+    Reply reply;
+    ApiReply::error(reply.response, 404, QStringLiteral("Recurso não encontrado."));
+    respond(std::move(reply));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -22,13 +23,24 @@ public:
         httplib::Response response;
         std::string filePath;
     };
+    // Sends the reply to a request; from any thread, once.
+    using Respond = std::function<void(Reply)>;
+    // A handler that may hand its work on to other threads and answer from
+    // there; it must call respond exactly once and throw nothing.
+    using LaterHandler =
+        std::function<void(const std::shared_ptr<const httplib::Request> &, const Respond &)>;
 
     void add(const std::string &method, const std::string &pattern, Handler handler);
     void addFile(const std::string &pattern, FileHandler handler);
+    void addLater(const std::string &method, const std::string &pattern, LaterHandler handler);
 
-    // Runs the handler of the first route that matches; 404 when none does,
-    // 500 when the handler fails unexpectedly. HEAD runs the GET handler.
-    Reply dispatch(httplib::Request &request) const;
+    // Runs the handler of the first route that matches and hands its reply
+    // to respond (a route added with addLater may do so later, from another
+    // thread); 404 when none matches. HEAD runs the GET handler.
+    void dispatch(const std::shared_ptr<httplib::Request> &request, const Respond &respond) const;
+
+    // Runs a handler as dispatch does: 500 when it fails unexpectedly.
+    static Reply run(const httplib::Request &request, const Handler &handler);
 
 private:
     struct Route
@@ -40,6 +52,7 @@ private:
         std::regex pattern;
         Handler handler;
         FileHandler fileHandler;
+        LaterHandler laterHandler;
     };
     std::vector<Route> m_routes;
 };

@@ -130,3 +130,8 @@ void Router::publicFile(const std::string &pattern, FileHandler handler)
         return path;
     });
 }
+
+void Router::publicPostLater(const std::string &pattern, RouteTable::LaterHandler handler)
+{
+    m_routes.addLater("POST", pattern, std::move(handler));
+}

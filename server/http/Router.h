@@ -2,16 +2,12 @@
 
 #include "auth/AccessPolicy.h"
 #include "auth/Caller.h"
+#include "http/RouteTable.h"
 
 #include <functional>
 #include <string>
 
-namespace httplib {
-struct Request;
-struct Response;
-} // namespace httplib
 class Database;
-class RouteTable;
 class SessionManager;
 
 // Registers the routes of the resources. Every protected route first finds
@@ -41,6 +37,9 @@ public:
     void publicPost(const std::string &pattern, PublicHandler handler);
     // A file served from the disk as it is, in one range at most.
     void publicFile(const std::string &pattern, FileHandler handler);
+    // A public POST whose handler hands its work on to other threads and
+    // answers from there; see RouteTable::LaterHandler.
+    void publicPostLater(const std::string &pattern, RouteTable::LaterHandler handler);
 
     // Runs a handler, turning what it throws into an error answer.
     static void guarded(const httplib::Request &req, httplib::Response &res, const PublicHandler &handler);

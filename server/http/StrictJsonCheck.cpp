@@ -23,6 +23,35 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
+
+// The code unit of the \u escape at json[at], or -1 when there is none.
+int escapedUnit(const QByteArray &json, qsizetype at)
+{
+    if (at + 5 >= json.size() || json.at(at) != '\\' || json.at(at + 1) != 'u')
+        return -1;
+    int value = 0;
+    for (int k = 2; k <= 5; ++k) {
+        const int digit = hexValue(json.at(at + k));
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+bool isHighSurrogate(int unit)
+{
+    return unit >= 0xd800 && unit <= 0xdbff;
+}
+
+bool isLowSurrogate(int unit)
+{
+    return unit >= 0xdc00 && unit <= 0xdfff;
+}
+
+const QString kNul = QStringLiteral("O corpo da requisição contém caracteres nulos.");
+const QString kControl = QStringLiteral("O corpo da requisição contém caracteres de controle sem escape.");
+const QString kHalfPair = QStringLiteral("O corpo da requisição contém um caractere Unicode incompleto.");
 } // namespace
 
 QString StrictJsonCheck::problemIn(const QByteArray &json)
@@ -37,14 +66,22 @@ QString StrictJsonCheck::problemIn(const QByteArray &json)
             qsizetype end = i + 1;
             for (; end < size; ++end) {
                 const char s = json.at(end);
-                if (s == '\\' && end + 5 < size && json.at(end + 1) == 'u') {
-                    int value = 0;
-                    for (int k = 2; k <= 5; ++k)
-                        value = value * 16 + std::max(0, hexValue(json.at(end + k)));
-                    if (value == 0)
-                        return QStringLiteral("O corpo da requisição contém caracteres nulos.");
+                if (const int unit = escapedUnit(json, end); unit >= 0) {
+                    if (unit == 0)
+                        return kNul;
+                    if (isLowSurrogate(unit))
+                        return kHalfPair;
+                    if (isHighSurrogate(unit)) {
+                        if (!isLowSurrogate(escapedUnit(json, end + 6)))
+                            return kHalfPair;
+                        end += 6;
+                    }
                     escaped = true;
                     end += 5;
+                } else if (s == '\0') {
+                    return kNul;
+                } else if (static_cast<unsigned char>(s) < 0x20) {
+                    return kControl;
                 } else if (s == '\\') {
                     escaped = true;
                     ++end;

@@ -289,10 +289,21 @@ void createLoginFailures(QSqlDatabase &db)
     execDdl(db, QStringLiteral("CREATE INDEX idx_login_falhas_ultima ON login_falhas (ultima_falha)"));
 }
 
+// Failed sign-ins per address under any name, shared like the above: the
+// time at which the address's failures are all forgiven (see LoginThrottle).
+void createAddressLoginFailures(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("CREATE TABLE login_falhas_endereco (endereco TEXT PRIMARY KEY,"
+                               " perdoado_em INTEGER NOT NULL)"));
+    execDdl(db, QStringLiteral("CREATE INDEX idx_login_falhas_endereco_perdoado ON login_falhas_endereco"
+                               " (perdoado_em)"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
-        createBaseSchema, createOrderSchema, neverReuseKeys, indexCustomerNames, createLoginFailures};
+        createBaseSchema,   createOrderSchema,   neverReuseKeys,
+        indexCustomerNames, createLoginFailures, createAddressLoginFailures};
     return all;
 }
 

@@ -1,6 +1,7 @@
 #include "resources/AuthRoutes.h"
 
 #include "auth/LoginThrottle.h"
+#include "auth/PasswordHashPool.h"
 #include "auth/PasswordHasher.h"
 #include "auth/PermissionStore.h"
 #include "auth/SessionManager.h"
@@ -42,6 +43,15 @@ std::optional<StoredUser> findUser(Database &database, const QString &companyCod
                       query.value(2).toString() == u"Y"};
 }
 
+[[noreturn]] void tooManyFailures(httplib::Response &res, qint64 seconds)
+{
+    res.set_header("Retry-After", std::to_string(seconds));
+    throw HttpError(429,
+                    QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde %1 %2 e tente novamente.")
+                        .arg(seconds)
+                        .arg(seconds == 1 ? QStringLiteral("segundo") : QStringLiteral("segundos")));
+}
+
 QJsonObject sessionUser(Database &database, qint64 userId)
 {
     auto lease = database.lease();
@@ -60,14 +70,97 @@ QJsonObject sessionUser(Database &database, qint64 userId)
 }
 } // namespace
 
+// A login between its checks and its password hash.
+struct AuthRoutes::Attempt
+{
+    QString account;
+    QString address;
+    QString password;
+    std::optional<StoredUser> user;
+};
+
 AuthRoutes::AuthRoutes(Database &database, const PasswordHasher &hasher, SessionManager &sessions,
-                       LoginThrottle &throttle, bool secureCookies)
+                       LoginThrottle &throttle, PasswordHashPool &hashing, bool secureCookies)
     : m_database(database)
     , m_hasher(hasher)
     , m_sessions(sessions)
     , m_throttle(throttle)
+    , m_hashing(hashing)
     , m_secureCookies(secureCookies)
 {
+}
+
+// Everything up to the hash runs here and refuses what it can; a hash runs
+// only within both throttles' budgets.
+AuthRoutes::Attempt AuthRoutes::check(const httplib::Request &req, httplib::Response &res)
+{
+    const JsonFields body(JsonBody::object(req));
+    const QString companyCode = body.optionalText(QStringLiteral("codigoEmpresa"), 40).toUpper();
+    const QString username = body.optionalText(QStringLiteral("username"), 100);
+    const QJsonValue passwordValue = body.object().value(QStringLiteral("password"));
+    // The password is taken exactly as typed: blanks may belong to it.
+    const QString password = passwordValue.toString();
+    if (companyCode.isEmpty() || username.isEmpty() || !passwordValue.isString() || password.isEmpty() ||
+        password.size() > 1024)
+        throw HttpError::badRequest(QStringLiteral("Informe o código da empresa, o usuário e a senha."));
+
+    Attempt attempt{companyCode + u':' + username.toLower(), QString::fromStdString(req.remote_addr),
+                    password, std::nullopt};
+    if (const qint64 wait = m_throttle.addressWait(attempt.address); wait > 0)
+        tooManyFailures(res, wait);
+    if (const qint64 wait = m_throttle.secondsToWait(attempt.account, attempt.address); wait > 0)
+        tooManyFailures(res, wait);
+    attempt.user = findUser(m_database, companyCode, username);
+    // Last, as it commits: a retry of what came before must not take twice.
+    if (const qint64 wait = m_throttle.takeAddressFailure(attempt.address); wait > 0)
+        tooManyFailures(res, wait);
+    return attempt;
+}
+
+void AuthRoutes::finish(const Attempt &attempt, bool passwordMatches, httplib::Response &res)
+{
+    if (!passwordMatches || !attempt.user->active) {
+        m_throttle.recordFailure(attempt.account, attempt.address);
+        throw HttpError(401, kWrongCredentials);
+    }
+    m_throttle.recordSuccess(attempt.account, attempt.address);
+    setSessionCookies(res, m_sessions.open(attempt.user->id));
+    ApiReply::bare(res, sessionUser(m_database, attempt.user->id));
+    m_throttle.returnAddressFailure(attempt.address);
+}
+
+void AuthRoutes::login(const std::shared_ptr<const httplib::Request> &req, const RouteTable::Respond &respond)
+{
+    std::optional<Attempt> checked;
+    RouteTable::Reply refusal = RouteTable::run(*req, [&](const httplib::Request &r, httplib::Response &res) {
+        Router::guarded(r, res,
+                        [&](const httplib::Request &, httplib::Response &) { checked = check(r, res); });
+    });
+    if (!checked) {
+        respond(std::move(refusal));
+        return;
+    }
+    const QString address = checked->address;
+    const bool queued = m_hashing.trySubmit([this, req, respond, attempt = std::move(*checked)] {
+        // Unknown users take as long to refuse as wrong passwords.
+        const bool matches = attempt.user ? m_hasher.verify(attempt.user->passwordHash, attempt.password)
+                                          : (m_hasher.verifyNothing(attempt.password), false);
+        respond(RouteTable::run(*req, [&](const httplib::Request &r, httplib::Response &res) {
+            Router::guarded(r, res, [&](const httplib::Request &, httplib::Response &out) {
+                finish(attempt, matches, out);
+            });
+        }));
+    });
+    if (queued)
+        return;
+    respond(RouteTable::run(*req, [&](const httplib::Request &r, httplib::Response &res) {
+        Router::guarded(r, res, [&](const httplib::Request &, httplib::Response &) {
+            m_throttle.returnAddressFailure(address);
+            throw HttpError(503,
+                            QStringLiteral("Muitos logins ao mesmo tempo. Tente novamente em instantes."));
+        });
+        res.set_header("Retry-After", "1");
+    }));
 }
 
 void AuthRoutes::setSessionCookies(httplib::Response &res, const SessionTokens &tokens) const
@@ -95,36 +188,9 @@ void AuthRoutes::clearSessionCookies(httplib::Response &res) const
 
 void AuthRoutes::registerRoutes(Router &router)
 {
-    router.publicPost("/api/Auth/v1/login", [this](const httplib::Request &req, httplib::Response &res) {
-        const JsonFields body(JsonBody::object(req));
-        const QString companyCode = body.optionalText(QStringLiteral("codigoEmpresa"), 40).toUpper();
-        const QString username = body.optionalText(QStringLiteral("username"), 100);
-        const QJsonValue passwordValue = body.object().value(QStringLiteral("password"));
-        // The password is taken exactly as typed: blanks may belong to it.
-        const QString password = passwordValue.toString();
-        if (companyCode.isEmpty() || username.isEmpty() || !passwordValue.isString() || password.isEmpty() ||
-            password.size() > 1024)
-            throw HttpError::badRequest(QStringLiteral("Informe o código da empresa, o usuário e a senha."));
-
-        const QString account = companyCode + u':' + username.toLower();
-        const QString address = QString::fromStdString(req.remote_addr);
-        if (const qint64 wait = m_throttle.secondsToWait(account, address); wait > 0)
-            throw HttpError(
-                429, QStringLiteral(
-                         "Muitas tentativas de login sem sucesso. Aguarde %1 segundos e tente novamente.")
-                         .arg(wait));
-
-        const std::optional<StoredUser> user = findUser(m_database, companyCode, username);
-        const bool passwordMatches =
-            user ? m_hasher.verify(user->passwordHash, password) : (m_hasher.verifyNothing(password), false);
-        if (!passwordMatches || !user->active) {
-            m_throttle.recordFailure(account, address);
-            throw HttpError(401, kWrongCredentials);
-        }
-        m_throttle.recordSuccess(account, address);
-        setSessionCookies(res, m_sessions.open(user->id));
-        ApiReply::bare(res, sessionUser(m_database, user->id));
-    });
+    router.publicPostLater("/api/Auth/v1/login",
+                           [this](const std::shared_ptr<const httplib::Request> &req,
+                                  const RouteTable::Respond &respond) { login(req, respond); });
 
     router.publicGet("/api/Auth/v1/validate", [this](const httplib::Request &req, httplib::Response &res) {
         const std::optional<Caller> caller =

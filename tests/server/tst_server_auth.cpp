@@ -4,10 +4,40 @@
 #include "RawConnection.h"
 #include "TestServer.h"
 #include "auth/LoginThrottle.h"
+#include "auth/PasswordHashPool.h"
 
 #include <QJsonDocument>
-
 #include <QTest>
+#include <future>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+const QString kTooMany =
+    QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde %1 e tente novamente.");
+
+// A login from another loopback address than the tests' clients.
+RawConnection::Answer loginFrom(int port, const QByteArray &address, const QString &username,
+                                const QString &password)
+{
+    const QByteArray login =
+        QJsonDocument(
+            QJsonObject{{"codigoEmpresa", TestServer::kDemo}, {"username", username}, {"password", password}})
+            .toJson(QJsonDocument::Compact);
+    RawConnection connection(port, 10000, address);
+    connection.send(
+        "POST /api/Auth/v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+        "Content-Length: " +
+        QByteArray::number(login.size()) + "\r\n\r\n" + login);
+    return connection.readAnswer();
+}
+
+QString messageOf(const RawConnection::Answer &answer)
+{
+    return QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("processMessage")).toString();
+}
+} // namespace
 
 class TstServerAuth : public QObject
 {
@@ -24,6 +54,8 @@ private slots:
     void logoutRevokesTheSession();
     void repeatedFailuresAreSlowedDown();
     void throttleRemembersABoundedNumberOfFailures();
+    void newNamesSpendTheAddressBudget();
+    void signInsWaitForTheHashingNotForTheRequestThreads();
     void deactivatedUserLosesSessionAndLogin();
 };
 
@@ -190,21 +222,15 @@ void TstServerAuth::repeatedFailuresAreSlowedDown()
     const ApiResult locked =
         client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword);
     QCOMPARE(locked.status, 429);
-    QVERIFY(locked.message().contains(QStringLiteral("Aguarde")));
+    QCOMPARE(locked.message(), kTooMany.arg(QStringLiteral("1 segundo")));
     // Other accounts are not held back.
     QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("balcao"), TestServer::kBalcaoPassword).status,
              200);
     // Nor is the same account from another address: guessing from one
     // machine cannot keep the user out of the shop's others.
-    const QByteArray login = QJsonDocument(QJsonObject{{"codigoEmpresa", TestServer::kDemo},
-                                                       {"username", "admin"},
-                                                       {"password", TestServer::kAdminPassword}})
-                                 .toJson(QJsonDocument::Compact);
-    RawConnection elsewhere(server.port(), 10000, "127.0.0.2");
-    QVERIFY(elsewhere.send("POST /api/Auth/v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                           "Content-Length: " +
-                           QByteArray::number(login.size()) + "\r\n\r\n" + login));
-    QCOMPARE(elsewhere.readAnswer().status, 200);
+    QCOMPARE(
+        loginFrom(server.port(), "127.0.0.2", QStringLiteral("admin"), TestServer::kAdminPassword).status,
+        200);
     QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status, 429);
 
     server.clock().advance(2);
@@ -235,7 +261,7 @@ void TstServerAuth::throttleRemembersABoundedNumberOfFailures()
 {
     TestServer server;
     ManualClock &clock = server.clock();
-    LoginThrottle throttle(server.database(), clock, 3);
+    LoginThrottle throttle(server.database(), clock, SignInLimits(), 3);
     for (int i = 0; i < 50; ++i) {
         throttle.recordFailure(QStringLiteral("DEMO:inventado%1").arg(i), QStringLiteral("10.0.0.%1").arg(i % 7));
         clock.advance(1);
@@ -246,6 +272,111 @@ void TstServerAuth::throttleRemembersABoundedNumberOfFailures()
     QVERIFY(throttle.secondsToWait(QStringLiteral("DEMO:admin"), QStringLiteral("10.0.0.1")) > 0);
     QCOMPARE(throttle.secondsToWait(QStringLiteral("DEMO:admin"), QStringLiteral("10.0.0.2")), 0);
     QCOMPARE(throttle.size(), 3);
+}
+
+// Failures under names nobody has spend one budget per address: a few at
+// once, then one per period, whatever the names; other addresses keep theirs.
+void TstServerAuth::newNamesSpendTheAddressBudget()
+{
+    SignInLimits limits;
+    limits.addressFailures = 3;
+    limits.addressFailureSeconds = 60;
+    TestServer server({}, TestServer::testLimits(), {}, limits);
+    ApiClient client(server.port());
+    int invented = 0;
+    const auto guess = [&] {
+        return client.login(TestServer::kDemo, QStringLiteral("inventado%1").arg(++invented),
+                            QStringLiteral("qualquer"));
+    };
+    for (int i = 0; i < limits.addressFailures; ++i)
+        QCOMPARE(guess().status, 401);
+    const ApiResult held = guess();
+    QCOMPARE(held.status, 429);
+    QCOMPARE(held.message(), kTooMany.arg(QStringLiteral("60 segundos")));
+    // The address waits for every name, real ones too; others do not.
+    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status,
+             429);
+    QCOMPARE(
+        loginFrom(server.port(), "127.0.0.2", QStringLiteral("admin"), TestServer::kAdminPassword).status,
+        200);
+
+    server.clock().advance(59);
+    QCOMPARE(guess().message(), kTooMany.arg(QStringLiteral("1 segundo")));
+    server.clock().advance(1);
+    QCOMPARE(guess().status, 401);
+    QCOMPARE(guess().status, 429);
+    // A success gives back the try it took.
+    server.clock().advance(60);
+    QCOMPARE(client.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status,
+             200);
+    QCOMPARE(guess().status, 401);
+    QCOMPARE(guess().status, 429);
+}
+
+// Sign-ins wait in a bounded line for the hashing thread, not on the
+// request threads: reads are served meanwhile, a sign-in beyond the line is
+// refused at once, and a spent address is refused before it would queue.
+void TstServerAuth::signInsWaitForTheHashingNotForTheRequestThreads()
+{
+    SignInLimits limits;
+    limits.hashThreads = 1;
+    limits.hashWaiting = 6;
+    limits.addressFailures = 2;
+    // More waiting sign-ins than request threads.
+    QVERIFY(limits.hashWaiting > static_cast<std::size_t>(TestServer::testLimits().workers));
+    TestServer server({}, TestServer::testLimits(), {}, limits);
+    const int port = server.port();
+    auto admin = server.signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    for (int i = 0; i < limits.addressFailures; ++i)
+        QCOMPARE(loginFrom(port, "127.0.0.3", QStringLiteral("inventado"), QStringLiteral("qualquer")).status,
+                 401);
+
+    // Holds the hashing thread until released, at the latest when a check
+    // fails and the test ends.
+    std::vector<int> statuses(limits.hashWaiting);
+    struct Held
+    {
+        std::promise<void> gate;
+        bool open = false;
+        std::vector<std::thread> signIns;
+        void release()
+        {
+            if (!std::exchange(open, true))
+                gate.set_value();
+            for (std::thread &thread : signIns)
+                thread.join();
+            signIns.clear();
+        }
+        ~Held() { release(); }
+    } held;
+    std::shared_future<void> released = held.gate.get_future().share();
+    QVERIFY(server.passwordHashPool().trySubmit([released] { released.wait(); }));
+    QTRY_COMPARE(server.passwordHashPool().waiting(), std::size_t(0));
+    for (std::size_t i = 0; i < limits.hashWaiting; ++i) {
+        held.signIns.emplace_back([&statuses, i, port] {
+            statuses[i] = loginFrom(port, "127.0.1." + QByteArray::number(i + 1), QStringLiteral("admin"),
+                                    TestServer::kAdminPassword)
+                              .status;
+        });
+    }
+    QTRY_COMPARE(server.passwordHashPool().waiting(), limits.hashWaiting);
+
+    const RawConnection::Answer busy =
+        loginFrom(port, "127.0.0.4", QStringLiteral("inventado"), QStringLiteral("qualquer"));
+    QCOMPARE(busy.status, 503);
+    QCOMPARE(busy.header("Retry-After"), QByteArray("1"));
+    QVERIFY(!messageOf(busy).isEmpty());
+    QCOMPARE(loginFrom(port, "127.0.0.3", QStringLiteral("inventado"), QStringLiteral("qualquer")).status,
+             429);
+    QCOMPARE(admin->get(QStringLiteral("/api/Clientes/v1")).status, 200);
+
+    held.release();
+    for (const int status : statuses)
+        QCOMPARE(status, 200);
+    // The sign-in turned away took nothing from its address's budget.
+    for (int i = 0; i < limits.addressFailures; ++i)
+        QCOMPARE(loginFrom(port, "127.0.0.4", QStringLiteral("inventado"), QStringLiteral("qualquer")).status,
+                 401);
 }
 
 QTEST_GUILESS_MAIN(TstServerAuth)

@@ -15,6 +15,7 @@ private slots:
     void productListSearchesByTextOrCode_data();
     void productListSearchesByTextOrCode();
     void productLifecycle();
+    void escapedPairReadsBackAlike();
     void invalidProductsAreRefused_data();
     void invalidProductsAreRefused();
     void productRightsFollowThePages();
@@ -75,6 +76,27 @@ void TstServerCatalogo::productLifecycle()
 
     QCOMPARE(client->del(QStringLiteral("/api/Produtos/v1/%1").arg(id)).status, 200);
     QCOMPARE(client->get(QStringLiteral("/api/Produtos/v1/%1").arg(id)).status, 404);
+}
+
+// A character beyond the first plane, sent as an escaped surrogate pair,
+// is one character: the list and the record read it back the same.
+void TstServerCatalogo::escapedPairReadsBackAlike()
+{
+    auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    QCOMPARE(client
+                 ->send(QStringLiteral("PUT"), QStringLiteral("/api/Produtos/v1/1"),
+                        R"({"desProduto":"Camisa \ud83d\udc54","isActive":"Y"})")
+                 .status,
+             200);
+    const QString expected = QStringLiteral("Camisa \U0001F454");
+    QCOMPARE(client->get(QStringLiteral("/api/Produtos/v1/1"))
+                 .first()
+                 .value(QStringLiteral("desProduto"))
+                 .toString(),
+             expected);
+    const ApiResult list =
+        client->get(withQuery(QStringLiteral("/api/Produtos/v1"), {{"defFilter", expected}}));
+    QCOMPARE(list.first().value(QStringLiteral("desProduto")).toString(), expected);
 }
 
 void TstServerCatalogo::invalidProductsAreRefused_data()

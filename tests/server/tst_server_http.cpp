@@ -82,6 +82,9 @@ private slots:
     void slowClientsLeaveOthersAnswered();
     void requestMustArriveBeforeItsDeadline();
     void idleConnectionsAreClosed();
+    void connectionFloodsLeaveOthersServed_data();
+    void connectionFloodsLeaveOthersServed();
+    void unfinishedRequestsGetTheShorterDeadlineUnderLoad();
     void headerLimits_data();
     void headerLimits();
     void fileRanges_data();
@@ -178,6 +181,83 @@ void TstServerHttp::idleConnectionsAreClosed()
     // A connection that never sends anything goes the same way.
     RawConnection silent(m_server->port());
     QVERIFY(silent.closedByServer());
+}
+
+void TstServerHttp::connectionFloodsLeaveOthersServed_data()
+{
+    QTest::addColumn<int>("addresses");
+    QTest::addColumn<bool>("trickling");
+    QTest::newRow("slow, from one address") << 1 << true;
+    QTest::newRow("silent, from one address") << 1 << false;
+    QTest::newRow("slow, from many addresses") << 8 << true;
+    QTest::newRow("silent, from many addresses") << 8 << false;
+}
+
+// As many connections as the server takes, halfway through a request or
+// saying nothing: from one address they meet its share, from many the
+// overall limit, where each newcomer takes the place of the oldest of them.
+// Either way everyone else is served, on connections old and new.
+void TstServerHttp::connectionFloodsLeaveOthersServed()
+{
+    QFETCH(int, addresses);
+    QFETCH(bool, trickling);
+    HttpLimits limits = TestServer::testLimits();
+    limits.maxConnections = 40;
+    limits.maxConnectionsPerAddress = 10;
+    limits.requestTimeout = std::chrono::hours(1);
+    limits.idleTimeout = std::chrono::hours(1);
+    limits.loadedRequestTimeout = std::chrono::hours(1);
+    m_server = std::make_unique<TestServer>(SessionLifetimes{}, limits);
+    auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    RawConnection kept(m_server->port());
+    QVERIFY(kept.send(kPostalCodeRequest + "\r\n"));
+    QCOMPARE(kept.readAnswer().status, 200);
+
+    std::vector<std::unique_ptr<RawConnection>> flood;
+    for (int i = 0; i < limits.maxConnections; ++i) {
+        const QByteArray from =
+            addresses == 1 ? QByteArray("127.0.0.3") : "127.0.1." + QByteArray::number(1 + i % addresses);
+        flood.push_back(std::make_unique<RawConnection>(m_server->port(), 10000, from));
+        QVERIFY(flood.back()->isConnected());
+        if (trickling)
+            QVERIFY(flood.back()->send(kPostalCodeRequest));
+    }
+    for (int read = 0; read < 3; ++read)
+        QCOMPARE(admin->get(QStringLiteral("/api/Clientes/v1")).status, 200);
+    QVERIFY(kept.send(kPostalCodeRequest + "\r\n"));
+    QCOMPARE(kept.readAnswer().status, 200);
+    // Beyond its share an address is turned away at once; at the overall
+    // limit the oldest unfinished request gave way.
+    QVERIFY(addresses == 1 ? flood.back()->closedByServer() : flood.front()->closedByServer());
+}
+
+// Under load a request that has not arrived whole is cut off early, while
+// kept-alive connections between requests keep their idle time.
+void TstServerHttp::unfinishedRequestsGetTheShorterDeadlineUnderLoad()
+{
+    HttpLimits limits = TestServer::testLimits();
+    limits.maxConnections = 8;
+    limits.requestTimeout = std::chrono::hours(1);
+    limits.idleTimeout = std::chrono::hours(1);
+    limits.loadedRequestTimeout = std::chrono::milliseconds(100);
+    m_server = std::make_unique<TestServer>(SessionLifetimes{}, limits);
+    // Three quarters of the places taken by idle connections: the load
+    // lasts while the unfinished ones go.
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 6; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(m_server->port()));
+        QVERIFY(idle.back()->send(kPostalCodeRequest + "\r\n"));
+        QCOMPARE(idle.back()->readAnswer().status, 200);
+    }
+    RawConnection halfway(m_server->port(), 10000, "127.0.0.3");
+    QVERIFY(halfway.send(kPostalCodeRequest));
+    RawConnection silent(m_server->port(), 10000, "127.0.0.3");
+    QVERIFY(halfway.closedByServer());
+    QVERIFY(silent.closedByServer());
+    for (auto &connection : idle) {
+        QVERIFY(connection->send(kPostalCodeRequest + "\r\n"));
+        QCOMPARE(connection->readAnswer().status, 200);
+    }
 }
 
 void TstServerHttp::headerLimits_data()

@@ -66,6 +66,7 @@ private slots:
     void sessionEndedOnOneIsEndedOnBoth();
     void renewalOnOneIsSeenByTheOther();
     void failedSignInsCountOnEveryInstance();
+    void addressBudgetIsSpentOnEveryInstance();
     void pixChargeMadeOnOneIsApprovedOnTheOther();
     void ordersCreatedTogetherGetUniqueRols();
 
@@ -138,6 +139,23 @@ void TstServerInstances::failedSignInsCountOnEveryInstance()
     m_first->clock().advance(LoginThrottle::kMaxLockSeconds);
     QCOMPARE(second.login(TestServer::kDemo, QStringLiteral("admin"), TestServer::kAdminPassword).status,
              200);
+}
+
+void TstServerInstances::addressBudgetIsSpentOnEveryInstance()
+{
+    ApiClient first(m_first->port());
+    ApiClient second(m_second->port());
+    const int budget = SignInLimits().addressFailures;
+    for (int i = 0; i < budget; ++i) {
+        ApiClient &client = i % 2 ? second : first;
+        QCOMPARE(
+            client.login(TestServer::kDemo, QStringLiteral("inventado%1").arg(i), QStringLiteral("errada"))
+                .status,
+            401);
+    }
+    for (ApiClient *client : {&first, &second})
+        QCOMPARE(client->login(TestServer::kDemo, QStringLiteral("mais"), QStringLiteral("errada")).status,
+                 429);
 }
 
 void TstServerInstances::pixChargeMadeOnOneIsApprovedOnTheOther()

@@ -223,6 +223,30 @@ void TstServerPlatform::malformedAndOversizedBodies_data()
     QTest::newRow("NUL in a field name") << "POST"
                                          << "/api/Produtos/v1" << QByteArray(R"({"desProduto":"A","x\u0000":1})")
                                          << 400;
+    QTest::newRow("raw NUL in a text")
+        << "PUT"
+        << "/api/Produtos/v1/1" << QByteArray("{\"desProduto\":\"Camisa\0 social\"}", 31) << 400;
+    QTest::newRow("raw control character in a text")
+        << "PUT"
+        << "/api/Produtos/v1/1" << QByteArray("{\"desProduto\":\"Camisa\x01 social\"}") << 400;
+    QTest::newRow("lone high surrogate")
+        << "PUT"
+        << "/api/Produtos/v1/1" << QByteArray(R"({"desProduto":"Camisa \ud800"})") << 400;
+    QTest::newRow("lone low surrogate")
+        << "PUT"
+        << "/api/Produtos/v1/1" << QByteArray(R"({"desProduto":"\udc54 social"})") << 400;
+    QTest::newRow("high surrogate before a letter")
+        << "PUT"
+        << "/api/Produtos/v1/1" << QByteArray(R"({"desProduto":"Camisa \ud83d\u0041"})") << 400;
+    QTest::newRow("surrogate pair reversed")
+        << "PUT"
+        << "/api/Produtos/v1/1" << QByteArray(R"({"desProduto":"Camisa \udc54\ud83d"})") << 400;
+    QTest::newRow("lone surrogate in a field name")
+        << "POST"
+        << "/api/Produtos/v1" << QByteArray(R"({"desProduto":"A","x\ud800":1})") << 400;
+    QTest::newRow("surrogate in UTF-8")
+        << "PUT"
+        << "/api/Produtos/v1/1" << QByteArray("{\"desProduto\":\"Camisa \xed\xa0\x80\"}") << 400;
     QTest::newRow("two megabytes of json")
         << "POST"
         << "/api/Produtos/v1"

@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "TestDatabase.h"
 
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
@@ -16,7 +17,7 @@ class TstServerProcess : public QObject
 
 private slots:
     void demoServerAnnouncesItsPortAndStopsCleanly();
-    void usedPortStopsTheStartWithOneLine();
+    void usedPortStopsTheStartBeforeTheDatabase();
     void databasePasswordIsNeverPrinted_data();
     void databasePasswordIsNeverPrinted();
 };
@@ -61,14 +62,21 @@ void TstServerProcess::demoServerAnnouncesItsPortAndStopsCleanly()
     QCOMPARE(server.exitCode(), 0);
 }
 
-void TstServerProcess::usedPortStopsTheStartWithOneLine()
+// A second server started on a used port stops with one line before it
+// creates, migrates or seeds anything.
+void TstServerProcess::usedPortStopsTheStartBeforeTheDatabase()
 {
+    QTemporaryDir dir;
+    TestDatabase database;
+    const QString db =
+        TestDatabase::isPostgres() ? database.location() : dir.filePath(QStringLiteral("spinwell.db"));
     QTcpServer holder;
     QVERIFY(holder.listen(QHostAddress::LocalHost));
     QProcess server;
     server.setProgram(QStringLiteral(SPINWELL_SERVER_EXECUTABLE));
-    server.setArguments({QStringLiteral("--port"), QString::number(holder.serverPort()), QStringLiteral("--db"),
-                         QStringLiteral(":memory:"), QStringLiteral("--files"), QString()});
+    server.setArguments({QStringLiteral("--port"), QString::number(holder.serverPort()),
+                         QStringLiteral("--db"), db, QStringLiteral("--files"),
+                         dir.filePath(QStringLiteral("uploads")), QStringLiteral("--demo")});
     server.start();
     QVERIFY(server.waitForFinished(30000));
     QCOMPARE(server.exitStatus(), QProcess::NormalExit);
@@ -77,6 +85,20 @@ void TstServerProcess::usedPortStopsTheStartWithOneLine()
     const QList<QByteArray> lines = server.readAllStandardError().trimmed().split('\n');
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().contains("already in use"), lines.first().constData());
+    QVERIFY(!QFileInfo::exists(db));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("uploads"))));
+
+    // Started on a free port without --demo, the database has no demo company.
+    server.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), db,
+                         QStringLiteral("--files"), dir.filePath(QStringLiteral("uploads"))});
+    server.start();
+    QVERIFY(server.waitForReadyRead(30000));
+    const QString line = QString::fromUtf8(server.readLine()).trimmed();
+    ApiClient client(line.section(u':', -1).toInt());
+    QCOMPARE(client.login(QStringLiteral("DEMO"), QStringLiteral("admin"), QStringLiteral("admin123")).status,
+             401);
+    server.terminate();
+    QVERIFY(server.waitForFinished(10000));
 }
 
 void TstServerProcess::databasePasswordIsNeverPrinted_data()

@@ -16,7 +16,8 @@ HttpLimits TestServer::testLimits()
     return limits;
 }
 
-TestServer::TestServer(SessionLifetimes lifetimes, HttpLimits limits, const QString &sqliteFile)
+TestServer::TestServer(SessionLifetimes lifetimes, HttpLimits limits, const QString &sqliteFile,
+                       SignInLimits signIns)
     : m_database(sqliteFile)
 {
     ServerConfig config;
@@ -27,9 +28,10 @@ TestServer::TestServer(SessionLifetimes lifetimes, HttpLimits limits, const QStr
     config.lifetimes = lifetimes;
     config.passwordStrength = PasswordHasher::Strength::Minimal;
     config.limits = limits;
+    config.signIns = signIns;
     m_server = std::make_unique<SpinWellServer>(config, m_clock);
     QString error;
-    if (!m_server->open(&error) || !m_server->bind(&error))
+    if (!m_server->bind(&error) || !m_server->open(&error))
         qFatal("test server cannot start: %s", qPrintable(error));
     {
         auto lease = m_server->database().lease();
@@ -59,6 +61,11 @@ int TestServer::port() const
 Database &TestServer::database()
 {
     return m_server->database();
+}
+
+PasswordHashPool &TestServer::passwordHashPool()
+{
+    return m_server->passwordHashPool();
 }
 
 std::unique_ptr<ApiClient> TestServer::signedIn(const QString &company, const QString &username)

@@ -3,6 +3,7 @@
 #include "ManualClock.h"
 #include "TestDatabase.h"
 #include "auth/SessionManager.h"
+#include "auth/SignInLimits.h"
 #include "http/HttpLimits.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 
 class ApiClient;
 class Database;
+class PasswordHashPool;
 class SpinWellServer;
 
 // The server running in-process on a free loopback port over a database of
@@ -32,12 +34,13 @@ public:
 
     // sqliteFile: see TestDatabase.
     explicit TestServer(SessionLifetimes lifetimes = {}, HttpLimits limits = testLimits(),
-                        const QString &sqliteFile = {});
+                        const QString &sqliteFile = {}, SignInLimits signIns = {});
     ~TestServer();
 
     int port() const;
     ManualClock &clock() { return m_clock; }
     Database &database();
+    PasswordHashPool &passwordHashPool();
     // What a second instance over the same data takes as its --db.
     const QString &databaseLocation() const { return m_database.location(); }
     QString filesDirectory() const { return m_files.path(); }
