@@ -101,7 +101,8 @@ NovoPedidoPage *TestOutcomesAfterClose::openEntry(FrameFixture &fixture)
         return nullptr;
     NovoPedidoPage *page = fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage"));
     // Whatever an earlier case left on the server is not offered here.
-    QTest::qWaitFor([page] { return !page->drafts().isLoading(); }, 10000);
+    if (!QTest::qWaitFor([page] { return !page->drafts().isLoading(); }, 10000))
+        return nullptr;
     if (page->drafts().offer())
         QCoro::waitFor(page->drafts().decline());
     page->pickCliente(m_codCliente);

@@ -128,7 +128,8 @@ void TestPagamentoService::aPaymentTheServerDidNotTakeFails()
     });
     ApiFixture api(peer.baseUrl());
     PagamentoService pagamentos(api.http, api.config);
-    const PagamentoRequest request{12, Money::fromCents(1000), pix ? QStringLiteral("PIX") : QStringLiteral("SALDO")};
+    const PagamentoRequest request{12, Money::fromCents(1000), pix ? QStringLiteral("PIX") : QStringLiteral("SALDO"),
+                                   1, {}, {}};
     const auto outcome = TaskOutcomes::await(pix ? pagamentos.cobrar(request) : pagamentos.registrarManual(request));
     QVERIFY(!outcome.value);
     QCOMPARE(outcome.message(), QStringLiteral("Saldo insuficiente"));

@@ -58,9 +58,9 @@ CobrancaManualPanel::CobrancaManualPanel(CobrancaFlow &flow, Theme &theme, QWidg
                 .arg(primary));
         toggles->addWidget(toggle);
     }
-    connect(m_debito, &QPushButton::clicked, m_flow,
+    connect(m_debito, &QPushButton::clicked, &m_flow,
             [this] { m_flow.setCardType(CobrancaFlow::CardType::Debito); });
-    connect(m_credito, &QPushButton::clicked, m_flow,
+    connect(m_credito, &QPushButton::clicked, &m_flow,
             [this] { m_flow.setCardType(CobrancaFlow::CardType::Credito); });
     card->addLayout(toggles);
     m_installmentsRow = new QWidget(m_cardBox);
@@ -70,7 +70,7 @@ CobrancaManualPanel::CobrancaManualPanel(CobrancaFlow &flow, Theme &theme, QWidg
     m_installments = new CustomSelect(m_theme, m_installmentsRow);
     m_installments->setObjectName(QStringLiteral("parcelas"));
     m_installments->setPlaceholder(tr("Selecione..."));
-    connect(m_installments, &CustomSelect::valueChosen, m_flow,
+    connect(m_installments, &CustomSelect::valueChosen, &m_flow,
             [this](const QString &value) { m_flow.setInstallments(value.toInt()); });
     installments->addWidget(m_installments);
     card->addWidget(m_installmentsRow);

@@ -70,7 +70,7 @@ CobrancaModal::CobrancaModal(CobrancaFlow::Services services, Theme &theme, Opti
             m_onPrintRecibo();
     });
     connect(m_resultado, &CobrancaResultadoPanel::finishRequested, this, &CobrancaModal::reject);
-    for (QWidget *page : {m_selecao, m_qrcode, m_manual, m_resultado})
+    for (QWidget *page : pages())
         m_pages->addWidget(page);
     layout->addWidget(m_pages);
 
@@ -95,17 +95,22 @@ CobrancaModal::CobrancaModal(CobrancaFlow::Services services, Theme &theme, Opti
     m_selecao->focusAmount();
 }
 
+QList<QWidget *> CobrancaModal::pages() const
+{
+    return {m_selecao, m_qrcode, m_manual, m_resultado};
+}
+
 void CobrancaModal::refresh()
 {
     const Screen screen = m_flow->screen();
     m_back->setVisible(screen == Screen::ConfirmarManual || screen == Screen::QrCode);
     m_close->setVisible(screen == Screen::Selecao || screen == Screen::Resultado);
-    QWidget *current = screen == Screen::Selecao           ? m_selecao
-                       : screen == Screen::QrCode          ? m_qrcode
-                       : screen == Screen::ConfirmarManual ? m_manual
-                                                           : m_resultado;
+    QWidget *current = screen == Screen::Selecao           ? static_cast<QWidget *>(m_selecao)
+                       : screen == Screen::QrCode          ? static_cast<QWidget *>(m_qrcode)
+                       : screen == Screen::ConfirmarManual ? static_cast<QWidget *>(m_manual)
+                                                           : static_cast<QWidget *>(m_resultado);
     // The dialog takes the height of the screen in view, not of the tallest.
-    for (QWidget *page : {m_selecao, m_qrcode, m_manual, m_resultado})
+    for (QWidget *page : pages())
         page->setSizePolicy(QSizePolicy::Preferred,
                             page == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     m_pages->setCurrentWidget(current);

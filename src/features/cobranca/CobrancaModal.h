@@ -3,6 +3,7 @@
 #include "features/cobranca/CobrancaFlow.h"
 
 #include <QDialog>
+#include <QList>
 #include <functional>
 
 class CobrancaManualPanel;
@@ -51,6 +52,7 @@ protected:
 
 private:
     void refresh();
+    QList<QWidget *> pages() const;
 
     CobrancaFlow *m_flow;
     std::function<void()> m_onPrintRecibo;

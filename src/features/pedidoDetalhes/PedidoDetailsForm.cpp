@@ -260,7 +260,8 @@ bool PedidoDetailsForm::validate()
 
 QCoro::Task<> PedidoDetailsForm::save()
 {
-    if (m_saving)
+    // Nothing picked, nothing sent.
+    if (m_saving || pendingChanges().isEmpty())
         co_return;
     m_fieldErrors.clear();
     m_cardErrors.clear();

@@ -91,7 +91,7 @@ CobrancaModal *TestCobrancaModal::open(const Order &order, std::optional<Money> 
 {
     ClientServices &services = m_fixture->services();
     CobrancaModal::Options options{
-        {order.rol, order.total, callerPending, QStringLiteral("Cliente de Teste"), {}, {}}, {}, {}};
+        {order.rol, order.total, callerPending, QStringLiteral("Cliente de Teste"), {}, {}}, {}, {}, {}};
     m_dialog = new CobrancaModal({services.pagamentos, services.clientes}, services.theme, options,
                                  CobrancaModal::hostFor(&m_fixture->window()));
     m_dialog->show();
