@@ -80,6 +80,14 @@ void SearchSelect::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+SearchSelect::~SearchSelect()
+{
+    // Popups are children: going with this picker, they would tell it, half
+    // destroyed by then, that they went.
+    for (QObject *child : children())
+        disconnect(child, &QObject::destroyed, this, nullptr);
+}
+
 bool SearchSelect::isOpen() const
 {
     return m_popup && m_popup->isVisible();

@@ -23,6 +23,7 @@ class SearchSelect final : public QWidget
 
 public:
     SearchSelect(Theme &theme, SearchQuery::Fetcher fetcher, QWidget *parent = nullptr);
+    ~SearchSelect() override;
 
     void setPlaceholder(const QString &text);
     void setSearchPlaceholder(const QString &text);

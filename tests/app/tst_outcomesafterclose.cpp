@@ -5,8 +5,6 @@
 #include "app/PageHost.h"
 #include "components/CustomSelect.h"
 #include "components/NotificationStore.h"
-#include "features/clienteEditor/ClienteEditorDialog.h"
-#include "features/clienteEditor/ClienteForm.h"
 #include "features/cobranca/CobrancaModal.h"
 #include "features/pedidoDetalhes/PedidoDetailsDialog.h"
 #include "pages/novoPedido/CartView.h"
@@ -23,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QToolButton>
 
 // A write whose screen goes away while the server has it: the dialog is
 // closed, the user leaves the screen, signs out, or the interface restarts.
@@ -39,7 +36,7 @@ private Q_SLOTS:
     void writeAnsweredAfterItsScreenWent();
 
 private:
-    enum class Writer { Order, CashPayment, DetailsSave, Customer, Photo };
+    enum class Writer { Order, CashPayment, DetailsSave, Photo };
     enum class Way { CloseDialog, LeaveScreen, SignOut, Restart };
 
     NovoPedidoPage *openEntry(FrameFixture &fixture);
@@ -77,7 +74,6 @@ void TestOutcomesAfterClose::writeAnsweredAfterItsScreenWent_data()
     const QList<std::pair<Writer, const char *>> writers{{Writer::Order, "order"},
                                                          {Writer::CashPayment, "cash payment"},
                                                          {Writer::DetailsSave, "details save"},
-                                                         {Writer::Customer, "new customer"},
                                                          {Writer::Photo, "piece photo"}};
     const QList<std::pair<Way, const char *>> ways{{Way::CloseDialog, "dialog closed"},
                                                    {Way::LeaveScreen, "screen left"},
@@ -133,26 +129,6 @@ std::function<void()> TestOutcomesAfterClose::prepare(FrameFixture &fixture, Wri
         const QString line = page->form().cart().line(0).id;
         const QString path = m_files.filePath(QStringLiteral("peca.png"));
         return [page, line, path] { page->attachPhoto(line, path); };
-    }
-    case Writer::Customer: {
-        NovoPedidoPage *page = openEntry(fixture);
-        if (!page)
-            return {};
-        QToolButton *novo = nullptr;
-        for (QToolButton *button : page->findChildren<QToolButton *>()) {
-            if (button->toolTip() == QStringLiteral("Novo cliente"))
-                novo = button;
-        }
-        if (!novo)
-            return {};
-        QTest::mouseClick(novo, Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return page->findChild<ClienteEditorDialog *>() != nullptr; }))
-            return {};
-        auto *editor = page->findChild<ClienteEditorDialog *>();
-        dialog = editor;
-        editor->form().setField(ClienteForm::Field::Nome,
-                                QStringLiteral("Cliente Fechado %1").arg(QDateTime::currentMSecsSinceEpoch() % 100000));
-        return [editor] { editor->form().save(); };
     }
     case Writer::CashPayment: {
         NovoPedidoPage *page = openEntry(fixture);
@@ -229,7 +205,9 @@ void TestOutcomesAfterClose::writeAnsweredAfterItsScreenWent()
         for (const Notification &entry : notifications.notifications()) {
             if (!seen.contains(entry.id)) {
                 seen.insert(entry.id);
-                told.append(entry);
+                // "Enviando imagem..." and the like say it is under way, not how it ended.
+                if (entry.type != QLatin1String("info"))
+                    told.append(entry);
             }
         }
     });

@@ -42,7 +42,11 @@ void TestAuthStore::signInPersistsTheStateAndRestoresIt()
         JsonText::parse(client.storage.value(AuthStore::storageKey)->toUtf8())->toObject();
     QCOMPARE(persisted.value(QStringLiteral("version")).toInt(-1), 0);
     const QJsonObject state = persisted.value(QStringLiteral("state")).toObject();
-    QCOMPARE(state.keys(), (QStringList{QStringLiteral("allowedPages"), QStringLiteral("isAuthenticated"), QStringLiteral("user")}));
+    // The company signed in to is kept beside the user: this machine's unfinished order is its.
+    QCOMPARE(state.keys(), (QStringList{QStringLiteral("allowedPages"), QStringLiteral("codigoEmpresa"),
+                                        QStringLiteral("isAuthenticated"), QStringLiteral("user")}));
+    QCOMPARE(state.value(QStringLiteral("codigoEmpresa")).toString(), client.store.codigoEmpresa());
+    QVERIFY(!client.store.codigoEmpresa().isEmpty());
     QVERIFY(state.value(QStringLiteral("allowedPages")).toArray().contains(QStringLiteral("wash::clientes")));
     QVERIFY(!client.storage.value(AuthStore::storageKey)->contains(QLatin1String("oken")));
 

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 QWidget *labelled(const QString &label, const QString &hint, QWidget *field, QWidget *parent)
 {
@@ -179,19 +181,22 @@ CartLineCard::CartLineCard(CartModel &cart, Theme &theme, QWidget *parent)
     connect(m_marca, &QLineEdit::textEdited, this, [this](const QString &text) { m_cart.setMarca(m_row, text); });
     connect(m_descricaoCor, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_cart.setDescricaoCor(m_row, text); });
-    const auto commit = [this](QLineEdit *field, bool (CartModel::*apply)(int, const QString &)) {
-        connect(field, &QLineEdit::editingFinished, this, [this, field, apply] {
+    // Each field commits through a plain function: a member-function pointer
+    // carried into the slot was read past its stack slot under GCC 12.
+    using Apply = std::function<bool(CartModel &cart, int row, const QString &text)>;
+    const auto commit = [this](QLineEdit *field, Apply apply) {
+        connect(field, &QLineEdit::editingFinished, this, [this, field, apply = std::move(apply)] {
             if (!field->isModified())
                 return;
             field->setModified(false);
             // A refused text is dropped: the field shows the value again.
-            (m_cart.*apply)(m_row, field->text());
+            apply(m_cart, m_row, field->text());
             bind(m_row);
         });
     };
-    commit(m_preco, &CartModel::commitPreco);
-    commit(m_peso, &CartModel::commitPeso);
-    commit(m_precoKg, &CartModel::commitPrecoKg);
+    commit(m_preco, [](CartModel &cart, int row, const QString &text) { return cart.commitPreco(row, text); });
+    commit(m_peso, [](CartModel &cart, int row, const QString &text) { return cart.commitPeso(row, text); });
+    commit(m_precoKg, [](CartModel &cart, int row, const QString &text) { return cart.commitPrecoKg(row, text); });
     connect(m_preco, &QLineEdit::returnPressed, this, &CartLineCard::precoConfirmed);
 }
 

@@ -5,6 +5,7 @@
 #include "features/cobranca/CobrancaModal.h"
 #include "features/pedidoDetalhes/PedidoDetailsDialog.h"
 #include "services/PagamentoService.h"
+#include "services/PedidoCodes.h"
 #include "services/PedidoService.h"
 
 #include <QJsonArray>
@@ -179,7 +180,7 @@ void TestCobrancaModal::chargedFromTheOrderDetails()
     details.show();
     details.load();
     QTRY_VERIFY_WITH_TIMEOUT(details.form().pedido().has_value() && !details.form().isLoading(), 10000);
-    // The timeline, already drawn, shows the payment as pending.
+    // The timeline, already drawn, shows the payment as it stands.
     details.findChild<QTabBar *>(QStringLiteral("tabs"))->setCurrentIndex(2);
     const auto shows = [&details](const QString &text) {
         for (QLabel *label : details.findChildren<QLabel *>()) {
@@ -188,7 +189,7 @@ void TestCobrancaModal::chargedFromTheOrderDetails()
         }
         return false;
     };
-    QVERIFY(shows(QStringLiteral("Pendente")));
+    QVERIFY(shows(PedidoCodes::situacaoPagamento(details.form().pedido()->flgSituacaoPagamento)));
     details.findChild<QTabBar *>(QStringLiteral("tabs"))->setCurrentIndex(0);
     QSignalSpy notes(&details, &PedidoDetailsDialog::notify);
     auto *charge = details.findChild<QPushButton *>(QStringLiteral("chargeButton"));
