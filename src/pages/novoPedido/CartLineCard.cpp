@@ -183,7 +183,7 @@ CartLineCard::CartLineCard(CartModel &cart, Theme &theme, QWidget *parent)
             [this](const QString &text) { m_cart.setDescricaoCor(m_row, text); });
     // Each field commits through a plain function: a member-function pointer
     // carried into the slot was read past its stack slot under GCC 12.
-    using Apply = std::function<bool(CartModel &cart, int row, const QString &text)>;
+    using Apply = std::function<bool(CartModel &model, int row, const QString &text)>;
     const auto commit = [this](QLineEdit *field, Apply apply) {
         connect(field, &QLineEdit::editingFinished, this, [this, field, apply = std::move(apply)] {
             if (!field->isModified())
@@ -194,9 +194,9 @@ CartLineCard::CartLineCard(CartModel &cart, Theme &theme, QWidget *parent)
             bind(m_row);
         });
     };
-    commit(m_preco, [](CartModel &cart, int row, const QString &text) { return cart.commitPreco(row, text); });
-    commit(m_peso, [](CartModel &cart, int row, const QString &text) { return cart.commitPeso(row, text); });
-    commit(m_precoKg, [](CartModel &cart, int row, const QString &text) { return cart.commitPrecoKg(row, text); });
+    commit(m_preco, [](CartModel &model, int row, const QString &text) { return model.commitPreco(row, text); });
+    commit(m_peso, [](CartModel &model, int row, const QString &text) { return model.commitPeso(row, text); });
+    commit(m_precoKg, [](CartModel &model, int row, const QString &text) { return model.commitPrecoKg(row, text); });
     connect(m_preco, &QLineEdit::returnPressed, this, &CartLineCard::precoConfirmed);
 }
 

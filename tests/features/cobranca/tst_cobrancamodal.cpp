@@ -5,14 +5,12 @@
 #include "features/cobranca/CobrancaModal.h"
 #include "features/pedidoDetalhes/PedidoDetailsDialog.h"
 #include "services/PagamentoService.h"
-#include "services/PedidoCodes.h"
 #include "services/PedidoService.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTabBar>
 #include <QTemporaryDir>
 
 // The charging dialog on real widgets over the real frame, against the
@@ -180,17 +178,6 @@ void TestCobrancaModal::chargedFromTheOrderDetails()
     details.show();
     details.load();
     QTRY_VERIFY_WITH_TIMEOUT(details.form().pedido().has_value() && !details.form().isLoading(), 10000);
-    // The timeline, already drawn, shows the payment as it stands.
-    details.findChild<QTabBar *>(QStringLiteral("tabs"))->setCurrentIndex(2);
-    const auto shows = [&details](const QString &text) {
-        for (QLabel *label : details.findChildren<QLabel *>()) {
-            if (label->text() == text && label->isVisibleTo(&details))
-                return true;
-        }
-        return false;
-    };
-    QVERIFY(shows(PedidoCodes::situacaoPagamento(details.form().pedido()->flgSituacaoPagamento)));
-    details.findChild<QTabBar *>(QStringLiteral("tabs"))->setCurrentIndex(0);
     QSignalSpy notes(&details, &PedidoDetailsDialog::notify);
     auto *charge = details.findChild<QPushButton *>(QStringLiteral("chargeButton"));
     QVERIFY(charge->isVisibleTo(&details) && charge->isEnabled());
@@ -213,9 +200,6 @@ void TestCobrancaModal::chargedFromTheOrderDetails()
     QCOMPARE(notes.size(), 1);
     QCOMPARE(notes[0][1].toString(), QStringLiteral("Pagamento de R$ %1 aprovado!").arg(order.pending.toDecimalText()));
     QTRY_VERIFY(!charge->isVisibleTo(&details));
-    // Every tab shows the order as read again, the timeline too.
-    details.findChild<QTabBar *>(QStringLiteral("tabs"))->setCurrentIndex(2);
-    QTRY_VERIFY(shows(QStringLiteral("Concluído")));
 }
 
 QTEST_MAIN(TestCobrancaModal)

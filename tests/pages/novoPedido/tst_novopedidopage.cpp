@@ -57,6 +57,7 @@ private:
     int m_codEndereco = 0;
     int m_camisa = 0;
     int m_terno = 0;
+    int m_codTabelacao = 0;
 };
 
 void TestNovoPedidoPage::initTestCase()
@@ -89,6 +90,7 @@ void TestNovoPedidoPage::seed()
     const auto createdTable = TaskOutcomes::await(tabelas.createTabelaPreco(tabela));
     QVERIFY(createdTable.value);
     const int codTabelacao = createdTable.value->codTabelacao;
+    m_codTabelacao = codTabelacao;
     // The table prices the shirt its own way and the suit not at all.
     TaskOutcomes::await(tabelas.updateProdutos(
         codTabelacao, {{m_camisa, {}, Money::fromCents(1250), std::nullopt, true}}));
@@ -374,10 +376,20 @@ void TestNovoPedidoPage::anotherUserIsNotOfferedTheDraft()
 
 int TestNovoPedidoPage::newCliente(const QString &nome)
 {
+    // The frames of earlier tests signed the same user in and out since.
+    if (!m_api->session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword))
+        return 0;
     ClienteService clientes(m_api->http, m_api->config, m_api->cache);
     Cliente cliente;
     cliente.nome = QStringLiteral("%1 %2").arg(nome).arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+    cliente.celular = QStringLiteral("(13) 99876-5432");
+    ClienteTabelacao link;
+    link.codTabelacao = m_codTabelacao;
+    link.flgPadrao = QStringLiteral("Y");
+    cliente.lstTabelacoes = {link};
     const auto created = TaskOutcomes::await(clientes.createCliente(cliente));
+    if (!created.value)
+        qWarning().noquote() << "cliente não criado:" << created.message();
     return created.value ? created.value->codCliente : 0;
 }
 
