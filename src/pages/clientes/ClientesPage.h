@@ -1,30 +1,18 @@
 #pragma once
 
 #include "components/DataGridAction.h"
-#include "components/ListShortcutKeys.h"
 #include "pages/ScreenContext.h"
 
-#include <QCoroTask>
 #include <QJsonObject>
-#include <QPointer>
 #include <QWidget>
 
-class CacheQuery;
 class CepService;
 class ClienteService;
+class DataGrid;
 class PagamentoService;
+class RecordList;
 class RequestCache;
 class TabelaPrecoService;
-class DataGrid;
-class ListScreen;
-class ListState;
-class PagePermissions;
-struct PageAccess;
-class QDialog;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class TableFilterPills;
 class Toaster;
 
 // The page "Clientes": the customers a page at a time with search, type and
@@ -46,35 +34,16 @@ public:
     ClientesPage(const ScreenContext &context, Services services, QWidget *parent = nullptr);
     ~ClientesPage() override;
 
-    DataGrid *grid() const { return m_grid; }
+    DataGrid *grid() const;
     Toaster &toaster() { return m_context.toaster; }
 
     void openEditor(const QJsonObject &cliente);
     void openSaldo(const QJsonObject &cliente);
-    // The delete of the confirmation: reports its outcome as a toast and fails
-    // when it failed (the dialog closes either way).
-    QCoro::Task<> deleteCliente(QJsonObject cliente);
-    // The delete of the Delete key, without confirmation.
-    QCoro::Task<> deleteClienteAndReport(QJsonObject cliente);
 
 private:
-    QWidget *buildToolbar();
-    void buildGrid();
-    void reload();
-    void applyAccess();
-    QList<DataGridAction> rowActions(const PageAccess &access);
-    ListShortcutKeys::Handlers keyHandlers(const PageAccess &access);
-    QJsonObject focusedRecord() const;
+    QList<DataGridAction> saldoAction();
 
     ScreenContext m_context;
     Services m_services;
-    ListState &m_state;
-    PagePermissions *m_permissions;
-    CacheQuery *m_query;
-    QPushButton *m_add = nullptr;
-    DataGrid *m_grid = nullptr;
-    ListScreen *m_list = nullptr;
-    QLineEdit *m_search = nullptr;
-    TableFilterPills *m_type = nullptr;
-    TableFilterPills *m_status = nullptr;
+    RecordList *m_list = nullptr;
 };

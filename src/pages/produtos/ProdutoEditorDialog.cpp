@@ -1,6 +1,5 @@
 #include "pages/produtos/ProdutoEditorDialog.h"
 
-#include "api/ApiError.h"
 #include "pages/produtos/RemotePicture.h"
 
 #include <QCheckBox>
@@ -9,69 +8,35 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *errorLabel(const QString &name, QWidget *parent)
+EditorFrame::Texts ProdutoEditorDialog::textsFor(bool edit)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 12px;"));
-    label->setWordWrap(true);
-    label->hide();
-    return label;
+    return {.title = edit ? tr("Editar Produto") : tr("Novo Produto"),
+            .subtitle = edit ? tr("Atualize as informações do produto") : tr("Adicione um novo produto ao sistema"),
+            .save = edit ? tr("Atualizar Produto") : tr("Criar Produto")};
 }
-
-void showError(QLabel *label, const QString &error)
-{
-    label->setText(error.isEmpty() ? QString() : QStringLiteral("⚠ ") + error);
-    label->setVisible(!error.isEmpty());
-}
-} // namespace
 
 ProdutoEditorDialog::ProdutoEditorDialog(ProdutoService &produtos, StorageService &storage,
                                          PictureService &pictures, std::optional<Produto> editing,
-                                         FileChooser chooser, QWidget *parent)
-    : QDialog(parent)
+                                         FileChooser chooser, Toaster &toaster, QWidget *parent)
+    : EditorFrame(toaster, textsFor(editing.has_value()), parent)
     , m_form(new ProdutoForm(produtos, storage, std::move(editing), this))
     , m_pictures(pictures)
     , m_chooser(std::move(chooser))
 {
     setObjectName(QStringLiteral("produtoEditor"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(true);
     resize(520, 600);
-    const bool edit = m_form->isEditing();
-    setWindowTitle(edit ? tr("Editar Produto") : tr("Novo Produto"));
-    auto *layout = new QVBoxLayout(this);
-
-    auto *head = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(edit ? tr("Editar Produto") : tr("Novo Produto"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    titles->addWidget(title);
-    auto *sub = new QLabel(edit ? tr("Atualize as informações do produto") : tr("Adicione um novo produto ao sistema"),
-                           this);
-    sub->setObjectName(QStringLiteral("muted"));
-    titles->addWidget(sub);
-    head->addLayout(titles, 1);
-    auto *close = new QPushButton(QStringLiteral("✕"), this);
-    close->setToolTip(tr("Fechar"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    head->addWidget(close, 0, Qt::AlignTop);
-    layout->addLayout(head);
-
+    QVBoxLayout *layout = body();
     layout->addWidget(new QLabel(tr("Descrição do Produto *"), this));
     m_descricao = new QLineEdit(m_form->produto().desProduto, this);
     m_descricao->setObjectName(QStringLiteral("desProduto"));
     m_descricao->setPlaceholderText(tr("Ex: Camiseta Premium"));
     connect(m_descricao, &QLineEdit::textEdited, m_form, &ProdutoForm::setDescricao);
     layout->addWidget(m_descricao);
-    m_descricaoError = errorLabel(QStringLiteral("desProdutoError"), this);
+    m_descricaoError = errorLabel(QStringLiteral("desProdutoError"), true, this);
     layout->addWidget(m_descricaoError);
 
     layout->addWidget(new QLabel(tr("Preço Padrão (R$)"), this));
@@ -83,15 +48,15 @@ ProdutoEditorDialog::ProdutoEditorDialog(ProdutoService &produtos, StorageServic
     connect(m_preco, &QLineEdit::textEdited, m_form, &ProdutoForm::setPrecoText);
     priceRow->addWidget(m_preco, 1);
     layout->addLayout(priceRow);
-    m_precoError = errorLabel(QStringLiteral("precoPadraoError"), this);
+    m_precoError = errorLabel(QStringLiteral("precoPadraoError"), true, this);
     layout->addWidget(m_precoError);
 
     layout->addWidget(new QLabel(tr("Imagem do Produto"), this));
     layout->addWidget(buildPictureField());
-    m_pictureError = errorLabel(QStringLiteral("imagemError"), this);
+    m_pictureError = errorLabel(QStringLiteral("imagemError"), true, this);
     layout->addWidget(m_pictureError);
 
-    if (edit) {
+    if (m_form->isEditing()) {
         layout->addWidget(new QLabel(tr("Status"), this));
         m_active = new QCheckBox(this);
         m_active->setObjectName(QStringLiteral("isActive"));
@@ -101,20 +66,10 @@ ProdutoEditorDialog::ProdutoEditorDialog(ProdutoService &produtos, StorageServic
     }
     layout->addStretch();
 
-    auto *footer = new QHBoxLayout;
-    footer->addStretch();
-    m_cancel = new QPushButton(tr("Cancelar"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelarProduto"));
-    m_cancel->setAutoDefault(false);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    footer->addWidget(m_cancel);
-    m_save = new QPushButton(this);
-    m_save->setObjectName(QStringLiteral("salvarProduto"));
-    m_save->setProperty("variant", QStringLiteral("primary"));
-    m_save->setDefault(true);
-    connect(m_save, &QPushButton::clicked, this, &ProdutoEditorDialog::save);
-    footer->addWidget(m_save);
-    layout->addLayout(footer);
+    cancelButton()->setObjectName(QStringLiteral("cancelarProduto"));
+    saveButton()->setObjectName(QStringLiteral("salvarProduto"));
+    setCancelLockedWhileSaving(true);
+    setSave([form = m_form] { return outcomeOf(form->save()); });
 
     connect(m_form, &ProdutoForm::changed, this, &ProdutoEditorDialog::refresh);
     refresh();
@@ -160,7 +115,7 @@ bool ProdutoEditorDialog::eventFilter(QObject *watched, QEvent *event)
         else if (event->type() == QEvent::Leave)
             m_removePicture->hide();
     }
-    return QDialog::eventFilter(watched, event);
+    return EditorFrame::eventFilter(watched, event);
 }
 
 void ProdutoEditorDialog::refresh()
@@ -180,10 +135,6 @@ void ProdutoEditorDialog::refresh()
             .arg(m_form->pictureError().isEmpty() ? QStringLiteral("#94a3b8") : QStringLiteral("#dc2626")));
     if (m_active)
         m_active->setText(produto.isActive == u"Y" ? tr("Ativo") : tr("Inativo"));
-    const bool saving = m_form->isSaving();
-    m_cancel->setEnabled(!saving);
-    m_save->setEnabled(!saving);
-    m_save->setText(saving ? tr("Salvando...") : m_form->isEditing() ? tr("Atualizar Produto") : tr("Criar Produto"));
 }
 
 void ProdutoEditorDialog::choosePicture()
@@ -193,19 +144,4 @@ void ProdutoEditorDialog::choosePicture()
     const QString path = m_chooser ? m_chooser(this) : QString();
     if (!path.isEmpty())
         m_form->choosePicture(path);
-}
-
-QCoro::Task<> ProdutoEditorDialog::save()
-{
-    QPointer<ProdutoEditorDialog> self(this);
-    try {
-        const std::optional<QString> message = co_await m_form->save();
-        if (!self || !message)
-            co_return;
-        Q_EMIT succeeded(*message);
-        accept();
-    } catch (const ApiError &error) {
-        if (self)
-            Q_EMIT failed(error.message());
-    }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "components/EditorFrame.h"
 #include "pages/produtos/ProdutoForm.h"
 
-#include <QDialog>
 #include <functional>
 
 class PictureService;
@@ -14,7 +14,7 @@ class QStackedWidget;
 class RemotePicture;
 
 // "Novo Produto" / "Editar Produto": binds the widgets to a ProdutoForm.
-class ProdutoEditorDialog final : public QDialog
+class ProdutoEditorDialog final : public EditorFrame
 {
     Q_OBJECT
 
@@ -23,22 +23,19 @@ public:
     using FileChooser = std::function<QString(QWidget *parent)>;
 
     ProdutoEditorDialog(ProdutoService &produtos, StorageService &storage, PictureService &pictures,
-                        std::optional<Produto> editing, FileChooser chooser, QWidget *parent = nullptr);
+                        std::optional<Produto> editing, FileChooser chooser, Toaster &toaster,
+                        QWidget *parent = nullptr);
 
     ProdutoForm &form() { return *m_form; }
-
-Q_SIGNALS:
-    void succeeded(const QString &message);
-    void failed(const QString &message);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static Texts textsFor(bool edit);
     QWidget *buildPictureField();
     void refresh();
     void choosePicture();
-    QCoro::Task<> save();
 
     ProdutoForm *m_form;
     PictureService &m_pictures;
@@ -53,6 +50,4 @@ private:
     QPushButton *m_pickPicture;
     QLabel *m_pictureError;
     QCheckBox *m_active = nullptr;
-    QPushButton *m_cancel;
-    QPushButton *m_save;
 };

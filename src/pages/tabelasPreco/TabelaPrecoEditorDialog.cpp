@@ -1,6 +1,5 @@
 #include "pages/tabelasPreco/TabelaPrecoEditorDialog.h"
 
-#include "api/ApiError.h"
 #include "components/CustomSelect.h"
 
 #include <QCheckBox>
@@ -8,56 +7,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *errorLabel(const QString &name, QWidget *parent)
+EditorFrame::Texts TabelaPrecoEditorDialog::textsFor(bool edit)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: #dc2626; font-size: 12px;"));
-    label->hide();
-    return label;
+    return {.title = edit ? tr("Editar Tabela de Preço") : tr("Nova Tabela de Preço"),
+            .subtitle = edit ? tr("Atualize os dados da tabela de preço") : tr("Crie uma nova tabela de preço"),
+            .save = edit ? tr("Atualizar") : tr("Criar Tabela de Preço")};
 }
-
-void showError(QLabel *label, const QString &error)
-{
-    label->setText(error.isEmpty() ? QString() : QStringLiteral("⚠ ") + error);
-    label->setVisible(!error.isEmpty());
-}
-} // namespace
 
 TabelaPrecoEditorDialog::TabelaPrecoEditorDialog(TabelaPrecoService &tabelas, Theme &theme,
-                                                 std::optional<Tabelacao> editing, QWidget *parent)
-    : QDialog(parent)
+                                                 std::optional<Tabelacao> editing, Toaster &toaster,
+                                                 QWidget *parent)
+    : EditorFrame(toaster, textsFor(editing.has_value()), parent)
     , m_form(new TabelaPrecoForm(tabelas, std::move(editing), this))
 {
     setObjectName(QStringLiteral("tabelaPrecoEditor"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(true);
     resize(520, 560);
-    const bool edit = m_form->isEditing();
-    setWindowTitle(edit ? tr("Editar Tabela de Preço") : tr("Nova Tabela de Preço"));
-    auto *layout = new QVBoxLayout(this);
-
-    auto *head = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(edit ? tr("Editar Tabela de Preço") : tr("Nova Tabela de Preço"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    titles->addWidget(title);
-    auto *sub = new QLabel(edit ? tr("Atualize os dados da tabela de preço") : tr("Crie uma nova tabela de preço"),
-                           this);
-    sub->setObjectName(QStringLiteral("muted"));
-    titles->addWidget(sub);
-    head->addLayout(titles, 1);
-    auto *close = new QPushButton(QStringLiteral("✕"), this);
-    close->setToolTip(tr("Fechar"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    head->addWidget(close, 0, Qt::AlignTop);
-    layout->addLayout(head);
+    QVBoxLayout *layout = body();
 
     const Tabelacao &tabela = m_form->tabela();
     layout->addWidget(new QLabel(tr("Descrição *"), this));
@@ -66,7 +34,7 @@ TabelaPrecoEditorDialog::TabelaPrecoEditorDialog(TabelaPrecoService &tabelas, Th
     m_descricao->setPlaceholderText(tr("Ex: Tabela Premium"));
     connect(m_descricao, &QLineEdit::textEdited, m_form, &TabelaPrecoForm::setDescricao);
     layout->addWidget(m_descricao);
-    m_descricaoError = errorLabel(QStringLiteral("desTabelacaoError"), this);
+    m_descricaoError = errorLabel(QStringLiteral("desTabelacaoError"), false, this);
     layout->addWidget(m_descricaoError);
 
     layout->addWidget(new QLabel(tr("Tipo *"), this));
@@ -77,7 +45,7 @@ TabelaPrecoEditorDialog::TabelaPrecoEditorDialog(TabelaPrecoService &tabelas, Th
     m_tipo->setValue(tabela.flgTipo);
     connect(m_tipo, &CustomSelect::valueChosen, m_form, &TabelaPrecoForm::setTipo);
     layout->addWidget(m_tipo);
-    m_tipoError = errorLabel(QStringLiteral("flgTipoError"), this);
+    m_tipoError = errorLabel(QStringLiteral("flgTipoError"), false, this);
     layout->addWidget(m_tipoError);
 
     layout->addWidget(new QLabel(tr("Preço Total por Kg"), this));
@@ -89,7 +57,7 @@ TabelaPrecoEditorDialog::TabelaPrecoEditorDialog(TabelaPrecoService &tabelas, Th
     connect(m_precoKg, &QLineEdit::textEdited, m_form, &TabelaPrecoForm::setPrecoKgText);
     priceRow->addWidget(m_precoKg, 1);
     layout->addLayout(priceRow);
-    m_precoKgError = errorLabel(QStringLiteral("precoTotalKgError"), this);
+    m_precoKgError = errorLabel(QStringLiteral("precoTotalKgError"), false, this);
     layout->addWidget(m_precoKgError);
 
     layout->addWidget(new QLabel(tr("Observação"), this));
@@ -101,7 +69,7 @@ TabelaPrecoEditorDialog::TabelaPrecoEditorDialog(TabelaPrecoService &tabelas, Th
             [this] { m_form->setObservacao(m_observacao->toPlainText()); });
     layout->addWidget(m_observacao);
 
-    if (edit) {
+    if (m_form->isEditing()) {
         layout->addWidget(new QLabel(tr("Status"), this));
         m_active = new QCheckBox(this);
         m_active->setObjectName(QStringLiteral("isActive"));
@@ -111,19 +79,9 @@ TabelaPrecoEditorDialog::TabelaPrecoEditorDialog(TabelaPrecoService &tabelas, Th
     }
     layout->addStretch();
 
-    auto *footer = new QHBoxLayout;
-    footer->addStretch();
-    m_cancel = new QPushButton(tr("Cancelar"), this);
-    m_cancel->setAutoDefault(false);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    footer->addWidget(m_cancel);
-    m_save = new QPushButton(this);
-    m_save->setObjectName(QStringLiteral("salvarTabela"));
-    m_save->setProperty("variant", QStringLiteral("primary"));
-    m_save->setDefault(true);
-    connect(m_save, &QPushButton::clicked, this, &TabelaPrecoEditorDialog::save);
-    footer->addWidget(m_save);
-    layout->addLayout(footer);
+    saveButton()->setObjectName(QStringLiteral("salvarTabela"));
+    setCancelLockedWhileSaving(true);
+    setSave([form = m_form] { return outcomeOf(form->save()); });
 
     connect(m_form, &TabelaPrecoForm::changed, this, &TabelaPrecoEditorDialog::refresh);
     refresh();
@@ -137,23 +95,4 @@ void TabelaPrecoEditorDialog::refresh()
     showError(m_precoKgError, m_form->precoKgError());
     if (m_active)
         m_active->setText(m_form->tabela().isActive == u"Y" ? tr("Ativo") : tr("Inativo"));
-    const bool saving = m_form->isSaving();
-    m_cancel->setEnabled(!saving);
-    m_save->setEnabled(!saving);
-    m_save->setText(saving ? tr("Salvando...") : m_form->isEditing() ? tr("Atualizar") : tr("Criar Tabela de Preço"));
-}
-
-QCoro::Task<> TabelaPrecoEditorDialog::save()
-{
-    QPointer<TabelaPrecoEditorDialog> self(this);
-    try {
-        const std::optional<QString> message = co_await m_form->save();
-        if (!self || !message)
-            co_return;
-        Q_EMIT succeeded(*message);
-        accept();
-    } catch (const ApiError &error) {
-        if (self)
-            Q_EMIT failed(error.message());
-    }
 }

@@ -1,36 +1,30 @@
 #pragma once
 
+#include "components/EditorFrame.h"
 #include "pages/tabelasPreco/TabelaPrecoForm.h"
-
-#include <QDialog>
 
 class CustomSelect;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class Theme;
 
 // "Nova Tabela de Preço" / "Editar Tabela de Preço": binds the widgets to a
 // TabelaPrecoForm.
-class TabelaPrecoEditorDialog final : public QDialog
+class TabelaPrecoEditorDialog final : public EditorFrame
 {
     Q_OBJECT
 
 public:
     TabelaPrecoEditorDialog(TabelaPrecoService &tabelas, Theme &theme, std::optional<Tabelacao> editing,
-                            QWidget *parent = nullptr);
+                            Toaster &toaster, QWidget *parent = nullptr);
 
     TabelaPrecoForm &form() { return *m_form; }
 
-Q_SIGNALS:
-    void succeeded(const QString &message);
-    void failed(const QString &message);
-
 private:
+    static Texts textsFor(bool edit);
     void refresh();
-    QCoro::Task<> save();
 
     TabelaPrecoForm *m_form;
     QLineEdit *m_descricao;
@@ -41,6 +35,4 @@ private:
     QLabel *m_precoKgError;
     QPlainTextEdit *m_observacao;
     QCheckBox *m_active = nullptr;
-    QPushButton *m_cancel;
-    QPushButton *m_save;
 };

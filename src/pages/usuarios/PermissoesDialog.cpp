@@ -46,38 +46,20 @@ void styleButton(QPushButton *button, const QString &color, int strength)
 PermissoesDialog::PermissoesDialog(PermissaoService &permissoes, Theme &theme, const PageIcons &icons,
                                    Toaster &toaster, const Usuario &usuario, std::optional<SessionUser> signedIn,
                                    QWidget *parent)
-    : QDialog(parent)
+    : EditorFrame(toaster,
+                  {.caption = tr("Permissões"),
+                   .title = usuario.nome.isEmpty() ? tr("Novo Usuário") : usuario.nome,
+                   .subtitle = tr("Gerencie as permissões de acesso do usuário"),
+                   .save = tr("Salvar Alterações")},
+                  parent)
     , m_editor(new PermissoesEditor(permissoes, usuario.idUsuario, this))
     , m_theme(theme)
     , m_icons(icons)
     , m_toaster(toaster)
 {
     setObjectName(QStringLiteral("permissoesDialog"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(true);
     resize(640, 640);
-    const QString title = usuario.nome.isEmpty() ? tr("Novo Usuário") : usuario.nome;
-    setWindowTitle(title);
-    auto *layout = new QVBoxLayout(this);
-    auto *head = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *caption = new QLabel(tr("Permissões"), this);
-    caption->setObjectName(QStringLiteral("muted"));
-    titles->addWidget(caption);
-    auto *heading = new QLabel(title, this);
-    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    titles->addWidget(heading);
-    auto *sub = new QLabel(tr("Gerencie as permissões de acesso do usuário"), this);
-    sub->setObjectName(QStringLiteral("muted"));
-    titles->addWidget(sub);
-    head->addLayout(titles, 1);
-    auto *close = new QPushButton(QStringLiteral("✕"), this);
-    close->setToolTip(tr("Fechar"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    head->addWidget(close, 0, Qt::AlignTop);
-    layout->addLayout(head);
-
+    QVBoxLayout *layout = body();
     m_loading = new QLabel(tr("Carregando permissões..."), this);
     m_loading->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_loading);
@@ -116,19 +98,11 @@ PermissoesDialog::PermissoesDialog(PermissaoService &permissoes, Theme &theme, c
     m_empty->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_empty);
 
-    auto *footer = new QHBoxLayout;
-    footer->addStretch();
-    auto *cancel = new QPushButton(tr("Cancelar"), this);
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    footer->addWidget(cancel);
-    m_save = new QPushButton(this);
-    m_save->setObjectName(QStringLiteral("salvarPermissoes"));
-    m_save->setProperty("variant", QStringLiteral("primary"));
-    m_save->setAutoDefault(false);
-    connect(m_save, &QPushButton::clicked, this, &PermissoesDialog::save);
-    footer->addWidget(m_save);
-    layout->addLayout(footer);
+    saveButton()->setObjectName(QStringLiteral("salvarPermissoes"));
+    // Enter chooses levels here, it never saves.
+    saveButton()->setDefault(false);
+    saveButton()->setAutoDefault(false);
+    setSave([editor = m_editor] { return savedOutcome(editor->save()); });
 
     connect(m_editor, &PermissoesEditor::changed, this, &PermissoesDialog::refresh);
     connect(m_editor, &PermissoesEditor::rowChanged, this, &PermissoesDialog::refreshRow);
@@ -217,19 +191,15 @@ void PermissoesDialog::refresh()
     m_loading->setVisible(loading);
     m_grant->setVisible(!loading && m_editor->hasRowWithoutAccess());
     m_empty->setVisible(!loading && m_editor->rows().isEmpty());
-    m_save->setEnabled(m_editor->canSave());
-    m_save->setText(m_editor->isSaving() ? tr("Salvando...") : tr("Salvar Alterações"));
+    setSaveAllowed(m_editor->canSave());
 }
 
-QCoro::Task<> PermissoesDialog::save()
+QCoro::Task<std::optional<EditorFrame::Outcome>> PermissoesDialog::savedOutcome(QCoro::Task<bool> saving)
 {
-    QPointer<PermissoesDialog> self(this);
-    QPointer<Toaster> toaster(&m_toaster);
-    const bool saved = co_await m_editor->save();
+    const bool saved = co_await saving;
     if (!saved)
-        co_return;
-    if (toaster)
-        toaster->success(tr("Permissões atualizadas com sucesso"));
-    if (self)
-        accept();
+        co_return std::nullopt;
+    Outcome outcome;
+    outcome.message = tr("Permissões atualizadas com sucesso");
+    co_return outcome;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "components/EditorFrame.h"
 #include "pages/usuarios/PermissoesEditor.h"
 #include "services/Usuario.h"
-
-#include <QDialog>
 
 class PageIcons;
 class QLabel;
@@ -14,7 +13,7 @@ class Toaster;
 
 // The page permissions of one user, one row per page with its level and
 // three level buttons; saves the changed rows only.
-class PermissoesDialog final : public QDialog
+class PermissoesDialog final : public EditorFrame
 {
     Q_OBJECT
 
@@ -36,7 +35,7 @@ private:
     void buildRows();
     void refreshRow(int row);
     void refresh();
-    QCoro::Task<> save();
+    static QCoro::Task<std::optional<Outcome>> savedOutcome(QCoro::Task<bool> saving);
 
     PermissoesEditor *m_editor;
     Theme &m_theme;
@@ -47,5 +46,4 @@ private:
     QVBoxLayout *m_rowsLayout;
     QLabel *m_empty;
     QList<RowWidgets> m_rowWidgets;
-    QPushButton *m_save;
 };

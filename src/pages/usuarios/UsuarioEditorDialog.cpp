@@ -1,46 +1,26 @@
 #include "pages/usuarios/UsuarioEditorDialog.h"
 
-#include "api/ApiError.h"
-
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-UsuarioEditorDialog::UsuarioEditorDialog(UsuarioService &usuarios, std::optional<Usuario> editing, QWidget *parent)
-    : QDialog(parent)
+UsuarioEditorDialog::UsuarioEditorDialog(UsuarioService &usuarios, std::optional<Usuario> editing,
+                                         Toaster &toaster, OnCreated onCreated, QWidget *parent)
+    : EditorFrame(toaster,
+                  {.caption = tr("Usuário"),
+                   .title = editing ? tr("Editar Usuário") : tr("Novo Usuário"),
+                   .subtitle = tr("Dados básicos do usuário"),
+                   .save = editing ? tr("Atualizar") : tr("Criar Usuário")},
+                  parent)
     , m_form(new UsuarioForm(usuarios, std::move(editing), this))
 {
     setObjectName(QStringLiteral("usuarioEditor"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(true);
     resize(560, 420);
     const bool edit = m_form->isEditing();
-    setWindowTitle(edit ? tr("Editar Usuário") : tr("Novo Usuário"));
-    auto *layout = new QVBoxLayout(this);
-
-    auto *head = new QHBoxLayout;
-    auto *titles = new QVBoxLayout;
-    auto *caption = new QLabel(tr("Usuário"), this);
-    caption->setObjectName(QStringLiteral("muted"));
-    titles->addWidget(caption);
-    auto *title = new QLabel(edit ? tr("Editar Usuário") : tr("Novo Usuário"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    titles->addWidget(title);
-    auto *sub = new QLabel(tr("Dados básicos do usuário"), this);
-    sub->setObjectName(QStringLiteral("muted"));
-    titles->addWidget(sub);
-    head->addLayout(titles, 1);
-    auto *close = new QPushButton(QStringLiteral("✕"), this);
-    close->setToolTip(tr("Fechar"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    head->addWidget(close, 0, Qt::AlignTop);
-    layout->addLayout(head);
+    QVBoxLayout *layout = body();
 
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("usuarioError"));
@@ -83,22 +63,27 @@ UsuarioEditorDialog::UsuarioEditorDialog(UsuarioService &usuarios, std::optional
     }
     layout->addStretch();
 
-    auto *footer = new QHBoxLayout;
-    footer->addStretch();
-    auto *cancel = new QPushButton(tr("Cancelar"), this);
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    footer->addWidget(cancel);
-    m_save = new QPushButton(this);
-    m_save->setObjectName(QStringLiteral("salvarUsuario"));
-    m_save->setProperty("variant", QStringLiteral("primary"));
-    m_save->setDefault(true);
-    connect(m_save, &QPushButton::clicked, this, &UsuarioEditorDialog::save);
-    footer->addWidget(m_save);
-    layout->addLayout(footer);
+    saveButton()->setObjectName(QStringLiteral("salvarUsuario"));
+    setSave([form = m_form, onCreated = std::move(onCreated)] { return savedOutcome(form->save(), onCreated); });
 
     connect(m_form, &UsuarioForm::changed, this, &UsuarioEditorDialog::refresh);
     refresh();
+}
+
+QCoro::Task<std::optional<EditorFrame::Outcome>>
+UsuarioEditorDialog::savedOutcome(QCoro::Task<std::optional<UsuarioForm::Saved>> saving, OnCreated onCreated)
+{
+    const std::optional<UsuarioForm::Saved> saved = co_await saving;
+    if (!saved)
+        co_return std::nullopt;
+    Outcome outcome;
+    outcome.message = saved->message;
+    // A new account gets its access set at once.
+    if (saved->created && onCreated) {
+        const Usuario created = *saved->created;
+        outcome.followUp = [onCreated, created] { onCreated(created); };
+    }
+    co_return outcome;
 }
 
 void UsuarioEditorDialog::refresh()
@@ -107,22 +92,4 @@ void UsuarioEditorDialog::refresh()
     m_error->setVisible(!m_form->error().isEmpty());
     if (m_active)
         m_active->setText(m_form->isActive() == u"Y" ? tr("Ativo") : tr("Inativo"));
-    const bool saving = m_form->isSaving();
-    m_save->setEnabled(!saving);
-    m_save->setText(saving ? tr("Salvando...") : m_form->isEditing() ? tr("Atualizar") : tr("Criar Usuário"));
-}
-
-QCoro::Task<> UsuarioEditorDialog::save()
-{
-    QPointer<UsuarioEditorDialog> self(this);
-    try {
-        const std::optional<UsuarioForm::Saved> saved = co_await m_form->save();
-        if (!self || !saved)
-            co_return;
-        Q_EMIT succeeded(saved->message, saved->created);
-        accept();
-    } catch (const ApiError &error) {
-        if (self)
-            Q_EMIT failed(error.message());
-    }
 }

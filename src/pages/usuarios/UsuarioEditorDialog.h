@@ -1,34 +1,34 @@
 #pragma once
 
+#include "components/EditorFrame.h"
 #include "pages/usuarios/UsuarioForm.h"
 
-#include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
 // "Novo Usuário" / "Editar Usuário": binds the widgets to a UsuarioForm.
-class UsuarioEditorDialog final : public QDialog
+class UsuarioEditorDialog final : public EditorFrame
 {
     Q_OBJECT
 
 public:
-    UsuarioEditorDialog(UsuarioService &usuarios, std::optional<Usuario> editing, QWidget *parent = nullptr);
+    // What the screen does with an account just created, once the editor has
+    // reported it (open or not by then).
+    using OnCreated = std::function<void(const Usuario &created)>;
+
+    UsuarioEditorDialog(UsuarioService &usuarios, std::optional<Usuario> editing, Toaster &toaster,
+                        OnCreated onCreated, QWidget *parent = nullptr);
 
     UsuarioForm &form() { return *m_form; }
 
-Q_SIGNALS:
-    void succeeded(const QString &message, const std::optional<Usuario> &created);
-    void failed(const QString &message);
-
 private:
+    static QCoro::Task<std::optional<Outcome>> savedOutcome(QCoro::Task<std::optional<UsuarioForm::Saved>> saving,
+                                                         OnCreated onCreated);
     void refresh();
-    QCoro::Task<> save();
 
     UsuarioForm *m_form;
     QLabel *m_error;
     QCheckBox *m_active = nullptr;
-    QPushButton *m_save;
 };

@@ -1,0 +1,265 @@
+#include "FrameFixture.h"
+#include "ReferenceServer.h"
+#include "TaskOutcome.h"
+#include "app/PageHost.h"
+#include "components/DataGrid.h"
+#include "components/DataGridModel.h"
+#include "components/EditorFrame.h"
+#include "components/NotificationStore.h"
+#include "components/RecordList.h"
+#include "components/Toaster.h"
+#include "pages/produtos/ProdutosPage.h"
+#include "pages/tabelasPreco/TabelaPrecoEditorDialog.h"
+#include "pages/tabelasPreco/TabelasPrecoPage.h"
+#include "pages/usuarios/PermissoesDialog.h"
+#include "pages/usuarios/UsuariosPage.h"
+#include "services/ProdutoService.h"
+#include "services/TabelaPrecoService.h"
+#include "services/UsuarioService.h"
+
+#include <QLabel>
+#include <QTableView>
+
+// The list screens built on the shared record list and editor frame
+// (products, price tables, users and their permissions), driven on the real
+// frame against the reference server: a save whose editor was closed before
+// the answer still reports, once.
+class TestListScreens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void saveReportsAfterItsEditorClosed_data();
+    void saveReportsAfterItsEditorClosed();
+
+private:
+    // What the tests need to know of each screen.
+    struct Screen
+    {
+        QString page;      // in the menu
+        QString object;    // the page's object name
+        QString search;    // the search field
+        QString add;       // the add button
+        QString nameField; // the editor's first field
+        QString nameKey;   // the record's name
+    };
+    static Screen screen(const QString &key);
+    QWidget *openScreen(const QString &key);
+    static RecordList *recordsOf(QWidget *page) { return page->findChild<RecordList *>(); }
+    static void type(QWidget *root, const QString &name, const QString &text);
+    static void clickAction(DataGrid *grid, int row, const QString &id);
+    int countOnServer(const QString &key, const QString &name);
+    EditorFrame *openEditor(const QString &key, QWidget *page);
+    QStringList ownNotifications() const;
+    QList<Notification> notificationsSince(const QStringList &before) const;
+
+    std::unique_ptr<ReferenceServer> m_server;
+    std::unique_ptr<FrameFixture> m_fixture;
+};
+
+void TestListScreens::initTestCase()
+{
+    m_server = std::make_unique<ReferenceServer>();
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
+}
+
+void TestListScreens::init()
+{
+    m_fixture = std::make_unique<FrameFixture>(m_server->baseUrl());
+    QVERIFY(
+        m_fixture->signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+}
+
+void TestListScreens::cleanup()
+{
+    m_fixture.reset();
+}
+
+TestListScreens::Screen TestListScreens::screen(const QString &key)
+{
+    if (key == u"produtos")
+        return {QStringLiteral("Produtos"),       QStringLiteral("produtosPage"),
+                QStringLiteral("searchProdutos"), QStringLiteral("addProduto"),
+                QStringLiteral("desProduto"),     QStringLiteral("desProduto")};
+    if (key == u"tabelas")
+        return {QStringLiteral("Tabelas de Preço"), QStringLiteral("tabelasPrecoPage"),
+                QStringLiteral("searchTabelas"),    QStringLiteral("addTabela"),
+                QStringLiteral("desTabelacao"),     QStringLiteral("desTabelacao")};
+    // The users' screen, also for their permissions.
+    return {QStringLiteral("Usuários"),   QStringLiteral("usuariosPage"), QStringLiteral("searchUsuarios"),
+            QStringLiteral("addUsuario"), QStringLiteral("nome"),         QStringLiteral("nome")};
+}
+
+QWidget *TestListScreens::openScreen(const QString &key)
+{
+    const Screen shown = screen(key);
+    m_fixture->shell()->pageHost().show(shown.page);
+    if (!QTest::qWaitFor([&] { return m_fixture->find<QWidget>(shown.object) != nullptr; }))
+        return nullptr;
+    QWidget *page = m_fixture->find<QWidget>(shown.object);
+    RecordList *records = recordsOf(page);
+    const bool listed =
+        records && QTest::qWaitFor([records] { return records->grid()->model()->rowCount() > 0; }, 10000);
+    return listed ? page : nullptr;
+}
+
+void TestListScreens::type(QWidget *root, const QString &name, const QString &text)
+{
+    auto *field = root->findChild<QLineEdit *>(name);
+    QVERIFY2(field, qPrintable(name));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+void TestListScreens::clickAction(DataGrid *grid, int row, const QString &id)
+{
+    int index = -1;
+    for (int i = 0; i < grid->actions().size(); ++i) {
+        if (grid->actions()[i].id == id)
+            index = i;
+    }
+    QVERIFY2(index >= 0, qPrintable(id));
+    grid->setFocusedIndex(row);
+    const QRect where = grid->actionRect(row, index);
+    QVERIFY(!where.isEmpty());
+    QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, where.center());
+}
+
+int TestListScreens::countOnServer(const QString &key, const QString &name)
+{
+    ClientServices &services = m_fixture->services();
+    const ListQuery query{1, 50, name, {}, {}};
+    QStringList names;
+    if (key == u"produtos") {
+        const auto page = TaskOutcomes::await(services.produtos.getAllProdutos(query));
+        for (const Produto &produto : page.value->items)
+            names << produto.desProduto;
+    } else if (key == u"tabelas") {
+        const auto page = TaskOutcomes::await(services.tabelasPreco.getAllTabelaPrecos(query));
+        for (const Tabelacao &tabela : page.value->items)
+            names << tabela.desTabelacao;
+    } else {
+        const auto page = TaskOutcomes::await(services.usuarios.getAllUsuarios(query));
+        for (const Usuario &usuario : page.value->items)
+            names << usuario.nome;
+    }
+    return static_cast<int>(names.count(name));
+}
+
+EditorFrame *TestListScreens::openEditor(const QString &key, QWidget *page)
+{
+    if (key == u"permissoes") {
+        clickAction(recordsOf(page)->grid(), 0, QStringLiteral("permissoes"));
+        if (!QTest::qWaitFor([page] { return page->findChild<PermissoesDialog *>() != nullptr; }))
+            return nullptr;
+        auto *dialog = page->findChild<PermissoesDialog *>();
+        const bool loaded = QTest::qWaitFor(
+            [dialog] { return !dialog->editor().isLoading() && !dialog->editor().rows().isEmpty(); }, 10000);
+        return loaded ? dialog : nullptr;
+    }
+    QTest::mouseClick(page->findChild<QPushButton *>(screen(key).add), Qt::LeftButton);
+    if (!QTest::qWaitFor([page] { return page->findChild<EditorFrame *>() != nullptr; }))
+        return nullptr;
+    return page->findChild<EditorFrame *>();
+}
+
+QStringList TestListScreens::ownNotifications() const
+{
+    QStringList ids;
+    for (const Notification &notification : m_fixture->services().notifications.notifications())
+        ids << notification.id;
+    return ids;
+}
+
+QList<Notification> TestListScreens::notificationsSince(const QStringList &before) const
+{
+    QList<Notification> added;
+    for (const Notification &notification : m_fixture->services().notifications.notifications()) {
+        if (!before.contains(notification.id))
+            added << notification;
+    }
+    return added;
+}
+
+void TestListScreens::saveReportsAfterItsEditorClosed_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("kind"); // of the toast
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("permissions");
+    QTest::newRow("new product") << "produtos"
+                                 << "Produto Fechado Salvando"
+                                 << ""
+                                 << "success"
+                                 << "Produto criado com sucesso" << false;
+    QTest::newRow("new price table") << "tabelas"
+                                     << "Tabela Fechada Salvando"
+                                     << ""
+                                     << "success"
+                                     << "Tabela de preço criada com sucesso!" << false;
+    QTest::newRow("new user") << "usuarios"
+                              << "Usuario Fechado Salvando"
+                              << "fechado"
+                              << "success"
+                              << "Usuário criado com sucesso" << true;
+    QTest::newRow("new user with a taken username") << "usuarios"
+                                                    << "Usuario Recusado Salvando"
+                                                    << "admin"
+                                                    << "error"
+                                                    << "Falha ao criar usuário" << false;
+}
+
+void TestListScreens::saveReportsAfterItsEditorClosed()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, name);
+    QFETCH(QString, username);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(bool, permissions);
+    QWidget *page = openScreen(key);
+    QVERIFY(page);
+    QPointer<EditorFrame> editor = openEditor(key, page);
+    QVERIFY(editor);
+    type(editor, screen(key).nameField, name);
+    if (key == u"tabelas") {
+        qobject_cast<TabelaPrecoEditorDialog *>(editor.data())->form().setTipo(QStringLiteral("A"));
+    } else if (key == u"usuarios") {
+        type(editor, QStringLiteral("email"), username + QStringLiteral("@lavanderia.com.br"));
+        type(editor, QStringLiteral("username"), username);
+        type(editor, QStringLiteral("password"), QStringLiteral("senha-teste"));
+    }
+    const QStringList before = ownNotifications();
+
+    // Closed while the request is out: the editor is gone before the answer.
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    QVERIFY(editor->isSaving());
+    QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!editor);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!notificationsSince(before).isEmpty(), 10000);
+    QCoreApplication::processEvents();
+    const QList<Notification> reported = notificationsSince(before);
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported.constFirst().type, kind);
+    QCOMPARE(reported.constFirst().message, message);
+    QCOMPARE(countOnServer(key, name), kind == u"success" ? 1 : 0);
+    if (permissions) {
+        // The new account's permissions still open, from the page.
+        QTRY_VERIFY(page->findChild<PermissoesDialog *>());
+        QCOMPARE(page->findChild<PermissoesDialog *>()->windowTitle(), name);
+    } else {
+        QVERIFY(!page->findChild<PermissoesDialog *>());
+    }
+}
+
+QTEST_MAIN(TestListScreens)
+#include "tst_listscreens.moc"
