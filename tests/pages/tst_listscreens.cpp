@@ -4,6 +4,7 @@
 #include "app/PageHost.h"
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
+#include "components/DeleteConfirmationDialog.h"
 #include "components/EditorFrame.h"
 #include "components/NotificationStore.h"
 #include "components/RecordList.h"
@@ -22,8 +23,8 @@
 
 // The list screens built on the shared record list and editor frame
 // (products, price tables, users and their permissions), driven on the real
-// frame against the reference server: a save whose editor was closed before
-// the answer still reports, once.
+// frame against the reference server: the Delete key asks first, and a save
+// whose editor was closed before the answer still reports, once.
 class TestListScreens : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void deleteKeyAsksFirst_data();
+    void deleteKeyAsksFirst();
     void saveReportsAfterItsEditorClosed_data();
     void saveReportsAfterItsEditorClosed();
 
@@ -51,6 +54,7 @@ private:
     static RecordList *recordsOf(QWidget *page) { return page->findChild<RecordList *>(); }
     static void type(QWidget *root, const QString &name, const QString &text);
     static void clickAction(DataGrid *grid, int row, const QString &id);
+    void createRecord(const QString &key, const QString &name);
     int countOnServer(const QString &key, const QString &name);
     EditorFrame *openEditor(const QString &key, QWidget *page);
     QStringList ownNotifications() const;
@@ -130,6 +134,32 @@ void TestListScreens::clickAction(DataGrid *grid, int row, const QString &id)
     QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, where.center());
 }
 
+void TestListScreens::createRecord(const QString &key, const QString &name)
+{
+    ClientServices &services = m_fixture->services();
+    if (key == u"produtos") {
+        Produto produto;
+        produto.desProduto = name;
+        const auto created = TaskOutcomes::await(services.produtos.createProduto(produto));
+        QVERIFY2(created.value, qPrintable(created.message()));
+    } else if (key == u"tabelas") {
+        Tabelacao tabela;
+        tabela.desTabelacao = name;
+        const auto created = TaskOutcomes::await(services.tabelasPreco.createTabelaPreco(tabela));
+        QVERIFY2(created.value, qPrintable(created.message()));
+    } else {
+        const QString username = name.toLower().remove(u' ');
+        NovoUsuario usuario{name,
+                            username,
+                            username + QStringLiteral("@lavanderia.com.br"),
+                            QStringLiteral("senha-teste"),
+                            QStringLiteral("Y"),
+                            std::nullopt};
+        const auto created = TaskOutcomes::await(services.usuarios.createUsuario(usuario));
+        QVERIFY2(created.value, qPrintable(created.message()));
+    }
+}
+
 int TestListScreens::countOnServer(const QString &key, const QString &name)
 {
     ClientServices &services = m_fixture->services();
@@ -184,6 +214,55 @@ QList<Notification> TestListScreens::notificationsSince(const QStringList &befor
             added << notification;
     }
     return added;
+}
+
+void TestListScreens::deleteKeyAsksFirst_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("Produtos") << "produtos"
+                              << "deleteProdutoDialog"
+                              << "Produto excluído com sucesso";
+    QTest::newRow("Tabelas de Preço") << "tabelas"
+                                      << "deleteTabelaDialog"
+                                      << "Tabela de preço excluída com sucesso";
+    QTest::newRow("Usuários") << "usuarios"
+                              << "deleteUsuarioDialog"
+                              << "Usuário excluído com sucesso";
+}
+
+void TestListScreens::deleteKeyAsksFirst()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, dialog);
+    QFETCH(QString, toast);
+    const QString name = QStringLiteral("Tecla Delete ") + key;
+    createRecord(key, name);
+    QWidget *page = openScreen(key);
+    QVERIFY(page);
+    DataGrid *grid = recordsOf(page)->grid();
+    page->findChild<QLineEdit *>(screen(key).search)->setText(name);
+    QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() == 1 &&
+                                 grid->recordAt(0).value(screen(key).nameKey).toString() == name,
+                             10000);
+
+    // Delete on the focused row opens the row's own confirmation, and
+    // nothing goes before "Sim, excluir".
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Delete);
+    QTRY_VERIFY(page->findChild<DeleteConfirmationDialog *>());
+    auto *confirmation = page->findChild<DeleteConfirmationDialog *>();
+    QCOMPARE(confirmation->objectName(), dialog);
+    QCOMPARE(confirmation->findChild<QLabel *>(QStringLiteral("deleteItemName"))->text(),
+             QStringLiteral("\"%1\"").arg(name));
+    QCOMPARE(countOnServer(key, name), 1);
+    const QStringList before = ownNotifications();
+    QTest::mouseClick(confirmation->confirmButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!notificationsSince(before).isEmpty(), 10000);
+    QCOMPARE(notificationsSince(before).size(), 1);
+    QCOMPARE(notificationsSince(before).constFirst().message, toast);
+    QCOMPARE(countOnServer(key, name), 0);
 }
 
 void TestListScreens::saveReportsAfterItsEditorClosed_data()

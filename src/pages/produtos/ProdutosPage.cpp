@@ -71,8 +71,7 @@ ProdutosPage::ProdutosPage(const ScreenContext &context, Services services, QWid
                   },
                   .itemName = [](const QJsonObject &record) { return record.value(QStringLiteral("desProduto")).toString(); },
                   .actionsBefore = [this](const PageAccess &) { return pictureAction(); }},
-        .deleteDialogName = QStringLiteral("deleteProdutoDialog"),
-        .deleteKey = RecordList::DeleteKey::DeletesAtOnce};
+        .deleteDialogName = QStringLiteral("deleteProdutoDialog")};
     m_list = new RecordList(this, {context.theme, context.toaster, context.listState, services.cache, context.auth},
                             std::move(setup));
     connect(m_list, &RecordList::listShown, this, &ProdutosPage::checkPictures);

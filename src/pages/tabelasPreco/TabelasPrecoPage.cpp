@@ -82,8 +82,7 @@ TabelasPrecoPage::TabelasPrecoPage(const ScreenContext &context, Services servic
                   },
                   .itemName = [](const QJsonObject &record) { return record.value(QStringLiteral("desTabelacao")).toString(); },
                   .actionsAfter = [this](const PageAccess &access) { return produtosAction(access); }},
-        .deleteDialogName = QStringLiteral("deleteTabelaDialog"),
-        .deleteKey = RecordList::DeleteKey::DeletesAtOnce};
+        .deleteDialogName = QStringLiteral("deleteTabelaDialog")};
     m_list = new RecordList(this, {context.theme, context.toaster, context.listState, services.cache, context.auth},
                             std::move(setup));
     m_list->start();

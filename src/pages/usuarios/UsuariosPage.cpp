@@ -58,7 +58,6 @@ UsuariosPage::UsuariosPage(const ScreenContext &context, Services services, QWid
                   .itemName = [](const QJsonObject &record) { return record.value(QStringLiteral("nome")).toString(); },
                   .actionsAfter = [this](const PageAccess &access) { return permissoesAction(access); }},
         .deleteDialogName = QStringLiteral("deleteUsuarioDialog"),
-        .deleteKey = RecordList::DeleteKey::DeletesAtOnce,
         .localSort = true};
     m_list = new RecordList(this, {context.theme, context.toaster, context.listState, services.cache, context.auth},
                             std::move(setup));
