@@ -17,10 +17,9 @@ ProdutoForm::ProdutoForm(ProdutoService &produtos, StorageService &storage, std:
     , m_editing(editing.has_value())
     , m_produto(editing.value_or(Produto()))
 {
-    if (m_produto.precoPadrao && !m_produto.precoPadrao->isZero())
+    // A price of 0 is a price: it shows as 0,00 and is sent back as 0.
+    if (m_produto.precoPadrao)
         m_precoText = m_produto.precoPadrao->toInputText();
-    else
-        m_produto.precoPadrao.reset();
     if (!m_editing)
         m_produto.isActive = QStringLiteral("Y");
 }

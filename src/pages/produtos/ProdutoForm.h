@@ -23,7 +23,7 @@ public:
 
     bool isEditing() const { return m_editing; }
     const Produto &produto() const { return m_produto; }
-    // Empty for no price; 0 shows as an empty field.
+    // Empty for no price.
     const QString &precoText() const { return m_precoText; }
 
     void setDescricao(const QString &text);

@@ -1,5 +1,6 @@
 #include "FrameFixture.h"
 #include "ReferenceServer.h"
+#include "TaskOutcome.h"
 #include "app/PageHost.h"
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
@@ -9,6 +10,7 @@
 #include "pages/produtos/ProdutoFotoDialog.h"
 #include "pages/produtos/ProdutosPage.h"
 #include "pages/produtos/RemotePicture.h"
+#include "services/ProdutoService.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void productWithPictureLifecycle();
     void productInUseIsNotDeleted();
     void readOnlyPageWithoutPicturesHasNoActions();
+    void priceIsKeptThroughAnEdit_data();
+    void priceIsKeptThroughAnEdit();
 
 private:
     ProdutosPage *openPage(FrameFixture &fixture, const QString &user, const QString &password);
@@ -191,6 +195,59 @@ void TestProdutosPage::readOnlyPageWithoutPicturesHasNoActions()
     QVERIFY(page->grid()->model()->rowCount() > 0);
     QVERIFY(page->grid()->actions().isEmpty());
     QVERIFY(!fixture.find<QPushButton>(QStringLiteral("addProduto"))->isVisible());
+}
+
+void TestProdutosPage::priceIsKeptThroughAnEdit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("cents"); // -1: no price
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("priced 0") << "Sacola Cortesia" << qint64(0) << "0,00"
+                              << "R$ 0,00";
+    QTest::newRow("no price") << "Sacola Sem Valor" << qint64(-1) << ""
+                              << "R$ ";
+    QTest::newRow("priced 12,50") << "Sacola Reforcada" << qint64(1250) << "12,50"
+                                  << "R$ 12,50";
+}
+
+void TestProdutosPage::priceIsKeptThroughAnEdit()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, cents);
+    QFETCH(QString, shown);
+    QFETCH(QString, cell);
+    FrameFixture fixture(m_server->baseUrl());
+    ProdutosPage *page = openPage(fixture, QStringLiteral("admin"), ReferenceServer::adminPassword);
+    QVERIFY(page);
+    Produto produto;
+    produto.desProduto = name;
+    if (cents >= 0)
+        produto.precoPadrao = Money::fromCents(cents);
+    const auto created = TaskOutcomes::await(fixture.services().produtos.createProduto(produto));
+    QVERIFY2(created.value, qPrintable(created.message()));
+    const int cod = created.value->codProduto;
+    DataGrid *grid = page->grid();
+    page->findChild<QLineEdit *>(QStringLiteral("searchProdutos"))->setText(name);
+    QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() == 1 && grid->recordAt(0).value(QStringLiteral("codProduto")) == cod,
+                             10000);
+
+    // Only the description changes; the price goes back as it came.
+    clickAction(grid, 0, QStringLiteral("edit"));
+    QTRY_VERIFY(page->findChild<ProdutoEditorDialog *>());
+    auto *editor = page->findChild<ProdutoEditorDialog *>();
+    QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("precoPadrao"))->text(), shown);
+    type(editor, QStringLiteral("desProduto"), name + QStringLiteral(" Editada"));
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("salvarProduto")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<ProdutoEditorDialog *>(), 10000);
+
+    const auto saved = TaskOutcomes::await(fixture.services().produtos.getProdutoById(cod));
+    QVERIFY2(saved.value, qPrintable(saved.message()));
+    QCOMPARE(saved.value->desProduto, name + QStringLiteral(" Editada"));
+    QCOMPARE(saved.value->precoPadrao.has_value(), cents >= 0);
+    if (cents >= 0)
+        QCOMPARE(saved.value->precoPadrao->cents(), cents);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->model()->index(0, 2).data().toString(), cell, 10000);
 }
 
 QTEST_MAIN(TestProdutosPage)
