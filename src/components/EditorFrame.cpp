@@ -1,6 +1,7 @@
 #include "components/EditorFrame.h"
 
 #include "api/ApiError.h"
+#include "components/DiscardChangesDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@ EditorFrame::EditorFrame(Toaster &toaster, const Texts &texts, QWidget *parent)
     : QDialog(parent)
     , m_reporter(toaster)
     , m_saveText(texts.save)
+    , m_question(discardDialog())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
@@ -81,6 +83,11 @@ void EditorFrame::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+void EditorFrame::setDiscardQuestion(DiscardQuestion question)
+{
+    m_question = question ? std::move(question) : discardDialog();
+}
+
 void EditorFrame::setSaveAllowed(bool allowed)
 {
     m_saveAllowed = allowed;
@@ -104,6 +111,26 @@ void EditorFrame::refreshButtons()
     m_save->setEnabled(m_saveAllowed && !m_saving);
     m_save->setText(m_saving ? tr("Salvando...") : m_saveText);
     m_cancel->setEnabled(!(m_cancelLocked && m_saving));
+}
+
+void EditorFrame::reject()
+{
+    if (m_asking)
+        return;
+    // A save under way throws nothing away: it goes on and reports by itself.
+    if (m_saving || !m_hasChanges || !m_hasChanges()) {
+        QDialog::reject();
+        return;
+    }
+    m_asking = true;
+    const QPointer<EditorFrame> self(this);
+    m_question(this, [self](bool discard) {
+        if (!self)
+            return;
+        self->m_asking = false;
+        if (discard)
+            self->QDialog::reject();
+    });
 }
 
 QCoro::Task<> EditorFrame::save()
@@ -148,6 +175,16 @@ EditorFrame::outcomeOf(QCoro::Task<std::optional<QString>> saving)
     Outcome outcome;
     outcome.message = *message;
     co_return outcome;
+}
+
+EditorFrame::DiscardQuestion EditorFrame::discardDialog()
+{
+    return [](QWidget *editor, std::function<void(bool discard)> answer) {
+        auto *question = new DiscardChangesDialog(editor);
+        connect(question, &QDialog::finished, editor,
+                [answer = std::move(answer)](int result) { answer(result == QDialog::Accepted); });
+        question->open();
+    };
 }
 
 QLabel *EditorFrame::errorLabel(const QString &name, bool wordWrap, QWidget *parent)

@@ -22,6 +22,10 @@ class Toaster;
 // outcome goes through an OutcomeReporter on the window's toasts, which
 // outlive it, and what the screen still owes after the save (its follow-up)
 // runs all the same.
+//
+// Closing with unsaved changes (Escape, the close button, "Cancelar") asks
+// first whether to discard them; closing while a save is under way discards
+// nothing, so it never asks.
 class EditorFrame : public QDialog
 {
     Q_OBJECT
@@ -45,6 +49,9 @@ public:
     // The save: no outcome when a check failed and nothing was sent; an
     // ApiError carries the message for the user when the server refused it.
     using Save = std::function<QCoro::Task<std::optional<Outcome>>()>;
+    // Asks whether to discard the unsaved changes and calls answer(true) to
+    // discard them or answer(false) to keep editing.
+    using DiscardQuestion = std::function<void(QWidget *editor, std::function<void(bool discard)> answer)>;
 
     EditorFrame(Toaster &toaster, const Texts &texts, QWidget *parent);
 
@@ -55,6 +62,10 @@ public:
     bool isSaving() const { return m_saving; }
 
     void setSave(Save save) { m_onSave = std::move(save); }
+    // Whether anything typed would be lost by closing.
+    void setChangesCheck(std::function<bool()> hasChanges) { m_hasChanges = std::move(hasChanges); }
+    // The question asked before discarding; a small dialog unless replaced.
+    void setDiscardQuestion(DiscardQuestion question);
     // Whether there is anything to save; the button is disabled otherwise.
     void setSaveAllowed(bool allowed);
     // Whether "Cancelar" is disabled too while a save runs.
@@ -65,9 +76,14 @@ public:
 
     // The outcome of a save that yields its success message.
     static QCoro::Task<std::optional<Outcome>> outcomeOf(QCoro::Task<std::optional<QString>> saving);
+    // The question as a small dialog over the editor, opened without blocking.
+    static DiscardQuestion discardDialog();
     // A field's error line, hidden while empty.
     static QLabel *errorLabel(const QString &name, bool wordWrap, QWidget *parent);
     static void showError(QLabel *label, const QString &error);
+
+public Q_SLOTS:
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -83,8 +99,11 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_save;
     Save m_onSave;
+    std::function<bool()> m_hasChanges;
+    DiscardQuestion m_question;
     bool m_saving = false;
     bool m_saveAllowed = true;
     bool m_cancelLocked = false;
+    bool m_asking = false;
     bool m_footerOrdered = false;
 };

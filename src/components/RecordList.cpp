@@ -186,6 +186,8 @@ void RecordList::openEditor(const QJsonObject &record)
 
 void RecordList::open(QDialog *dialog)
 {
+    if (auto *editor = qobject_cast<EditorFrame *>(dialog); editor && m_discardQuestion)
+        editor->setDiscardQuestion(m_discardQuestion);
     m_list->dialogOpened(dialog);
     dialog->open();
 }

@@ -30,7 +30,8 @@ struct PageAccess;
 // user's access allows, the list keys, the delete confirmation and the
 // delete's toasts, and opening the editor (from the add button, Alt+N, the
 // edit action, Enter or Alt+E). Dialogs the screen opens go through open(),
-// so the list keys wait while they are up.
+// so the list keys wait while they are up and editors get the screen's
+// question before discarding changes.
 class RecordList final : public QObject
 {
     Q_OBJECT
@@ -154,6 +155,11 @@ public:
     static DataGridColumn column(const QString &key, const QString &header, int width = 0);
     // The "Status" column of the records' active flag.
     static DataGridColumn statusColumn(const QString &key, int width);
+    // The question editors ask before discarding changes; tests answer it.
+    void setDiscardQuestion(EditorFrame::DiscardQuestion question)
+    {
+        m_discardQuestion = std::move(question);
+    }
 
 Q_SIGNALS:
     // The grid shows a new state of the watched list.
@@ -179,4 +185,5 @@ private:
     DataGrid *m_grid = nullptr;
     RecordListToolbar *m_toolbar = nullptr;
     ListScreen *m_list = nullptr;
+    EditorFrame::DiscardQuestion m_discardQuestion;
 };

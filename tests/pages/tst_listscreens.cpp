@@ -5,6 +5,7 @@
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
 #include "components/DeleteConfirmationDialog.h"
+#include "components/DiscardChangesDialog.h"
 #include "components/EditorFrame.h"
 #include "components/NotificationStore.h"
 #include "components/RecordList.h"
@@ -23,8 +24,9 @@
 
 // The list screens built on the shared record list and editor frame
 // (products, price tables, users and their permissions), driven on the real
-// frame against the reference server: the Delete key asks first, and a save
-// whose editor was closed before the answer still reports, once.
+// frame against the reference server: the Delete key asks first, editors ask
+// before throwing typed changes away, and a save whose editor was closed
+// before the answer still reports, once.
 class TestListScreens : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,9 @@ private Q_SLOTS:
     void cleanup();
     void deleteKeyAsksFirst_data();
     void deleteKeyAsksFirst();
+    void editorsAskBeforeDiscarding_data();
+    void editorsAskBeforeDiscarding();
+    void discardQuestionIsASmallDialog();
     void saveReportsAfterItsEditorClosed_data();
     void saveReportsAfterItsEditorClosed();
 
@@ -52,11 +57,14 @@ private:
     static Screen screen(const QString &key);
     QWidget *openScreen(const QString &key);
     static RecordList *recordsOf(QWidget *page) { return page->findChild<RecordList *>(); }
+    // The screen's editors ask through the test: counted, and answered.
+    static void answerQuestions(QWidget *page, bool discard, int &asked);
     static void type(QWidget *root, const QString &name, const QString &text);
     static void clickAction(DataGrid *grid, int row, const QString &id);
     void createRecord(const QString &key, const QString &name);
     int countOnServer(const QString &key, const QString &name);
     EditorFrame *openEditor(const QString &key, QWidget *page);
+    static void changeSomething(const QString &key, EditorFrame *editor);
     QStringList ownNotifications() const;
     QList<Notification> notificationsSince(const QStringList &before) const;
 
@@ -108,6 +116,14 @@ QWidget *TestListScreens::openScreen(const QString &key)
     const bool listed =
         records && QTest::qWaitFor([records] { return records->grid()->model()->rowCount() > 0; }, 10000);
     return listed ? page : nullptr;
+}
+
+void TestListScreens::answerQuestions(QWidget *page, bool discard, int &asked)
+{
+    recordsOf(page)->setDiscardQuestion([&asked, discard](QWidget *, std::function<void(bool)> answer) {
+        ++asked;
+        answer(discard);
+    });
 }
 
 void TestListScreens::type(QWidget *root, const QString &name, const QString &text)
@@ -198,6 +214,18 @@ EditorFrame *TestListScreens::openEditor(const QString &key, QWidget *page)
     return page->findChild<EditorFrame *>();
 }
 
+void TestListScreens::changeSomething(const QString &key, EditorFrame *editor)
+{
+    if (key == u"permissoes") {
+        auto *permissoes = qobject_cast<PermissoesDialog *>(editor);
+        const int codPagina = permissoes->editor().rows().constFirst().codPagina;
+        QTest::mouseClick(permissoes->levelButton(codPagina, PermissoesEditor::Button::Read), Qt::LeftButton);
+        QCOMPARE(permissoes->editor().changedCount(), 1);
+        return;
+    }
+    type(editor, screen(key).nameField, QStringLiteral("Digitado e nunca salvo"));
+}
+
 QStringList TestListScreens::ownNotifications() const
 {
     QStringList ids;
@@ -265,6 +293,88 @@ void TestListScreens::deleteKeyAsksFirst()
     QCOMPARE(countOnServer(key, name), 0);
 }
 
+void TestListScreens::editorsAskBeforeDiscarding_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("closing"); // Escape, the close button or "Cancelar"
+    QTest::addColumn<bool>("discard");    // the answer, when asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("stays");
+    const QStringList keys{QStringLiteral("produtos"), QStringLiteral("tabelas"), QStringLiteral("usuarios"),
+                           QStringLiteral("permissoes")};
+    const QStringList ways{QStringLiteral("escape"), QStringLiteral("button"), QStringLiteral("cancel")};
+    // Each editor closed each way, once untouched and twice changed.
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString &key = keys.at(i);
+        const QString untouched = ways.at(i % 3);
+        const QString kept = ways.at((i + 1) % 3);
+        const QString discarded = ways.at((i + 2) % 3);
+        QTest::addRow("%s untouched, %s", qPrintable(key), qPrintable(untouched))
+            << key << false << untouched << false << false << false;
+        QTest::addRow("%s changed, %s, keep editing", qPrintable(key), qPrintable(kept))
+            << key << true << kept << false << true << true;
+        QTest::addRow("%s changed, %s, discard", qPrintable(key), qPrintable(discarded))
+            << key << true << discarded << true << true << false;
+    }
+}
+
+void TestListScreens::editorsAskBeforeDiscarding()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, changed);
+    QFETCH(QString, closing);
+    QFETCH(bool, discard);
+    QFETCH(bool, asked);
+    QFETCH(bool, stays);
+    QWidget *page = openScreen(key);
+    QVERIFY(page);
+    int questions = 0;
+    answerQuestions(page, discard, questions);
+    QPointer<EditorFrame> editor = openEditor(key, page);
+    QVERIFY(editor);
+    if (changed)
+        changeSomething(key, editor);
+    const QStringList before = ownNotifications();
+
+    if (closing == u"escape")
+        QTest::keyClick(editor, Qt::Key_Escape);
+    else
+        QTest::mouseClick(closing == u"button" ? editor->closeButton() : editor->cancelButton(),
+                          Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(questions, asked ? 1 : 0);
+    QCOMPARE(!editor.isNull() && editor->isVisible(), stays);
+    QVERIFY(notificationsSince(before).isEmpty());
+}
+
+void TestListScreens::discardQuestionIsASmallDialog()
+{
+    QWidget *page = openScreen(QStringLiteral("produtos"));
+    QVERIFY(page);
+    QPointer<EditorFrame> editor = openEditor(QStringLiteral("produtos"), page);
+    QVERIFY(editor);
+    changeSomething(QStringLiteral("produtos"), editor);
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(editor && editor->findChild<DiscardChangesDialog *>());
+    auto *question = editor->findChild<DiscardChangesDialog *>();
+    QCOMPARE(question->findChild<QLabel *>(QStringLiteral("discardTitle"))->text(),
+             QStringLiteral("Descartar alterações?"));
+    QCOMPARE(question->keepButton()->text(), QStringLiteral("Continuar editando"));
+    QCOMPARE(question->discardButton()->text(), QStringLiteral("Descartar"));
+    QTest::mouseClick(question->keepButton(), Qt::LeftButton);
+    QTRY_VERIFY(!editor->findChild<DiscardChangesDialog *>());
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("desProduto"))->text(),
+             QStringLiteral("Digitado e nunca salvo"));
+
+    QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+    QTRY_VERIFY(editor && editor->findChild<DiscardChangesDialog *>());
+    QTest::mouseClick(editor->findChild<DiscardChangesDialog *>()->discardButton(), Qt::LeftButton);
+    QTRY_VERIFY(!editor);
+}
+
 void TestListScreens::saveReportsAfterItsEditorClosed_data()
 {
     QTest::addColumn<QString>("key");
@@ -305,6 +415,8 @@ void TestListScreens::saveReportsAfterItsEditorClosed()
     QFETCH(bool, permissions);
     QWidget *page = openScreen(key);
     QVERIFY(page);
+    int questions = 0;
+    answerQuestions(page, false, questions);
     QPointer<EditorFrame> editor = openEditor(key, page);
     QVERIFY(editor);
     type(editor, screen(key).nameField, name);
@@ -323,6 +435,7 @@ void TestListScreens::saveReportsAfterItsEditorClosed()
     QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!editor);
+    QCOMPARE(questions, 0);
 
     QTRY_VERIFY_WITH_TIMEOUT(!notificationsSince(before).isEmpty(), 10000);
     QCoreApplication::processEvents();

@@ -70,6 +70,7 @@ ProdutoEditorDialog::ProdutoEditorDialog(ProdutoService &produtos, StorageServic
     saveButton()->setObjectName(QStringLiteral("salvarProduto"));
     setCancelLockedWhileSaving(true);
     setSave([form = m_form] { return outcomeOf(form->save()); });
+    setChangesCheck([form = m_form] { return form->hasChanges(); });
 
     connect(m_form, &ProdutoForm::changed, this, &ProdutoEditorDialog::refresh);
     refresh();

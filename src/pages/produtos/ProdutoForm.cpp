@@ -22,6 +22,14 @@ ProdutoForm::ProdutoForm(ProdutoService &produtos, StorageService &storage, std:
         m_precoText = m_produto.precoPadrao->toInputText();
     if (!m_editing)
         m_produto.isActive = QStringLiteral("Y");
+    m_initial = m_produto;
+    m_initialPrecoText = m_precoText;
+}
+
+bool ProdutoForm::hasChanges() const
+{
+    return m_produto.desProduto != m_initial.desProduto || m_precoText != m_initialPrecoText
+        || m_produto.urlImagem != m_initial.urlImagem || m_produto.isActive != m_initial.isActive;
 }
 
 void ProdutoForm::setDescricao(const QString &text)

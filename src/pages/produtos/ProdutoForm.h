@@ -25,6 +25,8 @@ public:
     const Produto &produto() const { return m_produto; }
     // Empty for no price.
     const QString &precoText() const { return m_precoText; }
+    // Whether a field differs from what the editor opened with.
+    bool hasChanges() const;
 
     void setDescricao(const QString &text);
     void setPrecoText(const QString &text);
@@ -54,7 +56,9 @@ private:
     StorageService &m_storage;
     bool m_editing;
     Produto m_produto;
+    Produto m_initial;
     QString m_precoText;
+    QString m_initialPrecoText;
     QString m_descricaoError;
     QString m_precoError;
     QString m_pictureError;

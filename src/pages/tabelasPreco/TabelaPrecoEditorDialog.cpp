@@ -82,6 +82,7 @@ TabelaPrecoEditorDialog::TabelaPrecoEditorDialog(TabelaPrecoService &tabelas, Th
     saveButton()->setObjectName(QStringLiteral("salvarTabela"));
     setCancelLockedWhileSaving(true);
     setSave([form = m_form] { return outcomeOf(form->save()); });
+    setChangesCheck([form = m_form] { return form->hasChanges(); });
 
     connect(m_form, &TabelaPrecoForm::changed, this, &TabelaPrecoEditorDialog::refresh);
     refresh();

@@ -22,6 +22,15 @@ TabelaPrecoForm::TabelaPrecoForm(TabelaPrecoService &tabelas, std::optional<Tabe
         m_precoKgText = m_tabela.precoTotalKg->toInputText();
     else
         m_tabela.precoTotalKg.reset();
+    m_initial = m_tabela;
+    m_initialPrecoKgText = m_precoKgText;
+}
+
+bool TabelaPrecoForm::hasChanges() const
+{
+    return m_tabela.desTabelacao != m_initial.desTabelacao || m_tabela.flgTipo != m_initial.flgTipo
+        || m_precoKgText != m_initialPrecoKgText || m_tabela.observacao != m_initial.observacao
+        || m_tabela.isActive != m_initial.isActive;
 }
 
 void TabelaPrecoForm::setDescricao(const QString &text)

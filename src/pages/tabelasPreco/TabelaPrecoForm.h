@@ -21,6 +21,8 @@ public:
     const Tabelacao &tabela() const { return m_tabela; }
     // Empty for no price per kilogram; 0 shows as an empty field.
     const QString &precoKgText() const { return m_precoKgText; }
+    // Whether a field differs from what the editor opened with.
+    bool hasChanges() const;
 
     void setDescricao(const QString &text);
     void setTipo(const QString &code);
@@ -45,7 +47,9 @@ private:
     TabelaPrecoService &m_tabelas;
     bool m_editing;
     Tabelacao m_tabela;
+    Tabelacao m_initial;
     QString m_precoKgText;
+    QString m_initialPrecoKgText;
     QString m_descricaoError;
     QString m_tipoError;
     QString m_precoKgError;

@@ -103,6 +103,7 @@ PermissoesDialog::PermissoesDialog(PermissaoService &permissoes, Theme &theme, c
     saveButton()->setDefault(false);
     saveButton()->setAutoDefault(false);
     setSave([editor = m_editor] { return savedOutcome(editor->save()); });
+    setChangesCheck([editor = m_editor] { return editor->changedCount() > 0; });
 
     connect(m_editor, &PermissoesEditor::changed, this, &PermissoesDialog::refresh);
     connect(m_editor, &PermissoesEditor::rowChanged, this, &PermissoesDialog::refreshRow);

@@ -65,6 +65,7 @@ UsuarioEditorDialog::UsuarioEditorDialog(UsuarioService &usuarios, std::optional
 
     saveButton()->setObjectName(QStringLiteral("salvarUsuario"));
     setSave([form = m_form, onCreated = std::move(onCreated)] { return savedOutcome(form->save(), onCreated); });
+    setChangesCheck([form = m_form] { return form->hasChanges(); });
 
     connect(m_form, &UsuarioForm::changed, this, &UsuarioEditorDialog::refresh);
     refresh();

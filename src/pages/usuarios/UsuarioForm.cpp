@@ -22,6 +22,14 @@ UsuarioForm::UsuarioForm(UsuarioService &usuarios, std::optional<Usuario> editin
     }
 }
 
+bool UsuarioForm::hasChanges() const
+{
+    const std::optional<Usuario> &opened = m_editing;
+    const QString active = opened ? opened->isActive : QStringLiteral("Y");
+    return m_nome != (opened ? opened->nome : QString()) || m_email != (opened ? opened->email : QString())
+        || m_username != (opened ? opened->username : QString()) || !m_password.isEmpty() || m_isActive != active;
+}
+
 bool UsuarioForm::isEmail(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^[^\\s@]+@[^\\s@]+\\.[^\\s@]+$"));

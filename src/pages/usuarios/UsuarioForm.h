@@ -22,6 +22,8 @@ public:
     const QString &isActive() const { return m_isActive; }
     const QString &error() const { return m_error; }
     bool isSaving() const { return m_saving; }
+    // Whether a field differs from what the editor opened with.
+    bool hasChanges() const;
 
     void setNome(const QString &text);
     void setEmail(const QString &text);
