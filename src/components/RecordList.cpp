@@ -53,11 +53,6 @@ DataGridColumn RecordList::statusColumn(const QString &key, int width)
             .width = width};
 }
 
-const PageAccess &RecordList::access() const
-{
-    return m_permissions->access();
-}
-
 void RecordList::buildGrid()
 {
     const Texts &texts = m_setup.texts;

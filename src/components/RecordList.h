@@ -118,8 +118,6 @@ public:
 
     DataGrid *grid() const { return m_grid; }
     CacheQuery *query() const { return m_query; }
-    RecordListToolbar *toolbar() const { return m_toolbar; }
-    const PageAccess &access() const;
     // The row actions again, when what the screen adds to them changed.
     void refreshActions();
 
@@ -129,10 +127,6 @@ public:
     void open(QDialog *dialog);
     // For a dialog that opens itself.
     void dialogOpened(QDialog *dialog);
-    void confirmDelete(const QJsonObject &record);
-    // The delete of the confirmation: reports its outcome as a toast and
-    // fails when it failed.
-    QCoro::Task<> deleteRecord(QJsonObject record);
     // The operations of a service with the usual list reads (listKey,
     // listFetcher) and a delete by id, whatever the delete yields.
     template<typename Service, typename T>
@@ -172,6 +166,10 @@ private:
     void applyAccess();
     QList<DataGridAction> rowActions(const PageAccess &access);
     ListShortcutKeys::Handlers keyHandlers(const PageAccess &access);
+    void confirmDelete(const QJsonObject &record);
+    // The delete of the confirmation: reports its outcome as a toast and
+    // fails when it failed.
+    QCoro::Task<> deleteRecord(QJsonObject record);
     QCoro::Task<> deleteAndReport(QJsonObject record);
     void add();
 
