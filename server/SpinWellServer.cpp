@@ -35,7 +35,7 @@ struct SpinWellServer::Parts
         , throttle(database, clock, config.signIns)
         , policy(database)
         , http(routes, config.limits)
-        , router(routes, database, sessions, policy)
+        , router(routes, database, sessions)
         , auth(database, hasher, sessions, throttle, hashing, config.secureCookies)
         , clientes(database)
         , credit(database, clock)

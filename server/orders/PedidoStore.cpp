@@ -118,7 +118,7 @@ PedidoStore::Order PedidoStore::create(const PedidoInput &input, const QString &
             "valor_total, dta_emissao,"
             " dta_prazo, flg_situacao_pedido, flg_situacao_pagamento, flg_forma_entrega, observacao, "
             "created_at, updated_at, updated_by)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id_pedido"),
         {m_companyId, rol, input.codCliente, nomeCliente,
          input.codTabelacao > 0 ? QVariant(input.codTabelacao) : QVariant(), total,
          input.dtaEmissao.isEmpty() ? now : input.dtaEmissao, Sql::nullIfEmpty(input.dtaPrazo), kEstoque,

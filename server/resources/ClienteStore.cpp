@@ -134,7 +134,7 @@ qint64 ClienteStore::create(const Input &input, const QString &by)
         QStringLiteral(
             "INSERT INTO clientes (cod_empresa, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
             " creditos, dta_nascimento, is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?)"),
+            "?, ?, ?, ?, ?) RETURNING cod_cliente"),
         {m_companyId, input.nome, input.telefone, input.celular, input.email, input.cpf, input.cnpj,
          input.flgTipoCliente, input.creditos, input.dtaNascimento, input.isActive, Sql::now(), by});
     const qint64 codCliente = Sql::insertedId(insert);

@@ -115,7 +115,7 @@ void PedidosRoutes::registerRoutes(Router &router)
             auto lease = m_database.lease();
             PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
             qint64 total = 0;
-            QSqlQuery &query = list.fetch(lease.db(), PedidoStore::kListColumns, QStringLiteral("pedidos p"),
+            QSqlQuery query = list.fetch(lease.db(), PedidoStore::kListColumns, QStringLiteral("pedidos p"),
                                          filter, &total);
             QJsonArray rows;
             while (query.next())
