@@ -196,7 +196,9 @@ void ClientesRoutes::registerRoutes(Router &router)
                         ClienteStore::parse(JsonFields(JsonBody::object(req)), true);
                     auto lease = m_database.lease();
                     ClienteStore store(lease.db(), caller.companyId);
-                    Sql::Transaction transaction(lease.db());
+                    // Only inserts: nothing read that another writer could
+                    // change meanwhile.
+                    Sql::Transaction transaction(lease.db(), Sql::Isolation::ReadCommitted);
                     const qint64 codCliente = store.create(input, caller.username);
                     transaction.commit();
                     ApiReply::ok(res, asList(store, codCliente),
