@@ -34,7 +34,7 @@ struct SpinWellServer::Parts
         , sessions(database, clock, config.lifetimes)
         , throttle(database, clock, config.signIns)
         , policy(database)
-        , http(routes, config.limits)
+        , http(routes, config.limits, config.trustedProxies)
         , router(routes, database, sessions)
         , auth(database, hasher, sessions, throttle, hashing, config.secureCookies)
         , clientes(database)
