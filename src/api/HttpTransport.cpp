@@ -8,6 +8,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSslError>
 #include <QTimer>
 
 #include <memory>
@@ -32,6 +33,34 @@ QHttpMultiPart *multipartFor(const UploadFile &file)
     part.setBody(file.bytes);
     multipart->append(part);
     return multipart;
+}
+
+// What the user is told when the server's certificate is refused; the first
+// error that names a cause the user can act on (or report) wins.
+QString certificateMessage(const QList<QSslError> &errors, const QString &host)
+{
+    const QString refused = QStringLiteral(" A conexão foi recusada para proteger seus dados.");
+    for (const QSslError &error : errors) {
+        switch (error.error()) {
+        case QSslError::CertificateExpired:
+            return QStringLiteral("O certificado de segurança do servidor expirou.") + refused;
+        case QSslError::CertificateNotYetValid:
+            return QStringLiteral("O certificado de segurança do servidor ainda não é válido.") + refused;
+        case QSslError::HostNameMismatch:
+            return QStringLiteral("O certificado de segurança não pertence a este servidor (%1).").arg(host) +
+                   refused;
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::CertificateUntrusted:
+            return QStringLiteral("O certificado de segurança do servidor não vem de uma autoridade confiável.") +
+                   refused;
+        default:
+            break;
+        }
+    }
+    return QStringLiteral("O certificado de segurança do servidor é inválido.") + refused;
 }
 
 } // namespace
@@ -75,6 +104,11 @@ QCoro::Task<HttpReply> HttpTransport::fetchWithTimeout(HttpRequest request, int 
         raw = m_manager->sendCustomRequest(networkRequest, request.method);
     }
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+    // The errors are only noted: never ignored, so the handshake fails and
+    // the request is not sent.
+    QList<QSslError> certificateErrors;
+    QObject::connect(raw, &QNetworkReply::sslErrors, raw,
+                     [&certificateErrors](const QList<QSslError> &errors) { certificateErrors = errors; });
 
     bool timedOut = false;
     QTimer timer;
@@ -93,6 +127,8 @@ QCoro::Task<HttpReply> HttpTransport::fetchWithTimeout(HttpRequest request, int 
                        QStringLiteral("Timeout: A requisição demorou mais de %1ms").arg(timeoutMs));
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() && !certificateErrors.isEmpty())
+        throw ApiError(ApiError::Kind::Certificate, certificateMessage(certificateErrors, url.host()));
     if (!status.isValid())
         throw ApiError(ApiError::Kind::Transport, raw->errorString());
 
