@@ -11,6 +11,7 @@
 #include <QSslError>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -35,31 +36,28 @@ QHttpMultiPart *multipartFor(const UploadFile &file)
     return multipart;
 }
 
-// What the user is told when the server's certificate is refused; the first
-// error that names a cause the user can act on (or report) wins.
+// What the user is told when the server's certificate is refused. A
+// certificate may fail several checks at once; the one the user can act on
+// (or report) first is told: its dates, then its host, then its issuer.
 QString certificateMessage(const QList<QSslError> &errors, const QString &host)
 {
+    const auto has = [&errors](std::initializer_list<QSslError::SslError> kinds) {
+        return std::any_of(errors.cbegin(), errors.cend(), [&kinds](const QSslError &error) {
+            return std::find(kinds.begin(), kinds.end(), error.error()) != kinds.end();
+        });
+    };
     const QString refused = QStringLiteral(" A conexão foi recusada para proteger seus dados.");
-    for (const QSslError &error : errors) {
-        switch (error.error()) {
-        case QSslError::CertificateExpired:
-            return QStringLiteral("O certificado de segurança do servidor expirou.") + refused;
-        case QSslError::CertificateNotYetValid:
-            return QStringLiteral("O certificado de segurança do servidor ainda não é válido.") + refused;
-        case QSslError::HostNameMismatch:
-            return QStringLiteral("O certificado de segurança não pertence a este servidor (%1).").arg(host) +
-                   refused;
-        case QSslError::SelfSignedCertificate:
-        case QSslError::SelfSignedCertificateInChain:
-        case QSslError::UnableToGetLocalIssuerCertificate:
-        case QSslError::UnableToVerifyFirstCertificate:
-        case QSslError::CertificateUntrusted:
-            return QStringLiteral("O certificado de segurança do servidor não vem de uma autoridade confiável.") +
-                   refused;
-        default:
-            break;
-        }
-    }
+    if (has({QSslError::CertificateExpired}))
+        return QStringLiteral("O certificado de segurança do servidor expirou.") + refused;
+    if (has({QSslError::CertificateNotYetValid}))
+        return QStringLiteral("O certificado de segurança do servidor ainda não é válido.") + refused;
+    if (has({QSslError::HostNameMismatch}))
+        return QStringLiteral("O certificado de segurança não pertence a este servidor (%1).").arg(host) + refused;
+    if (has({QSslError::SelfSignedCertificate, QSslError::SelfSignedCertificateInChain,
+             QSslError::UnableToGetLocalIssuerCertificate, QSslError::UnableToVerifyFirstCertificate,
+             QSslError::CertificateUntrusted}))
+        return QStringLiteral("O certificado de segurança do servidor não vem de uma autoridade confiável.") +
+               refused;
     return QStringLiteral("O certificado de segurança do servidor é inválido.") + refused;
 }
 

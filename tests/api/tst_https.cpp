@@ -1,9 +1,12 @@
 // The client against the reference server as a shop deploys it: behind
 // HAProxy, which ends HTTPS with a certificate from an authority the system
-// trusts (for this test process, a throw-away one named in SSL_CERT_FILE,
-// which OpenSSL reads). Certificates that must not be trusted end the
-// connection in its handshake, before any request, with a message in
-// Portuguese.
+// trusts. For this test process that is a throw-away authority added to the
+// process's default TLS configuration, where Qt keeps the system's
+// authorities (Qt's OpenSSL backend reads the system's certificate folders
+// itself, and not the SSL_CERT_FILE or SSL_CERT_DIR of OpenSSL's own
+// defaults); verification stays on. Certificates that must not be trusted
+// end the connection in its handshake, before any request, with a message
+// in Portuguese.
 #include "ApiFixture.h"
 #include "LoadBalancer.h"
 #include "ReferenceServer.h"
@@ -13,6 +16,7 @@
 #include "api/ApiError.h"
 
 #include <QJsonObject>
+#include <QSslConfiguration>
 #include <QTest>
 #include <memory>
 
@@ -49,7 +53,9 @@ void TstHttps::initTestCase()
         QSKIP("HAProxy is not installed (Debian: haproxy; scripts/setup installs it)");
     m_certificates = std::make_unique<TestCertificates>();
     QVERIFY2(m_certificates->isValid(), qPrintable(m_certificates->error()));
-    qputenv("SSL_CERT_FILE", m_certificates->authority().toLocal8Bit());
+    QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+    trusted.addCaCertificates(m_certificates->authority());
+    QSslConfiguration::setDefaultConfiguration(trusted);
 
     // Behind HTTPS the session cookies are Secure; HAProxy names the client.
     m_server = std::make_unique<ReferenceServer>(
