@@ -189,24 +189,26 @@ void PedidoStore::touch(qint64 idPedido, const QString &user)
 
 void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines)
 {
-    QVariantList products{m_companyId};
+    QList<qint64> products;
     for (const PedidoInput::Line &line : lines) {
         if (line.codProduto > 0 && !products.contains(line.codProduto))
             products << line.codProduto;
     }
     QHash<qint64, QString> names;
-    if (products.size() > 1) {
+    if (!products.isEmpty()) {
+        QVariantList binds{m_companyId};
+        for (const qint64 product : std::as_const(products))
+            binds << product;
         QSqlQuery found = Sql::exec(
             m_db,
             QStringLiteral("SELECT cod_produto, des_produto FROM produtos WHERE cod_empresa = ? AND cod_produto IN (%1)")
-                .arg(QStringLiteral("?, ").repeated(products.size() - 2) + u'?'),
-            products);
+                .arg(QStringLiteral("?, ").repeated(products.size() - 1) + u'?'),
+            binds);
         while (found.next())
             names.insert(found.value(0).toLongLong(), found.value(1).toString());
-        for (qsizetype i = 1; i < products.size(); ++i) {
-            if (!names.contains(products.at(i).toLongLong()))
-                throw HttpError::badRequest(
-                    QStringLiteral("Produto %1 não encontrado.").arg(products.at(i).toLongLong()));
+        for (const qint64 product : std::as_const(products)) {
+            if (!names.contains(product))
+                throw HttpError::badRequest(QStringLiteral("Produto %1 não encontrado.").arg(product));
         }
     }
     // All the lines in one statement: 500 lines stay far below the
