@@ -5,6 +5,9 @@
 #include <QStandardPaths>
 
 namespace {
+constexpr int kSqliteThreads = 2;
+constexpr int kPostgresThreads = 8;
+
 qint64 positive(const QCommandLineParser &parser, const QString &name, qint64 min)
 {
     bool ok = false;
@@ -45,8 +48,9 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
          QStringLiteral("seconds"), QStringLiteral("604800")},
         {QStringLiteral("secure-cookies"),
          QStringLiteral("Mark session cookies Secure (when served over HTTPS).")},
-        {QStringLiteral("threads"), QStringLiteral("Number of request threads."), QStringLiteral("count"),
-         QStringLiteral("2")},
+        {QStringLiteral("threads"),
+         QStringLiteral("Number of request threads (default 2 on SQLite, 8 on PostgreSQL)."),
+         QStringLiteral("count")},
         {QStringLiteral("request-timeout"),
          QStringLiteral("Seconds a client has to send a whole request, from its first byte."),
          QStringLiteral("seconds"), QStringLiteral("30")},
@@ -64,6 +68,9 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
          QStringLiteral("Seconds a client has for a whole request once three quarters of"
                         " --max-connections are open."),
          QStringLiteral("seconds"), QStringLiteral("5")},
+        {QStringLiteral("trusted-proxy"),
+         QStringLiteral("A load balancer whose X-Forwarded-For header names the client (repeatable)."),
+         QStringLiteral("address")},
         {QStringLiteral("pix-approval-delay"),
          QStringLiteral("Seconds until the simulated PIX provider approves a charge; 0 never approves."),
          QStringLiteral("seconds"), QStringLiteral("10")},
@@ -97,7 +104,15 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
     options.config.lifetimes.accessSeconds = positive(parser, QStringLiteral("access-ttl"), 1);
     options.config.lifetimes.refreshSeconds = positive(parser, QStringLiteral("refresh-ttl"), 1);
     options.config.secureCookies = parser.isSet(QStringLiteral("secure-cookies"));
-    options.config.limits.workers = static_cast<int>(positive(parser, QStringLiteral("threads"), 1));
+    // On SQLite a request works on the server's cores: more threads than
+    // those only contend. On PostgreSQL a request mostly waits for the
+    // database, and a thread waiting holds no core: more requests in flight
+    // keep both busy. Each thread has a database connection of its own.
+    const bool postgres = options.config.databasePath.startsWith(QLatin1String("postgresql://")) ||
+                          options.config.databasePath.startsWith(QLatin1String("postgres://"));
+    options.config.limits.workers = parser.isSet(QStringLiteral("threads"))
+                                        ? static_cast<int>(positive(parser, QStringLiteral("threads"), 1))
+                                        : (postgres ? kPostgresThreads : kSqliteThreads);
     options.config.limits.requestTimeout =
         std::chrono::seconds(positive(parser, QStringLiteral("request-timeout"), 1));
     options.config.limits.idleTimeout = std::chrono::seconds(positive(parser, QStringLiteral("idle-timeout"), 1));
@@ -107,6 +122,13 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
         static_cast<int>(positive(parser, QStringLiteral("max-connections-per-address"), 1));
     options.config.limits.loadedRequestTimeout =
         std::chrono::seconds(positive(parser, QStringLiteral("loaded-request-timeout"), 1));
+    std::vector<std::string> proxies;
+    for (const QString &address : parser.values(QStringLiteral("trusted-proxy")))
+        proxies.push_back(address.toStdString());
+    if (std::string invalid; !options.config.trustedProxies.set(proxies, &invalid)) {
+        qCritical("--trusted-proxy takes an IP address, not %s", invalid.c_str());
+        ::exit(2);
+    }
     options.config.pixApprovalSeconds = positive(parser, QStringLiteral("pix-approval-delay"), 0);
     options.demo = parser.isSet(QStringLiteral("demo"));
     options.demoPasswords = {parser.value(QStringLiteral("demo-admin-password")),

@@ -4,6 +4,7 @@
 #include "auth/SessionManager.h"
 #include "auth/SignInLimits.h"
 #include "http/HttpLimits.h"
+#include "http/TrustedProxies.h"
 
 #include <QString>
 #include <memory>
@@ -26,6 +27,8 @@ struct ServerConfig
     PasswordHasher::Strength passwordStrength = PasswordHasher::Strength::Interactive;
     // Workers, time-outs and size limits of the HTTP transport.
     HttpLimits limits;
+    // Load balancers whose X-Forwarded-For names the client.
+    TrustedProxies trustedProxies;
     // Failed sign-ins per address, and the password hashing of sign-ins.
     SignInLimits signIns;
     // Seconds after which the simulated PIX provider approves a charge;

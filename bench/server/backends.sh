@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The reference server on SQLite and on PostgreSQL side by side, with one
-# and with two instances: the customer list read and the order create, with
-# wrk at 50 connections on loopback, the setups alternating round by round.
-# Printed, never asserted.
+# instance and with two behind HAProxy: the customer list read, the customer
+# create and the order create, with wrk at 50 connections on loopback, the
+# setups alternating round by round. Then the statements (each one round trip
+# to the database) one request of each kind makes PostgreSQL run
+# (statements.py). Printed, never asserted.
 #
 #   bench/server/backends.sh [BUILD_DIR] [SECONDS_PER_RUN] [ROUNDS]
 #
 # PostgreSQL is a throw-away cluster (scripts/pg-test-cluster), removed at
-# the end. Two instances share the 50 connections, 25 each (as a balancer
-# spreading them evenly would): their rates add up, and the p99 shown is the
-# higher of the two. Two instances over one SQLite file are not a supported
-# setup (the file is one instance's), so SQLite runs with one.
+# the end. The two instances sit behind HAProxy (Debian's package, run here
+# as a process with a generated configuration), which the server trusts for
+# the client's address (--trusted-proxy). Two instances over one SQLite file
+# are not a supported setup (the file is one instance's), so SQLite runs with
+# one. The ratio is the rate against SQLite's in the same run.
 # Nothing leaves 127.0.0.1.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,6 +27,7 @@ threads=2
 server_bin="$build/server/spinwell-server"
 [ -x "$server_bin" ] || { echo "no spinwell-server in $build/server" >&2; exit 1; }
 command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk" >&2; exit 1; }
+command -v haproxy >/dev/null || { echo "haproxy is missing: apt-get install haproxy" >&2; exit 1; }
 
 work="$here/work-backends"
 rm -rf "$work" && mkdir -p "$work/sqlite" "$work/pg"
@@ -42,26 +46,56 @@ export SPINWELL_DB_PASSWORD
 SPINWELL_DB_PASSWORD=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.urlsplit(sys.argv[1]).password)' "$pg_address")
 pg_address=${pg_address/:$SPINWELL_DB_PASSWORD@/@}
 
-start() { # name --db-value: starts one server, its port in $work/name.port
-  "$server_bin" --port 0 --db "$2" --files "$work/uploads" --demo --access-ttl 86400 \
-    > "$work/$1.out" 2> "$work/$1.err" &
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+start() { # name --db-value [options]: starts one server, its port in $work/name.port
+  local name=$1 db=$2
+  shift 2
+  "$server_bin" --port 0 --db "$db" --files "$work/uploads" --demo --access-ttl 86400 "$@" \
+    > "$work/$name.out" 2> "$work/$name.err" &
   pids+=($!)
-  for _ in $(seq 300); do grep -q "listening on" "$work/$1.out" && break; sleep 0.1; done
-  sed -n 's/^listening on http:\/\/127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/$1.out" > "$work/$1.port"
-  [ -s "$work/$1.port" ] || { echo "$1 did not start" >&2; cat "$work/$1.err" >&2; exit 1; }
+  for _ in $(seq 300); do grep -q "listening on" "$work/$name.out" && break; sleep 0.1; done
+  sed -n 's/^listening on http:\/\/127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/$name.out" > "$work/$name.port"
+  [ -s "$work/$name.port" ] || { echo "$name did not start" >&2; cat "$work/$name.err" >&2; exit 1; }
 }
 
 start sqlite "$work/sqlite/spinwell.db"
 start pg-a "$pg_address"
-start pg-b "$pg_address"
+# HAProxy connects from 127.0.0.1 and names the client in X-Forwarded-For.
+start pg-b "$pg_address" --trusted-proxy 127.0.0.1
+start pg-c "$pg_address" --trusted-proxy 127.0.0.1
 sqlite_port=$(cat "$work/sqlite.port")
 pg_port=$(cat "$work/pg-a.port")
-pg_second_port=$(cat "$work/pg-b.port")
+balancer_port=$(free_port)
+cat > "$work/haproxy.cfg" <<CFG
+global
+    nbthread 1
+    maxconn 2000
+defaults
+    mode http
+    option forwardfor
+    timeout connect 5s
+    timeout client 30s
+    timeout server 30s
+    timeout http-keep-alive 30s
+frontend spinwell
+    bind 127.0.0.1:$balancer_port
+    default_backend instances
+backend instances
+    balance roundrobin
+    server b 127.0.0.1:$(cat "$work/pg-b.port") maxconn 100
+    server c 127.0.0.1:$(cat "$work/pg-c.port") maxconn 100
+CFG
+haproxy -f "$work/haproxy.cfg" -db > "$work/haproxy.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$balancer_port/" && break; sleep 0.1; done
 
 mapfile -t seeded < <(python3 "$here/seed.py" "$sqlite_port" "$work/sqlite")
 sqlite_cookie=${seeded[0]}
 mapfile -t seeded < <(python3 "$here/seed.py" "$pg_port" "$work/pg")
-# The session made on one PostgreSQL instance serves on the other too.
+# The session made on one PostgreSQL instance serves on the others too.
 pg_cookie=${seeded[0]}
 
 cat > "$work/order.json" <<'JSON'
@@ -74,10 +108,17 @@ cat > "$work/order.json" <<'JSON'
    "urlFoto": "", "flgTipoServico": "SE", "preco": 25.0, "quantidade": 1, "tipoPrecificacao": "T"}]}
 JSON
 
+body_of() { # path: the file a POST to it sends
+  case "$1" in
+    /api/Pedidos/*) echo "$work/order.json" ;;
+    *) echo "$work/pg/create-reference.json" ;;
+  esac
+}
+
 run_wrk() { # url method cookie connections
   local args=(-t"$threads" -c"$4" -d"${seconds}s" --timeout 5s -H "Cookie: $3")
   if [ "$2" = POST ]; then
-    ORDER_BODY="$work/order.json" wrk "${args[@]}" -s <(cat "$here/order.lua" "$here/report.lua") "$1" \
+    ORDER_BODY=$(body_of "/${1#http://*/}") wrk "${args[@]}" -s <(cat "$here/order.lua" "$here/report.lua") "$1" \
       | sed -n 's/^RESULT //p'
   else
     wrk "${args[@]}" -s "$here/report.lua" "$1" | sed -n 's/^RESULT //p'
@@ -88,25 +129,15 @@ measure() { # setup path method -> "rps p50 p99 non2xx errors"
   case "$1" in
     sqlite-1) run_wrk "http://127.0.0.1:$sqlite_port$2" "$3" "$sqlite_cookie" "$connections" ;;
     postgresql-1) run_wrk "http://127.0.0.1:$pg_port$2" "$3" "$pg_cookie" "$connections" ;;
-    postgresql-2)
-      local half=$((connections / 2))
-      run_wrk "http://127.0.0.1:$pg_port$2" "$3" "$pg_cookie" "$half" > "$work/half-a" &
-      local a=$!
-      run_wrk "http://127.0.0.1:$pg_second_port$2" "$3" "$pg_cookie" "$half" > "$work/half-b"
-      wait "$a"
-      python3 - "$work/half-a" "$work/half-b" <<'PY'
-import sys
-a, b = ([float(x) for x in open(p).read().split()] for p in sys.argv[1:3])
-print(f"{a[0] + b[0]:.1f} {max(a[1], b[1]):.2f} {max(a[2], b[2]):.2f} {int(a[3] + b[3])} {int(a[4] + b[4])}")
-PY
-      ;;
+    postgresql-2) run_wrk "http://127.0.0.1:$balancer_port$2" "$3" "$pg_cookie" "$connections" ;;
   esac
 }
 
 setups=(sqlite-1 postgresql-1 postgresql-2)
-# case | path | method; the create comes last, as it grows the tables
+# case | path | method; the creates come last, as they grow the tables
 cases=(
   "customer list|/api/Clientes/v1?pageNum=2&itemsPerPage=10|GET"
+  "customer create|/api/Clientes/v1|POST"
   "order create|/api/Pedidos/v1|POST"
 )
 
@@ -122,19 +153,37 @@ for entry in "${cases[@]}"; do
   done
 done
 
-printf '\n%-14s %-11s %-10s %10s %9s %9s %8s\n' case database instances "req/s" "p50 ms" "p99 ms" failures
+# Statements per request on PostgreSQL, as PostgreSQL logs them.
+pg_log="$(cat "$work/cluster/folder")/server.log"
+declare -A statements
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name path method <<<"$entry"
+  body=()
+  [ "$method" = POST ] && body=("$(body_of "$path")")
+  statements["$name"]=$(python3 "$here/statements.py" "$(cat "$work/cluster/address")" "$pg_log" \
+    "http://127.0.0.1:$pg_port$path" "$method" "$pg_cookie" "${body[@]}")
+done
+
+printf '\n%-16s %-11s %-10s %9s %9s %9s %8s %7s %11s\n' case database instances "req/s" "p50 ms" "p99 ms" \
+  failures ratio statements
 for entry in "${cases[@]}"; do
   IFS='|' read -r name _ <<<"$entry"
   for setup in "${setups[@]}"; do
-    python3 - "$name" "$setup" "${sum[$name|$setup]}" <<'PY'
+    python3 - "$name" "$setup" "${sum[$name|$setup]}" "${sum[$name|sqlite-1]}" "${statements[$name]}" <<'PY'
 import statistics, sys
-name, setup, text = sys.argv[1:4]
-rows = [list(map(float, r.split())) for r in text.split(";") if r.strip()]
-# median of the rounds for rates and latencies; failures summed
-rate, p50, p99 = [statistics.median(c) for c in zip(*rows)][:3]
-failures = int(sum(r[3] + r[4] for r in rows))
+name, setup, text, sqlite_text, statements = sys.argv[1:6]
+def parse(text):
+    rows = [list(map(float, r.split())) for r in text.split(";") if r.strip()]
+    # median of the rounds for rates and latencies; failures summed
+    return [statistics.median(c) for c in zip(*rows)][:3] + [int(sum(r[3] + r[4] for r in rows))]
+rate, p50, p99, failures = parse(text)
+ratio = rate / parse(sqlite_text)[0]
 database, instances = setup.rsplit("-", 1)
-print(f"{name:<14} {database:<11} {instances:<10} {rate:10.0f} {p50:9.2f} {p99:9.2f} {failures:8d}")
+if instances == "2":
+    instances = "2+haproxy"
+shown = statements if database == "postgresql" else "-"
+print(f"{name:<16} {database:<11} {instances:<10} {rate:9.0f} {p50:9.2f} {p99:9.2f} {failures:8d} "
+      f"{ratio:6.2f}x {shown:>11}")
 PY
   done
 done

@@ -18,6 +18,15 @@ AccessLevel AccessPolicy::levelOfFlag(const QString &flag)
     return AccessLevel::None;
 }
 
+bool AccessPolicy::grants(const QStringList &flags, AccessLevel level)
+{
+    for (const QString &flag : flags) {
+        if (levelOfFlag(flag) >= level)
+            return true;
+    }
+    return false;
+}
+
 AccessLevel AccessPolicy::levelOn(qint64 userId, const QString &page)
 {
     auto lease = m_database.lease();

@@ -32,6 +32,8 @@ public:
     explicit AccessPolicy(Database &database);
 
     static AccessLevel levelOfFlag(const QString &flag);
+    // Whether any of the flags reaches the level.
+    static bool grants(const QStringList &flags, AccessLevel level);
 
     AccessLevel levelOn(qint64 userId, const QString &page);
     bool allows(qint64 userId, const Access &access);

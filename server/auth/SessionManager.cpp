@@ -53,23 +53,52 @@ SessionTokens SessionManager::open(qint64 userId)
 
 std::optional<Caller> SessionManager::authenticate(const QString &accessToken)
 {
+    const std::optional<Admission> admission = admit(accessToken, {});
+    if (!admission)
+        return std::nullopt;
+    return admission->caller;
+}
+
+std::optional<SessionManager::Admission> SessionManager::admit(const QString &accessToken,
+                                                               const QStringList &pages)
+{
     if (accessToken.isEmpty())
         return std::nullopt;
+    // One row per page the user has a flag on, or one row with none.
+    QString statement = QStringLiteral(
+        "SELECT s.id_sessao, u.id_usuario, u.cod_empresa, u.username%1 FROM sessoes s"
+        " JOIN usuarios u ON u.id_usuario = s.id_usuario%2"
+        " WHERE s.access_hash = ? AND s.revogada = 0 AND s.access_expira > ? AND u.is_active = 'Y'");
+    QVariantList binds;
+    if (pages.isEmpty()) {
+        statement = statement.arg(QString(), QString());
+    } else {
+        statement = statement.arg(
+            QStringLiteral(", r.flg_acesso"),
+            QStringLiteral(" LEFT JOIN (SELECT pm.id_usuario, pm.flg_acesso FROM permissoes pm"
+                           " JOIN paginas p ON p.cod_pagina = pm.cod_pagina WHERE p.des_pagina IN (%1)) r"
+                           " ON r.id_usuario = u.id_usuario")
+                .arg(QStringLiteral("?, ").repeated(pages.size() - 1) + u'?'));
+        for (const QString &page : pages)
+            binds << page;
+    }
+    binds << digest(accessToken) << m_clock.nowSeconds();
     auto lease = m_database.lease();
     // Runs before every protected request: the kept statement spares its parsing.
-    QSqlQuery &query =
-        Sql::execCached(lease.db(),
-                  QStringLiteral("SELECT s.id_sessao, u.id_usuario, u.cod_empresa, u.username FROM sessoes s"
-                                 " JOIN usuarios u ON u.id_usuario = s.id_usuario"
-                                 " WHERE s.access_hash = ? AND s.revogada = 0 AND s.access_expira > ?"
-                                 " AND u.is_active = 'Y'"),
-                  {digest(accessToken), m_clock.nowSeconds()});
+    QSqlQuery &query = Sql::execCached(lease.db(), statement, binds);
     if (!query.next())
         return std::nullopt;
-    Caller caller{query.value(1).toLongLong(), query.value(2).toLongLong(), query.value(0).toLongLong(),
-                  query.value(3).toString()};
+    Admission admission{Caller{query.value(1).toLongLong(), query.value(2).toLongLong(),
+                               query.value(0).toLongLong(), query.value(3).toString()},
+                        {}};
+    if (!pages.isEmpty()) {
+        do {
+            if (!query.value(4).isNull())
+                admission.pageFlags << query.value(4).toString();
+        } while (query.next());
+    }
     query.finish();
-    return caller;
+    return admission;
 }
 
 std::optional<SessionTokens> SessionManager::renew(const QString &refreshToken)

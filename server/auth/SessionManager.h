@@ -3,6 +3,7 @@
 #include "auth/Caller.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Clock;
@@ -34,6 +35,15 @@ public:
     SessionTokens open(qint64 userId);
     // The caller of a valid, unexpired access token of an active user.
     std::optional<Caller> authenticate(const QString &accessToken);
+    // The same, with the caller's access flags on the given pages (those it
+    // has rows for), found by the same statement: every protected request
+    // asks both, and one round trip to the database is half of two.
+    struct Admission
+    {
+        Caller caller;
+        QStringList pageFlags;
+    };
+    std::optional<Admission> admit(const QString &accessToken, const QStringList &pages);
     // Rotates both tokens of the session a valid refresh token belongs to;
     // the old pair stops working at once.
     std::optional<SessionTokens> renew(const QString &refreshToken);

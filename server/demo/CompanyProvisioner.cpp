@@ -28,7 +28,7 @@ qint64 CompanyProvisioner::createCompany(const QString &code, const QString &nom
 {
     QSqlQuery insert = Sql::exec(
         m_db,
-        QStringLiteral("INSERT INTO empresas (codigo, nome, created_at, updated_by) VALUES (?, ?, ?, ?)"),
+        QStringLiteral("INSERT INTO empresas (codigo, nome, created_at, updated_by) VALUES (?, ?, ?, ?) RETURNING cod_empresa"),
         {code.toUpper(), nome, Sql::now(), kProvisioner});
     return Sql::insertedId(insert);
 }
@@ -38,7 +38,7 @@ qint64 CompanyProvisioner::createUser(qint64 companyId, const User &user)
     QSqlQuery insert = Sql::exec(
         m_db,
         QStringLiteral("INSERT INTO usuarios (cod_empresa, nome, email, username, username_key, senha_hash,"
-                       " is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, 'Y', ?, ?)"),
+                       " is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, 'Y', ?, ?) RETURNING id_usuario"),
         {companyId, user.nome, user.email, user.username, user.username.toLower(),
          m_hasher.hash(user.password), Sql::now(), kProvisioner});
     const qint64 userId = Sql::insertedId(insert);

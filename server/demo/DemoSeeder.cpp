@@ -179,7 +179,7 @@ QList<qint64> DemoSeeder::seedProducts(qint64 companyId)
             m_db,
             QStringLiteral(
                 "INSERT INTO produtos (cod_empresa, des_produto, preco_padrao, created_at, updated_by)"
-                " VALUES (?, ?, ?, ?, ?)"),
+                " VALUES (?, ?, ?, ?, ?) RETURNING cod_produto"),
             {companyId, QString::fromUtf8(product.name),
              product.priceCents > 0 ? QVariant(product.priceCents) : QVariant(), Sql::now(), kSeeder});
         ids << Sql::insertedId(insert);
@@ -212,7 +212,7 @@ QList<qint64> DemoSeeder::seedPriceTables(qint64 companyId, const QList<qint64> 
             m_db,
             QStringLiteral(
                 "INSERT INTO tabelacoes (cod_empresa, des_tabelacao, preco_total_kg, flg_tipo, observacao,"
-                " created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                " created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING cod_tabelacao"),
             {companyId, table.name, table.perKgCents, table.type, table.note, Sql::now(), kSeeder});
         const qint64 tableId = Sql::insertedId(insert);
         ids << tableId;
@@ -244,7 +244,7 @@ void DemoSeeder::seedCustomers(qint64 companyId, const QList<qint64> &tables)
             QStringLiteral(
                 "INSERT INTO clientes (cod_empresa, nome, celular, email, cpf, cnpj, flg_tipo_cliente,"
                 " creditos, dta_nascimento, is_active, created_at, updated_by)"
-                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING cod_cliente"),
             {companyId, name, QString::fromLatin1(customer.celular), email, firm ? QString() : document,
              firm ? document : QString(), firm ? QStringLiteral("J") : QStringLiteral("F"),
              (index % 4 == 0) ? 5000 : 0,

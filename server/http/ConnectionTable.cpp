@@ -8,12 +8,13 @@ ConnectionTable::ConnectionTable(const HttpLimits &limits)
 }
 
 ConnectionTable::Admission ConnectionTable::admit(const std::shared_ptr<HttpConnection> &connection,
-                                                  const std::string &address)
+                                                  const std::string &address, bool trustedProxy)
 {
     Admission admission;
     std::lock_guard lock(m_mutex);
     const auto counted = m_perAddress.find(address);
-    if (counted != m_perAddress.end() && counted->second >= std::max(1, m_limits.maxConnectionsPerAddress))
+    if (!trustedProxy && counted != m_perAddress.end() &&
+        counted->second >= std::max(1, m_limits.maxConnectionsPerAddress))
         return admission;
     if (m_entries.size() >= static_cast<std::size_t>(std::max(1, m_limits.maxConnections))) {
         const HttpConnection *giving = displaceable();

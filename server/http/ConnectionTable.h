@@ -35,7 +35,11 @@ public:
 
     // Takes a new connection in, unless its address holds its share already
     // or every place is taken by a connection that may not be displaced.
-    Admission admit(const std::shared_ptr<HttpConnection> &connection, const std::string &address);
+    // A trusted proxy has no share: its connections carry the requests of
+    // every client behind it, and it keeps each client to its own share (see
+    // the server's README); they count against the whole only.
+    Admission admit(const std::shared_ptr<HttpConnection> &connection, const std::string &address,
+                    bool trustedProxy = false);
     // The first bytes of a request arrived on a kept-alive connection.
     void requestStarted(const HttpConnection *connection);
     // The whole request arrived; it is being answered.

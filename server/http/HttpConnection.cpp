@@ -5,6 +5,7 @@
 #include "http/ConnectionTable.h"
 #include "http/FileSliceBody.h"
 #include "http/RequestParts.h"
+#include "http/TrustedProxies.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/http/read.hpp>
@@ -23,11 +24,13 @@ constexpr auto kDrainTime = std::chrono::seconds(2);
 } // namespace
 
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, const RouteTable &routes,
-                               const HttpLimits &limits, asio::thread_pool &workers, ConnectionTable &table)
+                               const HttpLimits &limits, const TrustedProxies &proxies, asio::thread_pool &workers,
+                               ConnectionTable &table)
     : m_stream(std::move(socket))
     , m_buffer(limits.maxHeaderBytes + 64 * 1024)
     , m_routes(routes)
     , m_limits(limits)
+    , m_proxies(proxies)
     , m_workers(workers)
     , m_table(table)
 {
@@ -159,7 +162,14 @@ void HttpConnection::onRequest(beast::error_code ec)
     for (const auto &field : message)
         request->headers.emplace(std::string(field.name_string()), std::string(field.value()));
     request->body = std::move(message.body());
-    request->remote_addr = m_remoteAddress;
+    // Behind a trusted proxy the client is the one it names, not the proxy.
+    std::vector<std::string_view> forwardedFor;
+    if (!m_proxies.isEmpty()) {
+        const auto [first, last] = message.base().equal_range("X-Forwarded-For");
+        for (auto field = first; field != last; ++field)
+            forwardedFor.emplace_back(field->value().data(), field->value().size());
+    }
+    request->remote_addr = m_proxies.clientAddress(m_remoteAddress, forwardedFor);
     request->remote_port = m_remotePort;
     RequestParts::parseMultipart(*request);
 

@@ -15,6 +15,7 @@
 #include <optional>
 
 class ConnectionTable;
+class TrustedProxies;
 
 // One client connection: reads requests under the limits, hands each whole
 // request to a worker thread and writes the answer back, as often as the
@@ -25,7 +26,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection>
 {
 public:
     HttpConnection(boost::asio::ip::tcp::socket socket, const RouteTable &routes, const HttpLimits &limits,
-                   boost::asio::thread_pool &workers, ConnectionTable &table);
+                   const TrustedProxies &proxies, boost::asio::thread_pool &workers, ConnectionTable &table);
     ~HttpConnection();
 
     const std::string &remoteAddress() const { return m_remoteAddress; }
@@ -53,6 +54,7 @@ private:
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;
     const RouteTable &m_routes;
     const HttpLimits &m_limits;
+    const TrustedProxies &m_proxies;
     boost::asio::thread_pool &m_workers;
     ConnectionTable &m_table;
     std::string m_remoteAddress;

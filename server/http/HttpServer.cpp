@@ -34,9 +34,10 @@ struct HttpServer::State
     asio::thread_pool workers;
 };
 
-HttpServer::HttpServer(const RouteTable &routes, HttpLimits limits)
+HttpServer::HttpServer(const RouteTable &routes, HttpLimits limits, TrustedProxies proxies)
     : m_routes(routes)
     , m_limits(limits)
+    , m_proxies(std::move(proxies))
     , m_state(std::make_unique<State>(std::max(1, limits.workers), limits))
 {
 }
@@ -110,10 +111,10 @@ void HttpServer::accept()
         // Answers leave in one piece; without this the peer's delayed
         // acknowledgement holds back every answer after the first.
         socket.set_option(tcp::no_delay(true), ec);
-        auto connection = std::make_shared<HttpConnection>(std::move(socket), m_routes, m_limits,
+        auto connection = std::make_shared<HttpConnection>(std::move(socket), m_routes, m_limits, m_proxies,
                                                            m_state->workers, m_state->connections);
-        const ConnectionTable::Admission admission =
-            m_state->connections.admit(connection, connection->remoteAddress());
+        const ConnectionTable::Admission admission = m_state->connections.admit(
+            connection, connection->remoteAddress(), m_proxies.contains(connection->remoteAddress()));
         if (admission.displaced)
             admission.displaced->close();
         if (admission.admitted)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http/HttpLimits.h"
+#include "http/TrustedProxies.h"
 
 #include <QString>
 #include <atomic>
@@ -18,7 +19,7 @@ class RouteTable;
 class HttpServer
 {
 public:
-    HttpServer(const RouteTable &routes, HttpLimits limits);
+    HttpServer(const RouteTable &routes, HttpLimits limits, TrustedProxies proxies = {});
     ~HttpServer();
 
     // Binds the listening socket. The port is not shared: a port already in
@@ -39,6 +40,7 @@ private:
 
     const RouteTable &m_routes;
     HttpLimits m_limits;
+    TrustedProxies m_proxies;
     std::unique_ptr<State> m_state;
     int m_port = 0;
     std::atomic<bool> m_running{false};

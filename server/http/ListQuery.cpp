@@ -2,6 +2,7 @@
 
 #include "http/HttpError.h"
 #include "http/SqlFilter.h"
+#include "platform/BufferedResult.h"
 #include "platform/Sql.h"
 
 #include <QStringList>
@@ -62,23 +63,33 @@ QString ListQuery::flagParam(const QString &name) const
     return value;
 }
 
-QSqlQuery &ListQuery::fetch(QSqlDatabase &db, const QString &columns, const QString &from,
+QSqlQuery ListQuery::fetch(QSqlDatabase &db, const QString &columns, const QString &from,
                            const SqlFilter &filter, qint64 *total, const QVariantList &fromBinds) const
 {
     QVariantList binds = fromBinds;
     binds << filter.binds();
-    QSqlQuery &count =
-        Sql::execCached(db, QStringLiteral("SELECT COUNT(*) FROM ") + from + filter.where(), binds);
-    *total = count.next() ? count.value(0).toLongLong() : 0;
-    count.finish();
-
-    binds << m_itemsPerPage << static_cast<qint64>(m_pageNum - 1) * m_itemsPerPage;
-    // Lists are read over and over with the same few texts; the answer is
-    // read through before the handler runs another list.
-    return Sql::execCached(db,
-                     QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT ? OFFSET ?")
-                         .arg(columns, from, filter.where(), m_orderBy),
-                     binds);
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + from + filter.where();
+    const QVariantList countBinds = binds;
+    binds << countBinds << m_itemsPerPage << static_cast<qint64>(m_pageNum - 1) * m_itemsPerPage;
+    // Lists are read over and over with the same few texts: kept prepared.
+    // The rows are copied out, to read the count on the first of them before
+    // the handler reads them all.
+    QSqlQuery &page = Sql::execCached(db,
+                                      QStringLiteral("SELECT %1, (%2) FROM %3%4 ORDER BY %5 LIMIT ? OFFSET ?")
+                                          .arg(columns, count, from, filter.where(), m_orderBy),
+                                      binds);
+    auto *rows = new BufferedResult(db.driver(), page);
+    page.finish();
+    if (rows->rowCount() > 0) {
+        *total = rows->cell(0, rows->columnCount() - 1).toLongLong();
+    } else if (m_pageNum == 1) {
+        *total = 0;
+    } else {
+        QSqlQuery &counted = Sql::execCached(db, count, countBinds);
+        *total = counted.next() ? counted.value(0).toLongLong() : 0;
+        counted.finish();
+    }
+    return QSqlQuery(rows);
 }
 
 QJsonObject ListQuery::pagination(qint64 total) const

@@ -36,9 +36,11 @@ public:
     QString flagParam(const QString &name) const;
 
     // Runs "SELECT columns FROM from WHERE ... ORDER BY ... LIMIT ... OFFSET ..."
-    // and the matching count; fromBinds are the values of the placeholders
-    // in the FROM clause.
-    QSqlQuery &fetch(QSqlDatabase &db, const QString &columns, const QString &from, const SqlFilter &filter,
+    // with the matching count in one statement (the page's rows carry it);
+    // fromBinds are the values of the placeholders in the FROM clause. Only a
+    // page past the last one, which has no rows to carry the count, asks for
+    // it again.
+    QSqlQuery fetch(QSqlDatabase &db, const QString &columns, const QString &from, const SqlFilter &filter,
                     qint64 *total, const QVariantList &fromBinds = {}) const;
     QJsonObject pagination(qint64 total) const;
 

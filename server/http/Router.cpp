@@ -12,11 +12,10 @@
 #include <httplib.h>
 #include <thread>
 
-Router::Router(RouteTable &routes, Database &database, SessionManager &sessions, AccessPolicy &policy)
+Router::Router(RouteTable &routes, Database &database, SessionManager &sessions)
     : m_routes(routes)
     , m_database(database)
     , m_sessions(sessions)
-    , m_policy(policy)
 {
 }
 
@@ -61,49 +60,54 @@ qint64 Router::idParam(const httplib::Request &req, int index)
     return id;
 }
 
-Router::PublicHandler Router::protect(Access access, Handler handler, bool reading)
+Router::PublicHandler Router::protect(Access access, Handler handler, Work work)
 {
-    return [this, access = std::move(access), handler = std::move(handler), reading](const httplib::Request &req,
-                                                                                     httplib::Response &res) {
+    return [this, access = std::move(access), handler = std::move(handler), work](const httplib::Request &req,
+                                                                                  httplib::Response &res) {
         guarded(req, res, [&](const httplib::Request &, httplib::Response &) {
             // One lease for the session check, the rights and the handler:
             // the leases they take inside are then free, and the request
             // waits for the database once instead of three times. A GET
             // only reads, and reads run side by side.
-            auto lease = reading ? m_database.readLease() : m_database.lease();
-            const std::optional<Caller> caller = m_sessions.authenticate(Cookies::value(req, kAccessCookie));
-            if (!caller)
+            auto lease = work == Work::Write      ? m_database.lease()
+                         : work == Work::Snapshot ? m_database.readLease()
+                                                  : m_database.statementLease();
+            const std::optional<SessionManager::Admission> admission =
+                m_sessions.admit(Cookies::value(req, kAccessCookie), access.pages);
+            if (!admission)
                 throw HttpError(401, QStringLiteral("Sessão expirada ou inválida. Faça login novamente."));
-            if (!m_policy.allows(caller->userId, access))
+            if (!access.pages.isEmpty() && !AccessPolicy::grants(admission->pageFlags, access.level))
                 throw HttpError::forbidden();
-            handler(req, res, *caller);
+            handler(req, res, admission->caller);
         });
     };
 }
 
-void Router::get(const std::string &pattern, Access access, Handler handler)
+void Router::get(const std::string &pattern, Access access, Handler handler, Reads reads)
 {
-    m_routes.add("GET", pattern, protect(std::move(access), std::move(handler), true));
+    m_routes.add("GET", pattern,
+                 protect(std::move(access), std::move(handler),
+                         reads == Reads::OneStatement ? Work::OneStatement : Work::Snapshot));
 }
 
 void Router::post(const std::string &pattern, Access access, Handler handler)
 {
-    m_routes.add("POST", pattern, protect(std::move(access), std::move(handler), false));
+    m_routes.add("POST", pattern, protect(std::move(access), std::move(handler), Work::Write));
 }
 
 void Router::put(const std::string &pattern, Access access, Handler handler)
 {
-    m_routes.add("PUT", pattern, protect(std::move(access), std::move(handler), false));
+    m_routes.add("PUT", pattern, protect(std::move(access), std::move(handler), Work::Write));
 }
 
 void Router::patch(const std::string &pattern, Access access, Handler handler)
 {
-    m_routes.add("PATCH", pattern, protect(std::move(access), std::move(handler), false));
+    m_routes.add("PATCH", pattern, protect(std::move(access), std::move(handler), Work::Write));
 }
 
 void Router::del(const std::string &pattern, Access access, Handler handler)
 {
-    m_routes.add("DELETE", pattern, protect(std::move(access), std::move(handler), false));
+    m_routes.add("DELETE", pattern, protect(std::move(access), std::move(handler), Work::Write));
 }
 
 void Router::publicGet(const std::string &pattern, PublicHandler handler)

@@ -11,9 +11,9 @@ class Database;
 class SessionManager;
 
 // Registers the routes of the resources. Every protected route first finds
-// the caller's session (401 without one) and checks the page rights the
-// route asks for (403), then runs the handler; refusals thrown by handlers
-// and storage failures become error envelopes.
+// the caller's session (401 without one) and the page rights the route asks
+// for (403), both in one statement, then runs the handler; refusals thrown by
+// handlers and storage failures become error envelopes.
 class Router
 {
 public:
@@ -25,9 +25,16 @@ public:
     // Answers the path of a file to send; see RouteTable::FileHandler.
     using FileHandler = std::function<std::string(const httplib::Request &, httplib::Response &)>;
 
-    Router(RouteTable &routes, Database &database, SessionManager &sessions, AccessPolicy &policy);
+    // How a GET handler reads. Most read several statements that must agree
+    // (a record and its lines), in one snapshot; a handler that reads in one
+    // statement (a list page with its count) needs none, as a statement sees
+    // one state by itself, and spares the round trips to the database that
+    // begin and end the snapshot.
+    enum class Reads { Snapshot, OneStatement };
 
-    void get(const std::string &pattern, Access access, Handler handler);
+    Router(RouteTable &routes, Database &database, SessionManager &sessions);
+
+    void get(const std::string &pattern, Access access, Handler handler, Reads reads = Reads::Snapshot);
     void post(const std::string &pattern, Access access, Handler handler);
     void put(const std::string &pattern, Access access, Handler handler);
     void patch(const std::string &pattern, Access access, Handler handler);
@@ -48,10 +55,10 @@ public:
     static qint64 idParam(const httplib::Request &req, int index = 1);
 
 private:
-    PublicHandler protect(Access access, Handler handler, bool reading);
+    enum class Work { Write, Snapshot, OneStatement };
+    PublicHandler protect(Access access, Handler handler, Work work);
 
     RouteTable &m_routes;
     Database &m_database;
     SessionManager &m_sessions;
-    AccessPolicy &m_policy;
 };

@@ -22,6 +22,22 @@ void ChangeLog::record(qint64 idPedido, const QString &type, const QString &oldV
               {idPedido, type, oldValue, newValue, note, user, m_clock.nowSeconds()});
 }
 
+void ChangeLog::recordOpening(qint64 idPedido, const QList<Opening> &values, const QString &note,
+                              const QString &user)
+{
+    if (values.isEmpty())
+        return;
+    const qint64 when = m_clock.nowSeconds();
+    QVariantList binds;
+    for (const Opening &opening : values)
+        binds << idPedido << opening.type << QString() << opening.value << note << user << when;
+    Sql::exec(m_db,
+              QStringLiteral("INSERT INTO pedido_alteracoes (id_pedido, tipo_alteracao, valor_anterior, "
+                             "valor_novo, observacao, usuario, alterado_em) VALUES ") +
+                  QStringList(values.size(), QStringLiteral("(?, ?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", ")),
+              binds);
+}
+
 QJsonArray ChangeLog::timeline(qint64 idPedido)
 {
     // The latest change of each type carries the current value; the id breaks

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -16,6 +17,14 @@ public:
 
     void record(qint64 idPedido, const QString &type, const QString &oldValue, const QString &newValue,
                 const QString &note, const QString &user);
+    // The opening values of a new order, one change per type, in one
+    // statement.
+    struct Opening
+    {
+        QString type;
+        QString value;
+    };
+    void recordOpening(qint64 idPedido, const QList<Opening> &values, const QString &note, const QString &user);
 
     // One line per change type the order has had, the latest change first.
     QJsonArray timeline(qint64 idPedido);

@@ -16,7 +16,8 @@ void EntregaStore::requireAddressOf(qint64 codCliente, qint64 codEndereco)
     QSqlQuery query =
         Sql::exec(m_db,
                   QStringLiteral("SELECT 1 FROM enderecos WHERE cod_endereco = ? AND cod_cliente = ? "
-                                 "AND is_active = 'Y'"),
+                                 "AND is_active = 'Y'") +
+                      Sql::forShare(m_db),
                   {codEndereco, codCliente});
     if (!query.next())
         throw HttpError::badRequest(

@@ -90,7 +90,10 @@ PedidoStore::Order PedidoStore::create(const PedidoInput &input, const QString &
 {
     QSqlQuery customer = Sql::exec(
         m_db,
-        QStringLiteral("SELECT nome, is_active FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"),
+        // Held until the order is written: a customer deactivated meanwhile
+        // waits for it, instead of getting an order after it was refused one.
+        QStringLiteral("SELECT nome, is_active FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?") +
+            Sql::forShare(m_db),
         {input.codCliente, m_companyId});
     if (!customer.next())
         throw HttpError::badRequest(QStringLiteral("Cliente %1 não encontrado.").arg(input.codCliente));
@@ -118,7 +121,7 @@ PedidoStore::Order PedidoStore::create(const PedidoInput &input, const QString &
             "valor_total, dta_emissao,"
             " dta_prazo, flg_situacao_pedido, flg_situacao_pagamento, flg_forma_entrega, observacao, "
             "created_at, updated_at, updated_by)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id_pedido"),
         {m_companyId, rol, input.codCliente, nomeCliente,
          input.codTabelacao > 0 ? QVariant(input.codTabelacao) : QVariant(), total,
          input.dtaEmissao.isEmpty() ? now : input.dtaEmissao, Sql::nullIfEmpty(input.dtaPrazo), kEstoque,
@@ -128,11 +131,12 @@ PedidoStore::Order PedidoStore::create(const PedidoInput &input, const QString &
     entregas.add(id, input.flgFormaEntrega, input.flgFormaEntrega == kEntrega ? input.codEndereco : 0,
                  QString(), user, now);
 
-    const QString opened = QStringLiteral("Pedido criado");
-    log.record(id, kChangeStatus, QString(), kEstoque, opened, user);
-    log.record(id, kChangePayment, QString(), kPendente, opened, user);
-    log.record(id, kChangeDelivery, QString(), input.flgFormaEntrega, opened, user);
-    log.record(id, kChangeTotal, QString(), Money::toText(total), opened, user);
+    log.recordOpening(id,
+                      {{kChangeStatus, kEstoque},
+                       {kChangePayment, kPendente},
+                       {kChangeDelivery, input.flgFormaEntrega},
+                       {kChangeTotal, Money::toText(total)}},
+                      QStringLiteral("Pedido criado"), user);
     return Order{id, rol, input.codCliente, total, kEstoque, kPendente, input.flgFormaEntrega};
 }
 
@@ -185,18 +189,31 @@ void PedidoStore::touch(qint64 idPedido, const QString &user)
 
 void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines)
 {
-    QHash<qint64, QString> names;
+    QList<qint64> products;
     for (const PedidoInput::Line &line : lines) {
-        if (line.codProduto <= 0 || names.contains(line.codProduto))
-            continue;
-        QSqlQuery product = Sql::exec(
-            m_db,
-            QStringLiteral("SELECT des_produto FROM produtos WHERE cod_produto = ? AND cod_empresa = ?"),
-            {line.codProduto, m_companyId});
-        if (!product.next())
-            throw HttpError::badRequest(QStringLiteral("Produto %1 não encontrado.").arg(line.codProduto));
-        names.insert(line.codProduto, product.value(0).toString());
+        if (line.codProduto > 0 && !products.contains(line.codProduto))
+            products << line.codProduto;
     }
+    QHash<qint64, QString> names;
+    if (!products.isEmpty()) {
+        QVariantList binds{m_companyId};
+        for (const qint64 product : std::as_const(products))
+            binds << product;
+        QSqlQuery found = Sql::exec(
+            m_db,
+            QStringLiteral("SELECT cod_produto, des_produto FROM produtos WHERE cod_empresa = ? AND cod_produto IN (%1)")
+                .arg(QStringLiteral("?, ").repeated(products.size() - 1) + u'?'),
+            binds);
+        while (found.next())
+            names.insert(found.value(0).toLongLong(), found.value(1).toString());
+        for (const qint64 product : std::as_const(products)) {
+            if (!names.contains(product))
+                throw HttpError::badRequest(QStringLiteral("Produto %1 não encontrado.").arg(product));
+        }
+    }
+    // All the lines in one statement: 500 lines stay far below the
+    // parameters a statement may have on either database.
+    QVariantList binds;
     int item = 0;
     for (const PedidoInput::Line &line : lines) {
         ++item;
@@ -205,17 +222,20 @@ void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &li
             isLot ? QStringLiteral("Lavagem por peso (%1 kg)")
                         .arg(QString::number(static_cast<double>(line.pesoGramas) / 1000.0, 'f', 3))
                   : names.value(line.codProduto);
-        Sql::exec(
-            m_db,
-            QStringLiteral("INSERT INTO pedido_itens (id_pedido, item, cod_produto, des_produto, marca, cor, "
-                           "descricao_cor, url_foto,"
-                           " flg_tipo_servico, preco, quantidade, peso_gramas, preco_kg, flg_etapa)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"),
-            {idPedido, item, isLot ? QVariant() : QVariant(line.codProduto), description, line.marca,
-             line.cor, line.descricaoCor, line.urlFoto, line.flgTipoServico, line.preco,
-             isLot ? QVariant(line.pesoGramas) : QVariant(), isLot ? QVariant(line.precoKg) : QVariant(),
-             kStageReceived});
+        binds << idPedido << item << (isLot ? QVariant() : QVariant(line.codProduto)) << description
+              << line.marca << line.cor << line.descricaoCor << line.urlFoto << line.flgTipoServico << line.preco
+              << (isLot ? QVariant(line.pesoGramas) : QVariant()) << (isLot ? QVariant(line.precoKg) : QVariant())
+              << kStageReceived;
     }
+    if (item == 0)
+        return;
+    Sql::exec(m_db,
+              QStringLiteral("INSERT INTO pedido_itens (id_pedido, item, cod_produto, des_produto, marca, cor, "
+                             "descricao_cor, url_foto, flg_tipo_servico, preco, quantidade, peso_gramas, preco_kg,"
+                             " flg_etapa) VALUES ") +
+                  QStringList(item, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"))
+                      .join(QStringLiteral(", ")),
+              binds);
 }
 
 QJsonObject PedidoStore::listRow(const QSqlQuery &query)
@@ -251,15 +271,19 @@ QJsonObject PedidoStore::listRow(const QSqlQuery &query)
 
 QJsonObject PedidoStore::read(qint64 rol)
 {
-    const Order order = find(rol);
     QSqlQuery query = Sql::exec(
-        m_db, QStringLiteral("SELECT %1 FROM pedidos p WHERE p.id_pedido = ?").arg(kListColumns), {order.id});
-    query.next();
+        m_db, QStringLiteral("SELECT %1, p.id_pedido FROM pedidos p WHERE p.rol = ? AND p.cod_empresa = ?")
+                  .arg(kListColumns),
+        {rol, m_companyId});
+    if (!query.next())
+        throw HttpError::notFound(QStringLiteral("Pedido não encontrado."));
     QJsonObject pedido = listRow(query);
+    const qint64 idPedido = query.value(17).toLongLong();
+    const qint64 codCliente = query.value(1).toLongLong();
     query.finish();
-    pedido.insert(QStringLiteral("lstProdutos"), lines(order.id, rol));
+    pedido.insert(QStringLiteral("lstProdutos"), lines(idPedido, rol));
     ClienteStore customers(m_db, m_companyId);
-    pedido.insert(QStringLiteral("cliente"), customers.read(order.codCliente));
+    pedido.insert(QStringLiteral("cliente"), customers.read(codCliente));
     return pedido;
 }
 

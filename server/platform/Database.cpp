@@ -27,7 +27,7 @@ thread_local ThreadWork t_work;
 } // namespace
 
 Database::Lease::Lease(Database &owner, std::unique_lock<std::recursive_mutex> lock, QSqlDatabase db,
-                       bool reading)
+                       Mode mode)
     : m_owner(owner)
     , m_lock(std::move(lock))
     , m_db(std::move(db))
@@ -45,7 +45,7 @@ Database::Lease::Lease(Database &owner, std::unique_lock<std::recursive_mutex> l
             statements = found->second.get();
     }
     Sql::StatementCache::setCurrent(statements);
-    if (reading) {
+    if (mode == Mode::Snapshot) {
         try {
             Sql::beginRead(m_db);
         } catch (...) {
@@ -54,7 +54,8 @@ Database::Lease::Lease(Database &owner, std::unique_lock<std::recursive_mutex> l
         }
         m_reading = true;
     }
-    t_work = ThreadWork{&m_owner, 1, reading, statements, m_db};
+    // A statement lease reads too: the leases inside it take no lock.
+    t_work = ThreadWork{&m_owner, 1, mode != Mode::Write, statements, m_db};
 }
 
 Database::Lease::~Lease()
@@ -122,23 +123,37 @@ bool Database::open(QString *error)
             QStringLiteral("cannot open %1: %2").arg(m_address.displayText(), work.db().lastError().text());
         return false;
     }
-    return Migrations::apply(work.db(), error);
+    const bool migrated = Migrations::apply(work.db(), error);
+    // A statement kept from before a step that rebuilt its table would
+    // describe the old one.
+    if (Sql::StatementCache *statements = Sql::StatementCache::current())
+        statements->clear();
+    return migrated;
 }
 
 Database::Lease Database::lease()
 {
     // Inside a read lease this thread takes no lock: the work is reading.
     if (t_work.owner == this && t_work.depth > 0 && t_work.reading)
-        return Lease(*this, {}, connectionForThisThread(), true);
+        return Lease(*this, {}, connectionForThisThread(), Lease::Mode::Snapshot);
+    if (m_address.isPostgres())
+        return Lease(*this, {}, connectionForThisThread(), Lease::Mode::Write);
     std::unique_lock lock(m_workMutex);
-    return Lease(*this, std::move(lock), connectionForThisThread(), false);
+    return Lease(*this, std::move(lock), connectionForThisThread(), Lease::Mode::Write);
 }
 
 Database::Lease Database::readLease()
 {
     if (m_inMemory || (t_work.owner == this && t_work.depth > 0))
         return lease();
-    return Lease(*this, {}, connectionForThisThread(), true);
+    return Lease(*this, {}, connectionForThisThread(), Lease::Mode::Snapshot);
+}
+
+Database::Lease Database::statementLease()
+{
+    if (m_inMemory || (t_work.owner == this && t_work.depth > 0))
+        return lease();
+    return Lease(*this, {}, connectionForThisThread(), Lease::Mode::Statement);
 }
 
 QSqlDatabase Database::connectionForThisThread()
@@ -187,11 +202,13 @@ bool Database::configure(QSqlDatabase &db, QString *error) const
 {
     QStringList pragmas;
     if (m_address.isPostgres()) {
-        // Writes of several instances meet only in the database: a writing
-        // transaction sees the data as if it ran alone, or fails to be run
-        // again. Time stamps are UTC text written by the server, so the
-        // session's time zone never enters them.
-        pragmas << QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL SERIALIZABLE")
+        // A statement outside a transaction (the session check, a list)
+        // reads what is committed, with none of the predicate locks a
+        // serializable one would leave for the writers to trip over; writing
+        // transactions choose their isolation as they begin (Sql::Transaction).
+        // Time stamps are UTC text written by the server, so the session's
+        // time zone never enters them.
+        pragmas << QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED")
                 << QStringLiteral("SET TIME ZONE 'UTC'")
                 // Notices ("already exists, skipping") are no news here.
                 << QStringLiteral("SET client_min_messages = WARNING");

@@ -26,12 +26,17 @@ class StatementCache;
 // A private in-memory database shares one cache between its connections,
 // whose table locks do not wait; there a read lease serialises like a lease.
 //
-// On PostgreSQL the lease still serialises this instance's writes, but other
-// instances write at the same time: a writing transaction is SERIALIZABLE,
-// and one that the database gives up for a conflict with another instance
-// fails with a retryable SqlFailure, for the caller to run the work again
-// (the Router does, for every request). A read lease is a REPEATABLE READ
-// transaction, one snapshot for the whole request.
+// On PostgreSQL the database keeps concurrent writers apart, whether they run
+// on this instance or another one, so the lease takes no lock: each request
+// thread works on its own connection (the instance's pool, one per thread,
+// opened on its first request) at the same time as the others. A writing
+// transaction is SERIALIZABLE unless it says what less it needs
+// (Sql::Isolation), and one that the database gives up for a conflict fails
+// with a retryable SqlFailure, for the caller to run the work again (the
+// Router does, for every request). A read lease is a REPEATABLE READ
+// transaction, one snapshot for the whole request; a statement lease none,
+// for work that reads in one statement (which sees one state by itself) and
+// so spares the round trips of beginning and ending a transaction.
 class Database
 {
 public:
@@ -48,7 +53,8 @@ public:
 
     private:
         friend class Database;
-        Lease(Database &owner, std::unique_lock<std::recursive_mutex> lock, QSqlDatabase db, bool reading);
+        enum class Mode { Write, Snapshot, Statement };
+        Lease(Database &owner, std::unique_lock<std::recursive_mutex> lock, QSqlDatabase db, Mode mode);
         void endReading();
 
         Database &m_owner;
@@ -71,6 +77,8 @@ public:
     Lease lease();
     // For work that only reads; see above.
     Lease readLease();
+    // For work that reads in a single statement.
+    Lease statementLease();
 
 private:
     QSqlDatabase connectionForThisThread();

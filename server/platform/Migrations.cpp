@@ -299,11 +299,22 @@ void createAddressLoginFailures(QSqlDatabase &db)
                                " (perdoado_em)"));
 }
 
+// A page of customers sorts by name and then by key: with both in the index
+// it is read in order and the reading stops at the page's end, where the
+// name alone left every customer of the company to be read and sorted.
+void indexCustomerOrder(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("CREATE INDEX idx_clientes_nome_ordem ON clientes (cod_empresa, LOWER(nome),"
+                               " cod_cliente)"));
+    execDdl(db, QStringLiteral("DROP INDEX idx_clientes_nome_sem_caixa"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
         createBaseSchema,   createOrderSchema,   neverReuseKeys,
-        indexCustomerNames, createLoginFailures, createAddressLoginFailures};
+        indexCustomerNames, createLoginFailures, createAddressLoginFailures,
+        indexCustomerOrder};
     return all;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Sql.h"
 
+#include "platform/BufferedResult.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QSqlError>
@@ -10,7 +12,7 @@ namespace {
 
 // Statements a connection keeps at most; list filters combine into many
 // texts, and past this the cache starts over rather than grow.
-constexpr std::size_t kMaxKeptStatements = 128;
+constexpr std::size_t kMaxKeptStatements = 512;
 
 thread_local StatementCache *t_current = nullptr;
 
@@ -104,6 +106,14 @@ QSqlQuery exec(QSqlDatabase &db, const QString &statement, const QVariantList &b
             fail(db, "exec", query.lastError(), statement);
         return query;
     }
+    StatementCache *cache = StatementCache::current();
+    if (isPostgres(db) && cache && cache->connectionName() == db.connectionName()) {
+        QSqlQuery &kept = cache->preparedForCopy(db, statement);
+        bindAndRun(db, kept, statement, binds);
+        QSqlQuery copy(new BufferedResult(db.driver(), kept));
+        kept.finish();
+        return copy;
+    }
     QSqlQuery query = prepare(db, statement);
     bindAndRun(db, query, statement, binds);
     return query;
@@ -141,10 +151,18 @@ QSqlQuery &StatementCache::prepared(QSqlDatabase &db, const QString &statement)
     return m_statements.emplace(statement, prepare(db, statement)).first->second;
 }
 
+QSqlQuery &StatementCache::preparedForCopy(QSqlDatabase &db, const QString &statement)
+{
+    auto found = m_copied.find(statement);
+    if (found != m_copied.end())
+        return found->second;
+    return m_copied.emplace(statement, prepare(db, statement)).first->second;
+}
+
 void StatementCache::release()
 {
-    if (m_statements.size() > kMaxKeptStatements) {
-        m_statements.clear();
+    if (m_statements.size() + m_copied.size() > kMaxKeptStatements) {
+        clear();
         return;
     }
     for (auto &[statement, query] : m_statements)
@@ -154,6 +172,7 @@ void StatementCache::release()
 void StatementCache::clear()
 {
     m_statements.clear();
+    m_copied.clear();
 }
 
 StatementCache *StatementCache::current()
@@ -166,9 +185,18 @@ void StatementCache::setCurrent(StatementCache *cache)
     t_current = cache;
 }
 
-qint64 insertedId(const QSqlQuery &query)
+qint64 insertedId(QSqlQuery &query)
 {
-    return query.lastInsertId().toLongLong();
+    if (!query.next())
+        throw SqlFailure("an insert returned no key");
+    const qint64 id = query.value(0).toLongLong();
+    query.finish();
+    return id;
+}
+
+QString forShare(const QSqlDatabase &db)
+{
+    return isPostgres(db) ? QStringLiteral(" FOR SHARE") : QString();
 }
 
 QString now()
@@ -181,7 +209,7 @@ QVariant nullIfEmpty(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-Transaction::Transaction(QSqlDatabase &db)
+Transaction::Transaction(QSqlDatabase &db, Isolation isolation)
     : m_db(db)
 {
     OpenTransaction &open = t_openTransactions[m_db.connectionName()];
@@ -190,7 +218,16 @@ Transaction::Transaction(QSqlDatabase &db)
         ++open.depth;
         return;
     }
-    if (!m_db.transaction()) {
+    // Connections start their transactions read-committed (Database): a
+    // serializable one says so as it begins, in the same round trip.
+    if (isolation == Isolation::Serializable && isPostgres(m_db)) {
+        QSqlQuery begin(m_db);
+        if (!begin.exec(QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE"))) {
+            t_openTransactions.remove(m_db.connectionName());
+            throw SqlFailure("cannot begin transaction: " + begin.lastError().text().toStdString(),
+                             isRetryable(begin.lastError()));
+        }
+    } else if (!m_db.transaction()) {
         t_openTransactions.remove(m_db.connectionName());
         throw SqlFailure("cannot begin transaction: " + m_db.lastError().text().toStdString(),
                          isRetryable(m_db.lastError()));

@@ -42,7 +42,9 @@ bool isPostgres(const QSqlDatabase &db);
 bool isRetryable(const QSqlError &error);
 
 // Prepares and runs one statement with positional parameters; every value
-// is bound, never spliced into the text.
+// is bound, never spliced into the text. On PostgreSQL, inside a lease, the
+// statement stays prepared on the connection and the answer is a copy of its
+// rows: one round trip per call instead of three (prepare, run, deallocate).
 QSqlQuery exec(QSqlDatabase &db, const QString &statement, const QVariantList &binds = {});
 
 // Like exec, for the statements a request runs on every call: the
@@ -65,7 +67,12 @@ public:
     StatementCache &operator=(const StatementCache &) = delete;
 
     const QString &connectionName() const { return m_connectionName; }
+    // The statement kept for execCached.
     QSqlQuery &prepared(QSqlDatabase &db, const QString &statement);
+    // The statement kept for exec, whose rows are copied out at once: apart
+    // from the one above, so that exec never disturbs rows an execCached
+    // caller is still reading.
+    QSqlQuery &preparedForCopy(QSqlDatabase &db, const QString &statement);
     // At the end of a unit of work: resets every kept statement, as one left
     // mid-way would hold its read snapshot open and the connection would go
     // on seeing old data; past a bound, drops them all (list filters combine
@@ -80,12 +87,13 @@ public:
 private:
     QString m_connectionName;
     std::map<QString, QSqlQuery> m_statements;
+    std::map<QString, QSqlQuery> m_copied;
 };
 
-// The id the last INSERT of this query produced (on PostgreSQL the driver
-// asks lastval(), the value the identity of that insert took in this
-// session, so concurrent sessions never see each other's keys).
-qint64 insertedId(const QSqlQuery &query);
+// The key an "INSERT ... RETURNING key" produced: read from its answer,
+// where asking the driver would cost PostgreSQL another round trip
+// (lastval()).
+qint64 insertedId(QSqlQuery &query);
 
 // The current UTC time as ISO 8601 text with milliseconds, for audit fields.
 QString now();
@@ -93,13 +101,34 @@ QString now();
 // NULL for an empty text, the text otherwise.
 QVariant nullIfEmpty(const QString &text);
 
+// How strictly a writing transaction on PostgreSQL is kept apart from the
+// others running at the same time (SQLite runs one writer at a time, so
+// there every transaction is serializable).
+enum class Isolation {
+    // Sees the data as if it ran alone, or fails to be run again: for work
+    // that reads, decides and writes on what it read.
+    Serializable,
+    // Each statement sees what is committed when it starts; rows it changes
+    // or locks wait for the transactions that hold them. For work that reads
+    // nothing another transaction may change meanwhile, or locks what it reads
+    // (SELECT ... FOR SHARE, the upsert of a counter): it never meets a
+    // serialization failure, where two serializable transactions that touch
+    // the same row fail and run again.
+    ReadCommitted,
+};
+
+// FOR SHARE on PostgreSQL, where a read-committed transaction locks the rows
+// it checks before it writes what depends on them; nothing on SQLite, whose
+// one writer holds the whole database.
+QString forShare(const QSqlDatabase &db);
+
 // A transaction that rolls back unless committed. One begun while another
 // is open on the same connection (a write made while a request reads, say)
 // joins it: the outer one commits or rolls back the whole.
 class Transaction
 {
 public:
-    explicit Transaction(QSqlDatabase &db);
+    explicit Transaction(QSqlDatabase &db, Isolation isolation = Isolation::Serializable);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

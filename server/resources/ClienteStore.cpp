@@ -114,40 +114,26 @@ void ClienteStore::requireExists(qint64 codCliente)
         throw HttpError::notFound(QStringLiteral("Cliente não encontrado."));
 }
 
-void ClienteStore::checkLinks(const QList<Link> &links)
-{
-    for (const Link &link : links) {
-        QSqlQuery query = Sql::exec(
-            m_db, QStringLiteral("SELECT 1 FROM tabelacoes WHERE cod_tabelacao = ? AND cod_empresa = ?"),
-            {link.codTabelacao, m_companyId});
-        if (!query.next())
-            throw HttpError::badRequest(
-                QStringLiteral("Tabela de preço %1 não encontrada.").arg(link.codTabelacao));
-    }
-}
-
 qint64 ClienteStore::create(const Input &input, const QString &by)
 {
-    checkLinks(*input.links);
     QSqlQuery insert = Sql::exec(
         m_db,
         QStringLiteral(
             "INSERT INTO clientes (cod_empresa, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
             " creditos, dta_nascimento, is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?)"),
+            "?, ?, ?, ?, ?) RETURNING cod_cliente"),
         {m_companyId, input.nome, input.telefone, input.celular, input.email, input.cpf, input.cnpj,
          input.flgTipoCliente, input.creditos, input.dtaNascimento, input.isActive, Sql::now(), by});
     const qint64 codCliente = Sql::insertedId(insert);
-    writeEnderecos(codCliente, *input.enderecos);
-    writeLinks(codCliente, *input.links);
+    // A new customer has no addresses or links to match or replace.
+    insertEnderecos(codCliente, *input.enderecos);
+    insertLinks(codCliente, *input.links);
     return codCliente;
 }
 
 void ClienteStore::update(qint64 codCliente, const Input &input, const QString &by)
 {
     requireExists(codCliente);
-    if (input.links)
-        checkLinks(*input.links);
     Sql::exec(m_db,
               QStringLiteral(
                   "UPDATE clientes SET nome = ?, telefone = ?, celular = ?, email = ?, cpf = ?, cnpj = ?,"
@@ -158,8 +144,10 @@ void ClienteStore::update(qint64 codCliente, const Input &input, const QString &
                m_companyId});
     if (input.enderecos)
         writeEnderecos(codCliente, *input.enderecos);
-    if (input.links)
-        writeLinks(codCliente, *input.links);
+    if (input.links) {
+        Sql::exec(m_db, QStringLiteral("DELETE FROM cliente_tabelacoes WHERE cod_cliente = ?"), {codCliente});
+        insertLinks(codCliente, *input.links);
+    }
 }
 
 void ClienteStore::writeEnderecos(qint64 codCliente, const QList<Endereco> &enderecos)
@@ -171,12 +159,15 @@ void ClienteStore::writeEnderecos(qint64 codCliente, const QList<Endereco> &ende
         stored.insert(existing.value(0).toLongLong());
 
     QSet<qint64> kept;
+    QList<Endereco> added;
     for (const Endereco &e : enderecos) {
         if (e.codEndereco > 0) {
             if (!stored.contains(e.codEndereco) || kept.contains(e.codEndereco))
                 throw HttpError::badRequest(
                     QStringLiteral("Endereço %1 não pertence a este cliente.").arg(e.codEndereco));
             kept.insert(e.codEndereco);
+        } else {
+            added << e;
         }
     }
     for (const qint64 cod : std::as_const(stored)) {
@@ -184,36 +175,45 @@ void ClienteStore::writeEnderecos(qint64 codCliente, const QList<Endereco> &ende
             Sql::exec(m_db, QStringLiteral("DELETE FROM enderecos WHERE cod_endereco = ?"), {cod});
     }
     for (const Endereco &e : enderecos) {
-        const QVariantList values{e.logradouro, e.numero, e.bairro,      e.cidade,
-                                  e.uf,         e.cep,    e.complemento, e.flgEnderecoPadrao,
-                                  e.isActive};
-        if (e.codEndereco > 0) {
-            Sql::exec(m_db,
-                      QStringLiteral(
-                          "UPDATE enderecos SET logradouro = ?, numero = ?, bairro = ?, cidade = ?, uf = ?, "
-                          "cep = ?,"
-                          " complemento = ?, flg_endereco_padrao = ?, is_active = ? WHERE cod_endereco = ?"),
-                      QVariantList(values) << e.codEndereco);
-        } else {
-            Sql::exec(
-                m_db,
-                QStringLiteral(
-                    "INSERT INTO enderecos (logradouro, numero, bairro, cidade, uf, cep, complemento,"
-                    " flg_endereco_padrao, is_active, cod_cliente) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                QVariantList(values) << codCliente);
-        }
+        if (e.codEndereco <= 0)
+            continue;
+        Sql::exec(m_db,
+                  QStringLiteral(
+                      "UPDATE enderecos SET logradouro = ?, numero = ?, bairro = ?, cidade = ?, uf = ?, "
+                      "cep = ?,"
+                      " complemento = ?, flg_endereco_padrao = ?, is_active = ? WHERE cod_endereco = ?"),
+                  {e.logradouro, e.numero, e.bairro, e.cidade, e.uf, e.cep, e.complemento, e.flgEnderecoPadrao,
+                   e.isActive, e.codEndereco});
+    }
+    insertEnderecos(codCliente, added);
+}
+
+void ClienteStore::insertEnderecos(qint64 codCliente, const QList<Endereco> &enderecos)
+{
+    for (const Endereco &e : enderecos) {
+        Sql::exec(m_db,
+                  QStringLiteral(
+                      "INSERT INTO enderecos (logradouro, numero, bairro, cidade, uf, cep, complemento,"
+                      " flg_endereco_padrao, is_active, cod_cliente) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {e.logradouro, e.numero, e.bairro, e.cidade, e.uf, e.cep, e.complemento, e.flgEnderecoPadrao,
+                   e.isActive, codCliente});
     }
 }
 
-void ClienteStore::writeLinks(qint64 codCliente, const QList<Link> &links)
+void ClienteStore::insertLinks(qint64 codCliente, const QList<Link> &links)
 {
-    Sql::exec(m_db, QStringLiteral("DELETE FROM cliente_tabelacoes WHERE cod_cliente = ?"), {codCliente});
+    // The price table must be one of the company's: the insert takes it from
+    // there, in the same statement that checks it (and, through the foreign
+    // key, holds it until the transaction ends).
     for (const Link &link : links) {
-        Sql::exec(
+        QSqlQuery inserted = Sql::exec(
             m_db,
-            QStringLiteral(
-                "INSERT INTO cliente_tabelacoes (cod_cliente, cod_tabelacao, flg_padrao) VALUES (?, ?, ?)"),
-            {codCliente, link.codTabelacao, link.flgPadrao});
+            QStringLiteral("INSERT INTO cliente_tabelacoes (cod_cliente, cod_tabelacao, flg_padrao)"
+                           " SELECT ?, cod_tabelacao, ? FROM tabelacoes WHERE cod_tabelacao = ? AND cod_empresa = ?"),
+            {codCliente, link.flgPadrao, link.codTabelacao, m_companyId});
+        if (inserted.numRowsAffected() != 1)
+            throw HttpError::badRequest(
+                QStringLiteral("Tabela de preço %1 não encontrada.").arg(link.codTabelacao));
     }
 }
 

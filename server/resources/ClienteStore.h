@@ -51,9 +51,9 @@ public:
     void requireExists(qint64 codCliente);
 
 private:
-    void checkLinks(const QList<Link> &links);
     void writeEnderecos(qint64 codCliente, const QList<Endereco> &enderecos);
-    void writeLinks(qint64 codCliente, const QList<Link> &links);
+    void insertEnderecos(qint64 codCliente, const QList<Endereco> &enderecos);
+    void insertLinks(qint64 codCliente, const QList<Link> &links);
 
     QSqlDatabase &m_db;
     qint64 m_companyId;

@@ -103,7 +103,7 @@ void ClientesRoutes::registerRoutes(Router &router)
 
             auto lease = m_database.lease();
             qint64 total = 0;
-            QSqlQuery &query = list.fetch(
+            QSqlQuery query = list.fetch(
                 lease.db(),
                 QStringLiteral("cod_cliente, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
                                " creditos, dta_nascimento, is_active"),
@@ -128,7 +128,8 @@ void ClientesRoutes::registerRoutes(Router &router)
                     }
                 },
                 list.pagination(total), QStringLiteral("Clientes carregados com sucesso."));
-        });
+        },
+        Router::Reads::OneStatement);
 
     router.get("/api/Clientes/v1/queryForFilter", kRead,
                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
@@ -146,14 +147,15 @@ void ClientesRoutes::registerRoutes(Router &router)
                    }
                    auto lease = m_database.lease();
                    qint64 total = 0;
-                   QSqlQuery &query = list.fetch(lease.db(), QStringLiteral("cod_cliente, nome, cpf, cnpj"),
+                   QSqlQuery query = list.fetch(lease.db(), QStringLiteral("cod_cliente, nome, cpf, cnpj"),
                                                 QStringLiteral("clientes"), filter, &total);
                    QJsonArray rows;
                    while (query.next())
                        rows.append(optionRow(query));
                    ApiReply::page(res, rows, list.pagination(total),
                                   QStringLiteral("Clientes carregados com sucesso."));
-               });
+               },
+               Router::Reads::OneStatement);
 
     router.get(
         "/api/Clientes/v1/consultarParaFiltrosTela/?", kRead,
@@ -194,7 +196,9 @@ void ClientesRoutes::registerRoutes(Router &router)
                         ClienteStore::parse(JsonFields(JsonBody::object(req)), true);
                     auto lease = m_database.lease();
                     ClienteStore store(lease.db(), caller.companyId);
-                    Sql::Transaction transaction(lease.db());
+                    // Only inserts: nothing read that another writer could
+                    // change meanwhile.
+                    Sql::Transaction transaction(lease.db(), Sql::Isolation::ReadCommitted);
                     const qint64 codCliente = store.create(input, caller.username);
                     transaction.commit();
                     ApiReply::ok(res, asList(store, codCliente),

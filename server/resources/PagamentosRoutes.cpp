@@ -340,7 +340,7 @@ void PagamentosRoutes::registerRoutes(Router &router)
             auto lease = m_database.lease();
             PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
             qint64 total = 0;
-            QSqlQuery &query = list.fetch(
+            QSqlQuery query = list.fetch(
                 lease.db(),
                 QStringLiteral("id, rol, valor, forma_pagamento, bandeira, parcelas, status, dta_transacao,"
                                " dta_confirmacao, nsu_transacao, codigo_autorizacao, id_transacao_externa,"

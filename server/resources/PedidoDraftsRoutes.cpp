@@ -95,7 +95,7 @@ void PedidoDraftsRoutes::registerRoutes(Router &router)
                 lease.db(),
                 QStringLiteral(
                     "INSERT INTO pedido_drafts (cod_empresa, id_usuario, conteudo, created_at) VALUES "
-                    "(?, ?, ?, ?)"),
+                    "(?, ?, ?, ?) RETURNING id_draft"),
                 {caller.companyId, caller.userId, QString::fromUtf8(text), m_clock.nowIso()});
             const qint64 id = Sql::insertedId(insert);
             Sql::exec(lease.db(),

@@ -115,7 +115,7 @@ void PedidosRoutes::registerRoutes(Router &router)
             auto lease = m_database.lease();
             PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
             qint64 total = 0;
-            QSqlQuery &query = list.fetch(lease.db(), PedidoStore::kListColumns, QStringLiteral("pedidos p"),
+            QSqlQuery query = list.fetch(lease.db(), PedidoStore::kListColumns, QStringLiteral("pedidos p"),
                                          filter, &total);
             QJsonArray rows;
             while (query.next())
@@ -155,7 +155,14 @@ void PedidosRoutes::registerRoutes(Router &router)
                     auto lease = m_database.lease();
                     PedidoStore store(lease.db(), caller.companyId, m_clock);
                     ChangeLog log(lease.db(), m_clock);
-                    Sql::Transaction transaction(lease.db());
+                    // What a new order reads (its customer, address) it locks,
+                    // and its ROL comes from the company's counter row, which
+                    // creates take one after the other: two creates on
+                    // different instances wait for each other there instead
+                    // of failing and starting over as serializable ones would.
+                    // A create that fails gives its number back with the
+                    // rest, so numbers stay consecutive.
+                    Sql::Transaction transaction(lease.db(), Sql::Isolation::ReadCommitted);
                     const PedidoStore::Order order = store.create(input, caller.username, log);
                     transaction.commit();
                     ApiReply::ok(res, store.read(order.rol), QStringLiteral("Pedido criado com sucesso."),

@@ -70,7 +70,7 @@ void PermissoesRoutes::registerRoutes(Router &router)
             auto lease = m_database.lease();
             requireUserOfCompany(lease.db(), idUsuario, caller.companyId);
             qint64 total = 0;
-            QSqlQuery &query = list.fetch(
+            QSqlQuery query = list.fetch(
                 lease.db(),
                 QStringLiteral(
                     "p.cod_pagina, COALESCE(pm.flg_acesso, 'N'), p.controller, p.des_pagina, m.des_modulo,"

@@ -120,7 +120,7 @@ void ProdutosRoutes::registerRoutes(Router &router)
 
             auto lease = m_database.lease();
             qint64 total = 0;
-            QSqlQuery &query = list.fetch(lease.db(), kColumns, QStringLiteral("produtos"), filter, &total);
+            QSqlQuery query = list.fetch(lease.db(), kColumns, QStringLiteral("produtos"), filter, &total);
             QJsonArray rows;
             while (query.next())
                 rows.append(produtoRow(query));
@@ -145,7 +145,7 @@ void ProdutosRoutes::registerRoutes(Router &router)
                 lease.db(),
                 QStringLiteral(
                     "INSERT INTO produtos (cod_empresa, des_produto, preco_padrao, url_imagem, is_active,"
-                    " created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    " created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING cod_produto"),
                 {caller.companyId, input.desProduto, input.precoPadrao, input.urlImagem, input.isActive,
                  Sql::now(), caller.username});
             ApiReply::ok(res, QJsonArray{readProduto(lease.db(), caller.companyId, Sql::insertedId(insert))},

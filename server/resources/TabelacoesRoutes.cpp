@@ -186,7 +186,7 @@ void TabelacoesRoutes::registerRoutes(Router &router)
 
             auto lease = m_database.lease();
             qint64 total = 0;
-            QSqlQuery &query = list.fetch(lease.db(), kColumns, QStringLiteral("tabelacoes"), filter, &total);
+            QSqlQuery query = list.fetch(lease.db(), kColumns, QStringLiteral("tabelacoes"), filter, &total);
             QJsonArray rows;
             while (query.next())
                 rows.append(tabelacaoRow(query));
@@ -208,7 +208,7 @@ void TabelacoesRoutes::registerRoutes(Router &router)
                        filter.addContains({QStringLiteral("des_tabelacao")}, list.defFilter());
                    auto lease = m_database.lease();
                    qint64 total = 0;
-                   QSqlQuery &query =
+                   QSqlQuery query =
                        list.fetch(lease.db(), QStringLiteral("cod_tabelacao, des_tabelacao, flg_tipo"),
                                   QStringLiteral("tabelacoes"), filter, &total);
                    QJsonArray rows;
@@ -241,7 +241,7 @@ void TabelacoesRoutes::registerRoutes(Router &router)
                         lease.db(),
                         QStringLiteral("INSERT INTO tabelacoes (cod_empresa, des_tabelacao, preco_total_kg, "
                                        "flg_tipo, observacao,"
-                                       " is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                       " is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING cod_tabelacao"),
                         {caller.companyId, input.desTabelacao, input.precoTotalKg, input.flgTipo,
                          input.observacao, input.isActive, Sql::now(), caller.username});
                     ApiReply::ok(

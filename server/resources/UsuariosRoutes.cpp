@@ -128,7 +128,7 @@ void UsuariosRoutes::registerRoutes(Router &router)
                        filter.addEquals(QStringLiteral("is_active"), active);
                    auto lease = m_database.lease();
                    qint64 total = 0;
-                   QSqlQuery &query =
+                   QSqlQuery query =
                        list.fetch(lease.db(), kColumns, QStringLiteral("usuarios"), filter, &total);
                    QJsonArray rows;
                    while (query.next())
@@ -198,7 +198,7 @@ void UsuariosRoutes::registerRoutes(Router &router)
                 lease.db(),
                 QStringLiteral(
                     "INSERT INTO usuarios (cod_empresa, nome, email, username, username_key, senha_hash,"
-                    " is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    " is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id_usuario"),
                 {caller.companyId, nome, email, username, username.toLower(), hash, isActive, Sql::now(),
                  caller.username});
             const qint64 idUsuario = Sql::insertedId(insert);

@@ -15,6 +15,7 @@ public:
         Timeout,      // no answer within the time-out
         Server,       // the server answered with an error, or something unexpected
         Unauthorized, // the session could not be renewed
+        Certificate,  // the server's certificate was refused: nothing was sent
     };
 
     ApiError(Kind kind, QString message, int status = 0);

@@ -73,6 +73,7 @@ ApiError translated(const ApiError &error)
                 QStringLiteral("O servidor demorou para responder. Tente novamente em instantes.")};
     case ApiError::Kind::Server:
     case ApiError::Kind::Unauthorized:
+    case ApiError::Kind::Certificate:
         return error;
     }
     return error;

@@ -8,8 +8,10 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSslError>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -32,6 +34,31 @@ QHttpMultiPart *multipartFor(const UploadFile &file)
     part.setBody(file.bytes);
     multipart->append(part);
     return multipart;
+}
+
+// What the user is told when the server's certificate is refused. A
+// certificate may fail several checks at once; the one the user can act on
+// (or report) first is told: its dates, then its host, then its issuer.
+QString certificateMessage(const QList<QSslError> &errors, const QString &host)
+{
+    const auto has = [&errors](std::initializer_list<QSslError::SslError> kinds) {
+        return std::any_of(errors.cbegin(), errors.cend(), [&kinds](const QSslError &error) {
+            return std::find(kinds.begin(), kinds.end(), error.error()) != kinds.end();
+        });
+    };
+    const QString refused = QStringLiteral(" A conexão foi recusada para proteger seus dados.");
+    if (has({QSslError::CertificateExpired}))
+        return QStringLiteral("O certificado de segurança do servidor expirou.") + refused;
+    if (has({QSslError::CertificateNotYetValid}))
+        return QStringLiteral("O certificado de segurança do servidor ainda não é válido.") + refused;
+    if (has({QSslError::HostNameMismatch}))
+        return QStringLiteral("O certificado de segurança não pertence a este servidor (%1).").arg(host) + refused;
+    if (has({QSslError::SelfSignedCertificate, QSslError::SelfSignedCertificateInChain,
+             QSslError::UnableToGetLocalIssuerCertificate, QSslError::UnableToVerifyFirstCertificate,
+             QSslError::CertificateUntrusted}))
+        return QStringLiteral("O certificado de segurança do servidor não vem de uma autoridade confiável.") +
+               refused;
+    return QStringLiteral("O certificado de segurança do servidor é inválido.") + refused;
 }
 
 } // namespace
@@ -75,6 +102,11 @@ QCoro::Task<HttpReply> HttpTransport::fetchWithTimeout(HttpRequest request, int 
         raw = m_manager->sendCustomRequest(networkRequest, request.method);
     }
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+    // The errors are only noted: never ignored, so the handshake fails and
+    // the request is not sent.
+    QList<QSslError> certificateErrors;
+    QObject::connect(raw, &QNetworkReply::sslErrors, raw,
+                     [&certificateErrors](const QList<QSslError> &errors) { certificateErrors = errors; });
 
     bool timedOut = false;
     QTimer timer;
@@ -93,6 +125,8 @@ QCoro::Task<HttpReply> HttpTransport::fetchWithTimeout(HttpRequest request, int 
                        QStringLiteral("Timeout: A requisição demorou mais de %1ms").arg(timeoutMs));
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() && !certificateErrors.isEmpty())
+        throw ApiError(ApiError::Kind::Certificate, certificateMessage(certificateErrors, url.host()));
     if (!status.isValid())
         throw ApiError(ApiError::Kind::Transport, raw->errorString());
 

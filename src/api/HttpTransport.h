@@ -24,7 +24,10 @@ public:
 
     // Yields the answer whatever its status. Fails with ApiError::Timeout and
     // "Timeout: A requisição demorou mais de {ms}ms" when the time-out fires,
-    // or ApiError::Transport with the network's own text when no answer came.
+    // ApiError::Certificate with what is wrong with the server's certificate
+    // when it is refused (the request never leaves: the connection ends in
+    // its handshake), or ApiError::Transport with the network's own text when
+    // no answer came.
     QCoro::Task<HttpReply> fetchWithTimeout(HttpRequest request, int timeoutMs);
     QCoro::Task<HttpReply> fetchWithTimeout(HttpRequest request)
     {

@@ -17,7 +17,7 @@ HttpLimits TestServer::testLimits()
 }
 
 TestServer::TestServer(SessionLifetimes lifetimes, HttpLimits limits, const QString &sqliteFile,
-                       SignInLimits signIns)
+                       SignInLimits signIns, TrustedProxies proxies)
     : m_database(sqliteFile)
 {
     ServerConfig config;
@@ -29,6 +29,7 @@ TestServer::TestServer(SessionLifetimes lifetimes, HttpLimits limits, const QStr
     config.passwordStrength = PasswordHasher::Strength::Minimal;
     config.limits = limits;
     config.signIns = signIns;
+    config.trustedProxies = std::move(proxies);
     m_server = std::make_unique<SpinWellServer>(config, m_clock);
     QString error;
     if (!m_server->bind(&error) || !m_server->open(&error))

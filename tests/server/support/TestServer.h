@@ -5,6 +5,7 @@
 #include "auth/SessionManager.h"
 #include "auth/SignInLimits.h"
 #include "http/HttpLimits.h"
+#include "http/TrustedProxies.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -34,7 +35,8 @@ public:
 
     // sqliteFile: see TestDatabase.
     explicit TestServer(SessionLifetimes lifetimes = {}, HttpLimits limits = testLimits(),
-                        const QString &sqliteFile = {}, SignInLimits signIns = {});
+                        const QString &sqliteFile = {}, SignInLimits signIns = {},
+                        TrustedProxies proxies = {});
     ~TestServer();
 
     int port() const;
