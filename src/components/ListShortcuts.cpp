@@ -9,9 +9,16 @@
 ListShortcuts::ListShortcuts(QWidget *screen, ListShortcutKeys::Handlers handlers)
     : QObject(screen)
     , m_screen(screen)
-    , m_handlers(std::move(handlers))
 {
-    // The moved focus is kept here too, then handed to the screen.
+    setHandlers(std::move(handlers));
+    qApp->installEventFilter(this);
+}
+
+void ListShortcuts::setHandlers(ListShortcutKeys::Handlers handlers)
+{
+    m_handlers = std::move(handlers);
+    // The moved focus is kept here too, then handed to the screen, so that
+    // Enter and Delete act on the row the arrows reached.
     auto setFocused = m_handlers.setFocusedIndex;
     m_handlers.setFocusedIndex = [this, setFocused](int index) {
         m_focusedIndex = index;
@@ -19,7 +26,6 @@ ListShortcuts::ListShortcuts(QWidget *screen, ListShortcutKeys::Handlers handler
             setFocused(index);
         Q_EMIT focusedIndexChanged(index);
     };
-    qApp->installEventFilter(this);
 }
 
 bool ListShortcuts::isTypingOrChoosing(const QWidget *focus)

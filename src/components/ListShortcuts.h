@@ -21,7 +21,7 @@ public:
     ListShortcuts(QWidget *screen, ListShortcutKeys::Handlers handlers);
 
     // What each key does; a key without a handler does nothing.
-    void setHandlers(ListShortcutKeys::Handlers handlers) { m_handlers = std::move(handlers); }
+    void setHandlers(ListShortcutKeys::Handlers handlers);
     void setItemCount(int count) { m_itemCount = count; }
     void setFocusedIndex(int index) { m_focusedIndex = index; }
     int focusedIndex() const { return m_focusedIndex; }

@@ -34,7 +34,6 @@ RecordList::~RecordList() = default;
 void RecordList::start()
 {
     applyAccess();
-    reload();
 }
 
 DataGridColumn RecordList::column(const QString &key, const QString &header, int width)
@@ -74,6 +73,7 @@ void RecordList::applyAccess()
     m_toolbar->addButton()->setVisible(access.canAdd);
     m_grid->setActions(rowActions(access));
     m_list->setAccess(access.canView, keyHandlers(access));
+    reload();
 }
 
 void RecordList::refreshActions()
@@ -145,6 +145,11 @@ ListShortcutKeys::Handlers RecordList::keyHandlers(const PageAccess &access)
 
 void RecordList::reload()
 {
+    // Without the right to view, the list is not read at all.
+    if (!m_permissions->access().canView) {
+        m_query->clearKey();
+        return;
+    }
     const Operations &operations = m_setup.operations;
     ListQuery query;
     if (operations.query) {

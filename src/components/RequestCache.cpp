@@ -4,6 +4,9 @@
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QPointer>
+
+#include <utility>
 
 struct RequestCache::Entry
 {
@@ -182,8 +185,8 @@ QCoro::Task<> RequestCache::runFetch(QString key, Fetcher fetcher)
     if (m_entries.value(key) != target)
         co_return;
     Q_EMIT entryChanged(key);
-    if (fetchAgain && target->watchers > 0 && !target->running)
-        startFetch(key, target->fetcher);
+    if (fetchAgain)
+        refetchWhenFree(key);
 }
 
 void RequestCache::invalidate(const QJsonArray &prefix)
@@ -196,11 +199,47 @@ void RequestCache::invalidate(const QJsonArray &prefix)
         cached.stale = true;
         if (cached.running)
             cached.invalidatedWhileRunning = true;
-        else if (cached.watchers > 0 && cached.fetcher)
+        else
             refetch.append(it.key());
     }
     for (const QString &key : std::as_const(refetch))
-        startFetch(key, m_entries.value(key)->fetcher);
+        refetchWhenFree(key);
+}
+
+void RequestCache::refetchWhenFree(const QString &key)
+{
+    const std::shared_ptr<Entry> cached = m_entries.value(key);
+    if (!cached || cached->watchers == 0 || !cached->fetcher || cached->running)
+        return;
+    if (m_holds > 0) {
+        if (!m_heldRefetches.contains(key))
+            m_heldRefetches.append(key);
+        return;
+    }
+    startFetch(key, cached->fetcher);
+}
+
+RequestCache::Hold RequestCache::holdRefetches()
+{
+    ++m_holds;
+    QPointer<RequestCache> self(this);
+    return Hold(nullptr, [self](void *) {
+        if (self)
+            self->releaseHold();
+    });
+}
+
+void RequestCache::releaseHold()
+{
+    if (--m_holds > 0)
+        return;
+    const QStringList held = std::exchange(m_heldRefetches, {});
+    for (const QString &key : held) {
+        // Fetched meanwhile after the writes: that answer is already current.
+        const std::shared_ptr<Entry> cached = m_entries.value(key);
+        if (cached && cached->stale)
+            refetchWhenFree(key);
+    }
 }
 
 void RequestCache::refetchStaleOnScreen()
@@ -274,6 +313,14 @@ void CacheQuery::setKey(const QJsonArray &key, RequestCache::Fetcher fetcher)
     if (!m_cache.isFresh(cached) && !cached.running)
         m_cache.startFetch(text, m_fetcher);
     update(text);
+}
+
+void CacheQuery::clearKey()
+{
+    if (!m_key.isEmpty())
+        m_cache.unwatch(m_key);
+    m_key.clear();
+    m_fetcher = {};
 }
 
 void CacheQuery::refetch()

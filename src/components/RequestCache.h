@@ -49,6 +49,12 @@ public:
 
     // Marks every answer under the prefix stale; those on screen are fetched again.
     void invalidate(const QJsonArray &prefix);
+    // While a hold is kept, invalidations mark answers stale and fetch nothing;
+    // when the last hold goes, what they left stale on screen is fetched once.
+    // Writes that belong together (one save of several changes) so cause one
+    // read instead of one per write.
+    using Hold = std::shared_ptr<void>;
+    Hold holdRefetches();
     // The window regained focus or the network came back: what screens show
     // and is no longer fresh is fetched again.
     void refetchStaleOnScreen();
@@ -79,12 +85,17 @@ private:
     QCoro::Task<> runFetch(QString key, Fetcher fetcher);
     void watch(const QString &key);
     void unwatch(const QString &key);
+    // Fetches what is stale and on screen now, or after the last hold.
+    void refetchWhenFree(const QString &key);
+    void releaseHold();
 
     RequestCacheSettings m_settings;
     Clock m_clock;
     Sleep m_sleep;
     QHash<QString, std::shared_ptr<Entry>> m_entries;
     QTimer m_collector;
+    int m_holds = 0;
+    QStringList m_heldRefetches;
 };
 
 // A screen's view of one key: its answer (the previous key's answer stays
@@ -100,6 +111,8 @@ public:
 
     // Watches a key; keeps showing the current answer until the new one comes.
     void setKey(const QJsonArray &key, RequestCache::Fetcher fetcher);
+    // Stops watching: nothing is fetched for this query until the next setKey.
+    void clearKey();
     void refetch();
 
     const QJsonValue &data() const { return m_data; }

@@ -47,6 +47,10 @@ public:
     QCoro::Task<QString> updatePedidoStatus(int rol, AlterarStatusRequest request);
     QCoro::Task<QString> updateFormaEntrega(int rol, AlterarEntregaRequest request);
     QCoro::Task<QString> updatePagamento(int rol, AlterarPagamentoRequest request);
+    // Updates sent together under one hold refresh the order lists once.
+    RequestCache::Hold holdListReads() { return m_cache.holdRefetches(); }
+    // A payment registered elsewhere changed an order: its lists are read again.
+    void invalidateLists() { m_cache.invalidate(listsKey()); }
 
     // The list screen's filters (search, situacao, situacaoPagamento,
     // formaEntrega) as the request's parameters.

@@ -4,9 +4,14 @@
 #include "ReferenceServer.h"
 #include "app/PageHost.h"
 #include "components/CustomSelect.h"
+#include "components/DataGrid.h"
+#include "components/DataGridModel.h"
+#include "components/EditorFrame.h"
 #include "components/NotificationStore.h"
+#include "components/RecordList.h"
 #include "features/cobranca/CobrancaModal.h"
 #include "features/pedidoDetalhes/PedidoDetailsDialog.h"
+#include "pages/clientes/SaldoDialog.h"
 #include "pages/novoPedido/CartView.h"
 #include "pages/novoPedido/NovoPedidoForm.h"
 #include "pages/novoPedido/NovoPedidoPage.h"
@@ -20,6 +25,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 
 // A write whose screen goes away while the server has it: the dialog is
@@ -36,7 +42,7 @@ private Q_SLOTS:
     void writeAnsweredAfterItsScreenWent();
 
 private:
-    enum class Writer { Order, CashPayment, DetailsSave, Photo };
+    enum class Writer { Order, CashPayment, DetailsSave, Photo, Product, TopUp };
     enum class Way { CloseDialog, LeaveScreen, SignOut, Restart };
 
     NovoPedidoPage *openEntry(FrameFixture &fixture);
@@ -44,6 +50,9 @@ private:
     // button or call that sends it.
     std::function<void()> prepare(FrameFixture &fixture, Writer writer, QPointer<QWidget> &dialog);
     static void goAway(FrameFixture &fixture, Way way, QWidget *dialog);
+    // The list screen's records once its first page is shown.
+    static RecordList *openList(FrameFixture &fixture, const QString &page, const QString &name);
+    static void type(QWidget *root, const QString &name, const QString &text);
 
     std::unique_ptr<ReferenceServer> m_server;
     std::unique_ptr<ApiFixture> m_api;
@@ -74,7 +83,9 @@ void TestOutcomesAfterClose::writeAnsweredAfterItsScreenWent_data()
     const QList<std::pair<Writer, const char *>> writers{{Writer::Order, "order"},
                                                          {Writer::CashPayment, "cash payment"},
                                                          {Writer::DetailsSave, "details save"},
-                                                         {Writer::Photo, "piece photo"}};
+                                                         {Writer::Photo, "piece photo"},
+                                                         {Writer::Product, "new product"},
+                                                         {Writer::TopUp, "credit top-up"}};
     const QList<std::pair<Way, const char *>> ways{{Way::CloseDialog, "dialog closed"},
                                                    {Way::LeaveScreen, "screen left"},
                                                    {Way::SignOut, "signed out"},
@@ -161,8 +172,64 @@ std::function<void()> TestOutcomesAfterClose::prepare(FrameFixture &fixture, Wri
         details->form().setNovaSituacaoPagamento(QStringLiteral("C"));
         return [details] { details->form().save(); };
     }
+    case Writer::Product: {
+        RecordList *records = openList(fixture, QStringLiteral("Produtos"), QStringLiteral("produtosPage"));
+        if (!records)
+            return {};
+        records->openEditor({});
+        auto *editor = fixture.window().findChild<EditorFrame *>();
+        if (!editor)
+            return {};
+        dialog = editor;
+        static int made = 0;
+        type(editor, QStringLiteral("desProduto"), QStringLiteral("Salvo com a tela fechada %1").arg(++made));
+        type(editor, QStringLiteral("precoPadrao"), QStringLiteral("12,50"));
+        return [editor] { QTest::mouseClick(editor->saveButton(), Qt::LeftButton); };
+    }
+    case Writer::TopUp: {
+        RecordList *records = openList(fixture, QStringLiteral("Clientes"), QStringLiteral("clientesPage"));
+        if (!records)
+            return {};
+        DataGrid *grid = records->grid();
+        int saldo = -1;
+        for (int i = 0; i < grid->actions().size(); ++i) {
+            if (grid->actions()[i].id == u"saldo")
+                saldo = i;
+        }
+        grid->setFocusedIndex(0);
+        QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, grid->actionRect(0, saldo).center());
+        auto *topUp = fixture.window().findChild<SaldoDialog *>();
+        if (!topUp)
+            return {};
+        dialog = topUp;
+        type(topUp, QStringLiteral("valor"), QStringLiteral("30"));
+        topUp->form().setMethod(SaldoForm::Method::Dinheiro);
+        return [topUp] {
+            QTest::mouseClick(topUp->findChild<QPushButton *>(QStringLiteral("confirmSaldo")), Qt::LeftButton);
+        };
+    }
     }
     return {};
+}
+
+RecordList *TestOutcomesAfterClose::openList(FrameFixture &fixture, const QString &page, const QString &name)
+{
+    fixture.shell()->pageHost().show(page);
+    if (!QTest::qWaitFor([&] { return fixture.find<QWidget>(name) != nullptr; }))
+        return nullptr;
+    auto *records = fixture.find<QWidget>(name)->findChild<RecordList *>();
+    const bool listed =
+        records && QTest::qWaitFor([records] { return records->grid()->model()->rowCount() > 0; }, 10000);
+    return listed ? records : nullptr;
+}
+
+void TestOutcomesAfterClose::type(QWidget *root, const QString &name, const QString &text)
+{
+    auto *field = root->findChild<QLineEdit *>(name);
+    QVERIFY2(field, qPrintable(name));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
 }
 
 void TestOutcomesAfterClose::goAway(FrameFixture &fixture, Way way, QWidget *dialog)

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void aSignOutEndsTheRetries();
     void invalidationRefetchesWhatIsOnScreen();
     void invalidationDuringAFetchFetchesAgain();
+    void writesUnderAHoldCauseOneRead();
     void unwatchedAnswersAreDroppedLater();
     void newParametersKeepThePreviousPage();
     void focusRefetchesStaleReadsOnScreen();
@@ -193,6 +194,35 @@ void TestRequestCache::invalidationDuringAFetchFetchesAgain()
     QTRY_COMPARE(onScreen.data(), QJsonValue(3));
     QTRY_VERIFY(!onScreen.isFetching());
     QCOMPARE(source.calls, 3);
+}
+
+void TestRequestCache::writesUnderAHoldCauseOneRead()
+{
+    CacheFixture fixture;
+    ScriptedRead source;
+    CacheQuery onScreen(fixture.cache);
+    onScreen.setKey(kList, source.fetcher());
+    QTRY_COMPARE(onScreen.data(), QJsonValue(1));
+
+    // Two writes answered apart, the first read long done before the second
+    // write: still one read, after both.
+    RequestCache::Hold hold = fixture.cache.holdRefetches();
+    RequestCache::Hold inner = fixture.cache.holdRefetches();
+    fixture.cache.invalidate({QStringLiteral("clientes")});
+    QVERIFY(!onScreen.isFetching());
+    inner.reset();
+    fixture.cache.invalidate({QStringLiteral("clientes")});
+    QVERIFY(!onScreen.isFetching());
+    hold.reset();
+    QVERIFY(onScreen.isFetching());
+    QTRY_COMPARE(onScreen.data(), QJsonValue(2));
+    QCOMPARE(source.calls, 2);
+
+    // A hold that outlives its cache does no harm.
+    auto cache = std::make_unique<RequestCache>();
+    RequestCache::Hold late = cache->holdRefetches();
+    cache.reset();
+    late.reset();
 }
 
 void TestRequestCache::unwatchedAnswersAreDroppedLater()

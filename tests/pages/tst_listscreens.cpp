@@ -266,31 +266,36 @@ void TestListScreens::deleteKeyAsksFirst()
     QFETCH(QString, dialog);
     QFETCH(QString, toast);
     const QString name = QStringLiteral("Tecla Delete ") + key;
-    createRecord(key, name);
+    createRecord(key, name + QStringLiteral(" A"));
+    createRecord(key, name + QStringLiteral(" B"));
     QWidget *page = openScreen(key);
     QVERIFY(page);
     DataGrid *grid = recordsOf(page)->grid();
     page->findChild<QLineEdit *>(screen(key).search)->setText(name);
-    QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() == 1 &&
-                                 grid->recordAt(0).value(screen(key).nameKey).toString() == name,
+    QTRY_VERIFY_WITH_TIMEOUT(grid->model()->rowCount() == 2 &&
+                                 grid->recordAt(0).value(screen(key).nameKey).toString().startsWith(name),
                              10000);
 
-    // Delete on the focused row opens the row's own confirmation, and
-    // nothing goes before "Sim, excluir".
+    // Delete on the row the arrow moved to opens the row's own confirmation
+    // for that row, and nothing goes before "Sim, excluir".
+    const QString second = grid->recordAt(1).value(screen(key).nameKey).toString();
+    const QString first = grid->recordAt(0).value(screen(key).nameKey).toString();
     page->setFocus();
+    QTest::keyClick(page, Qt::Key_Down);
     QTest::keyClick(page, Qt::Key_Delete);
     QTRY_VERIFY(page->findChild<DeleteConfirmationDialog *>());
     auto *confirmation = page->findChild<DeleteConfirmationDialog *>();
     QCOMPARE(confirmation->objectName(), dialog);
     QCOMPARE(confirmation->findChild<QLabel *>(QStringLiteral("deleteItemName"))->text(),
-             QStringLiteral("\"%1\"").arg(name));
-    QCOMPARE(countOnServer(key, name), 1);
+             QStringLiteral("\"%1\"").arg(second));
+    QCOMPARE(countOnServer(key, second), 1);
     const QStringList before = ownNotifications();
     QTest::mouseClick(confirmation->confirmButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!notificationsSince(before).isEmpty(), 10000);
     QCOMPARE(notificationsSince(before).size(), 1);
     QCOMPARE(notificationsSince(before).constFirst().message, toast);
-    QCOMPARE(countOnServer(key, name), 0);
+    QCOMPARE(countOnServer(key, second), 0);
+    QCOMPARE(countOnServer(key, first), 1);
 }
 
 void TestListScreens::editorsAskBeforeDiscarding_data()

@@ -97,7 +97,6 @@ PedidoDetailsDialog::PedidoDetailsDialog(Services services, Theme &theme, int ro
 
     connect(&m_form, &PedidoDetailsForm::changed, this, &PedidoDetailsDialog::refresh);
     connect(&m_form, &PedidoDetailsForm::notify, this, &PedidoDetailsDialog::notify);
-    connect(&m_form, &PedidoDetailsForm::statusUpdated, this, &PedidoDetailsDialog::statusUpdated);
     connect(&m_form, &PedidoDetailsForm::finished, this, &QDialog::accept);
     refresh();
 }

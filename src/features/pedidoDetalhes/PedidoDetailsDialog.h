@@ -55,7 +55,6 @@ public:
 
 Q_SIGNALS:
     void notify(const QString &kind, const QString &text);
-    void statusUpdated();
     // F2 on an order that can be charged.
     void cobrancaRequested(int rol);
 

@@ -79,8 +79,9 @@ QCoro::Task<> PedidoDetailsForm::paymentApproved(Money valorPago)
 {
     QPointer<PedidoDetailsForm> self(this);
     Q_EMIT notify(QStringLiteral("success"), tr("Pagamento de R$ %1 aprovado!").arg(valorPago.toDecimalText()));
-    Q_EMIT statusUpdated();
     PedidoService &pedidos = m_services.pedidos;
+    pedidos.invalidateLists();
+    Q_EMIT statusUpdated();
     const int rol = m_rol;
     auto pedidoCall = settle(pedidos.getPedidoById(rol));
     auto timelineCall = settle(pedidos.getPedidoTimelineResumida(rol));
@@ -308,7 +309,9 @@ QCoro::Task<> PedidoDetailsForm::send()
     const std::optional<OutcomeReporter> reporter = m_reporter;
     const int rol = m_rol;
     try {
-        // Every pending change goes out at once; the outcome is judged when all have answered.
+        // Every pending change goes out at once; the outcome is judged when
+        // all have answered, and the order lists are read once after them.
+        const RequestCache::Hold oneRead = pedidos.holdListReads();
         std::vector<std::pair<Change, QCoro::Task<Settled<QString>>>> calls;
         for (Change change : pending) {
             switch (change) {

@@ -2,6 +2,7 @@
 
 #include "components/DataGrid.h"
 #include "components/ListState.h"
+#include "components/OutcomeReporter.h"
 #include "components/RecordList.h"
 #include "components/StatusTags.h"
 #include "components/Toaster.h"
@@ -70,6 +71,8 @@ ClientesPage::ClientesPage(const ScreenContext &context, Services services, QWid
         .hooks = {.editor = [this](const QJsonObject &record) -> QDialog * {
                       ClienteEditorDialog::Options options;
                       options.cliente = RecordList::editing<Cliente>(record);
+                      // A save that answers after the editor or the screen closed still tells.
+                      options.reporter = OutcomeReporter(m_context.toaster);
                       auto *editor = new ClienteEditorDialog(m_services.clientes, m_services.tabelasPreco,
                                                              m_services.cep, m_context.theme, options, this);
                       connect(editor, &ClienteEditorDialog::succeeded, &m_context.toaster, &Toaster::success);
@@ -111,6 +114,7 @@ void ClientesPage::openSaldo(const QJsonObject &cliente)
     auto *dialog = new SaldoDialog(m_services.pagamentos, m_context.theme,
                                    cliente.value(QStringLiteral("codCliente")).toInt(),
                                    cliente.value(QStringLiteral("nome")).toString(), this);
+    dialog->setReporter(OutcomeReporter(m_context.toaster));
     connect(dialog, &SaldoDialog::added, this, [this] {
         m_context.toaster.success(tr("Saldo adicionado com sucesso!"));
         m_list->query()->refetch();

@@ -77,7 +77,6 @@ TransacoesPagamentoPage::TransacoesPagamentoPage(const ScreenContext &context, S
     connect(&m_state, &ListState::changed, this, &TransacoesPagamentoPage::reload);
     connect(m_permissions, &PagePermissions::accessChanged, this, &TransacoesPagamentoPage::applyAccess);
     applyAccess();
-    reload();
 }
 
 TransacoesPagamentoPage::~TransacoesPagamentoPage() = default;
@@ -85,6 +84,7 @@ TransacoesPagamentoPage::~TransacoesPagamentoPage() = default;
 void TransacoesPagamentoPage::applyAccess()
 {
     m_list->setAccess(m_permissions->access().canView, keyHandlers());
+    reload();
 }
 
 void TransacoesPagamentoPage::buildGrid()
@@ -244,6 +244,11 @@ QWidget *TransacoesPagamentoPage::buildToolbar()
 
 void TransacoesPagamentoPage::reload()
 {
+    // Without the right to view, the list is not read at all.
+    if (!m_permissions->access().canView) {
+        m_query->clearKey();
+        return;
+    }
     ListQuery query;
     query.pageNum = m_state.pageNum();
     query.itemsPerPage = m_state.itemsPerPage();

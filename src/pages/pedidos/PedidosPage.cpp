@@ -199,7 +199,7 @@ void PedidosPage::openCobranca(int rol, Money total, const QString &nomeCliente,
     // An approval closes the dialog here, and the list shows the payment.
     connect(modal, &CobrancaModal::pagamentoAprovado, this, [this, opened] {
         m_context.toaster.success(tr("Pagamento registrado com sucesso!"));
-        m_services.cache.invalidate(PedidoService::listsKey());
+        m_services.pedidos.invalidateLists();
         if (opened)
             opened->reject();
     });
@@ -222,8 +222,6 @@ PedidoDetailsDialog *PedidosPage::openDetails(const QJsonObject &pedido)
                 if (toaster)
                     toaster->addToast(message, kind);
             });
-    // What the user just changed shows in the list at once.
-    connect(details, &PedidoDetailsDialog::statusUpdated, m_list->query(), &CacheQuery::refetch);
     m_list->open(details);
     details->load();
     return details;

@@ -1,6 +1,7 @@
 #include "pages/produtos/ProdutoForm.h"
 
 #include "api/ApiError.h"
+#include "components/FormSave.h"
 #include "api/StorageService.h"
 #include "services/ProdutoService.h"
 
@@ -125,30 +126,23 @@ QCoro::Task<std::optional<QString>> ProdutoForm::save()
         co_return std::nullopt;
     m_saving = true;
     Q_EMIT changed();
-    QPointer<ProdutoForm> self(this);
-    const Produto produto = m_produto;
-    const bool editing = m_editing;
-    ProdutoService &produtos = m_produtos;
-    std::optional<QString> message;
-    std::optional<ApiError> failure;
-    try {
-        if (editing) {
-            co_await produtos.updateProduto(produto.codProduto, produto);
-            message = tr("Produto atualizado com sucesso");
-        } else {
-            co_await produtos.createProduto(produto);
-            message = tr("Produto criado com sucesso");
-        }
-    } catch (const ApiError &error) {
-        failure = error;
+    // Made whole before the wait, so that nothing temporary spans it.
+    QCoro::Task<QString> saving = FormSave::settle(
+        this,
+        [this] {
+            m_saving = false;
+            Q_EMIT changed();
+        },
+        write(m_produtos, m_produto, m_editing), tr("Erro ao salvar produto"));
+    co_return co_await std::move(saving);
+}
+
+QCoro::Task<QString> ProdutoForm::write(ProdutoService &produtos, Produto produto, bool editing)
+{
+    if (editing) {
+        co_await produtos.updateProduto(produto.codProduto, produto);
+        co_return tr("Produto atualizado com sucesso");
     }
-    if (self) {
-        m_saving = false;
-        Q_EMIT changed();
-    }
-    if (failure)
-        throw ApiError(failure->kind(),
-                       failure->message().isEmpty() ? tr("Erro ao salvar produto") : failure->message(),
-                       failure->status());
-    co_return message;
+    co_await produtos.createProduto(produto);
+    co_return tr("Produto criado com sucesso");
 }

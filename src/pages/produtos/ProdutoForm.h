@@ -52,6 +52,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    static QCoro::Task<QString> write(ProdutoService &produtos, Produto produto, bool editing);
     ProdutoService &m_produtos;
     StorageService &m_storage;
     bool m_editing;

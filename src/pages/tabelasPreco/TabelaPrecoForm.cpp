@@ -1,9 +1,7 @@
 #include "pages/tabelasPreco/TabelaPrecoForm.h"
 
-#include "api/ApiError.h"
+#include "components/FormSave.h"
 #include "services/TabelaPrecoService.h"
-
-#include <QPointer>
 
 TabelaPrecoForm::TabelaPrecoForm(TabelaPrecoService &tabelas, std::optional<Tabelacao> editing, QObject *parent)
     : QObject(parent)
@@ -88,30 +86,23 @@ QCoro::Task<std::optional<QString>> TabelaPrecoForm::save()
         co_return std::nullopt;
     m_saving = true;
     Q_EMIT changed();
-    QPointer<TabelaPrecoForm> self(this);
-    const Tabelacao tabela = m_tabela;
-    const bool editing = m_editing;
-    TabelaPrecoService &tabelas = m_tabelas;
-    std::optional<QString> message;
-    std::optional<ApiError> failure;
-    try {
-        if (editing) {
-            co_await tabelas.updateTabelaPreco(tabela.codTabelacao, tabela);
-            message = tr("Tabela de preço atualizada com sucesso!");
-        } else {
-            co_await tabelas.createTabelaPreco(tabela);
-            message = tr("Tabela de preço criada com sucesso!");
-        }
-    } catch (const ApiError &error) {
-        failure = error;
+    // Made whole before the wait, so that nothing temporary spans it.
+    QCoro::Task<QString> saving = FormSave::settle(
+        this,
+        [this] {
+            m_saving = false;
+            Q_EMIT changed();
+        },
+        write(m_tabelas, m_tabela, m_editing), tr("Erro ao salvar tabela de preço"));
+    co_return co_await std::move(saving);
+}
+
+QCoro::Task<QString> TabelaPrecoForm::write(TabelaPrecoService &tabelas, Tabelacao tabela, bool editing)
+{
+    if (editing) {
+        co_await tabelas.updateTabelaPreco(tabela.codTabelacao, tabela);
+        co_return tr("Tabela de preço atualizada com sucesso!");
     }
-    if (self) {
-        m_saving = false;
-        Q_EMIT changed();
-    }
-    if (failure)
-        throw ApiError(failure->kind(),
-                       failure->message().isEmpty() ? tr("Erro ao salvar tabela de preço") : failure->message(),
-                       failure->status());
-    co_return message;
+    co_await tabelas.createTabelaPreco(tabela);
+    co_return tr("Tabela de preço criada com sucesso!");
 }

@@ -44,6 +44,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    static QCoro::Task<QString> write(TabelaPrecoService &tabelas, Tabelacao tabela, bool editing);
     TabelaPrecoService &m_tabelas;
     bool m_editing;
     Tabelacao m_tabela;

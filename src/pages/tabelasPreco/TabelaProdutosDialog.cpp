@@ -1,5 +1,6 @@
 #include "pages/tabelasPreco/TabelaProdutosDialog.h"
 
+#include "components/OutcomeReporter.h"
 #include "pages/tabelasPreco/AjustePrecosDialog.h"
 #include "pages/tabelasPreco/ProdutoAcoesDelegate.h"
 
@@ -336,8 +337,14 @@ void TabelaProdutosDialog::reject()
 QCoro::Task<> TabelaProdutosDialog::save()
 {
     QPointer<TabelaProdutosDialog> self(this);
+    // The screen may close while the prices are on their way; they still tell.
+    const OutcomeReporter reporter(m_toaster);
     const bool saved = co_await m_editor->save();
-    if (!self || !saved)
+    if (!self) {
+        saved ? reporter.success(tr("Produtos atualizados com sucesso!")) : reporter.error(tr("Erro ao salvar produtos"));
+        co_return;
+    }
+    if (!saved)
         co_return;
     toast(tr("Produtos atualizados com sucesso!"), true);
     m_scheduler(2000, this, [this] { reject(); });

@@ -133,21 +133,22 @@ QCoro::Task<bool> PermissoesEditor::save()
     Q_EMIT changed();
     QPointer<PermissoesEditor> self(this);
     PermissaoService &permissoes = m_permissoes;
-    QString message;
-    bool saved = false;
+    std::optional<ApiError> failure;
     try {
         co_await permissoes.updatePermissoesUsuario(m_idUsuario, std::move(changedRows));
-        saved = true;
     } catch (const ApiError &error) {
-        message = error.message().isEmpty() ? tr("Erro ao salvar permissões") : error.message();
+        failure = error;
     }
-    if (!self)
-        co_return saved;
-    m_saving = false;
-    if (saved)
-        m_changed.clear();
-    else
-        Q_EMIT failed(message);
-    Q_EMIT changed();
-    co_return saved;
+    if (self) {
+        m_saving = false;
+        if (!failure)
+            m_changed.clear();
+        Q_EMIT changed();
+    }
+    // The refusal goes to whoever saved, who tells it even if the editor has closed.
+    if (failure)
+        throw ApiError(failure->kind(),
+                       failure->message().isEmpty() ? tr("Erro ao salvar permissões") : failure->message(),
+                       failure->status());
+    co_return true;
 }

@@ -37,7 +37,8 @@ public:
     QCoro::Task<> load(std::optional<SessionUser> signedIn);
     void click(int row, Button button);
     void grantRead();
-    // True when the changed rows were saved.
+    // True when the changed rows were saved, false when there was nothing to
+    // save; a refusal fails with the message for the user.
     QCoro::Task<bool> save();
 
     static QString nextLevel(const QString &current, Button button);
@@ -45,6 +46,7 @@ public:
 Q_SIGNALS:
     void changed();
     void rowChanged(int row);
+    // The levels could not be read.
     void failed(const QString &message);
 
 private:

@@ -1,8 +1,7 @@
 #include "pages/usuarios/UsuarioForm.h"
 
-#include "api/ApiError.h"
+#include "components/FormSave.h"
 
-#include <QPointer>
 #include <QRegularExpression>
 
 namespace {
@@ -98,34 +97,33 @@ QCoro::Task<std::optional<UsuarioForm::Saved>> UsuarioForm::save()
         co_return std::nullopt;
     m_saving = true;
     Q_EMIT changed();
-    QPointer<UsuarioForm> self(this);
-    UsuarioService &usuarios = m_usuarios;
-    std::optional<Saved> saved;
-    std::optional<ApiError> failure;
-    try {
-        if (m_editing) {
-            UsuarioChanges changes{m_nome, m_email, m_username, m_isActive, std::nullopt};
-            if (!m_password.isEmpty())
-                changes.password = m_password;
-            co_await usuarios.updateUsuario(m_editing->idUsuario, std::move(changes));
-            saved = Saved{tr("Usuário atualizado com sucesso"), std::nullopt};
-        } else {
-            // A named record: a braced temporary across the suspension is
-            // destroyed twice by GCC 12.
-            NovoUsuario novo{m_nome, m_username, m_email, m_password, m_isActive, std::nullopt};
-            const UsuarioService::Created created = co_await usuarios.createUsuario(std::move(novo));
-            saved = Saved{tr("Usuário criado com sucesso"), created.usuario};
-        }
-    } catch (const ApiError &error) {
-        failure = error;
-    }
-    if (self) {
-        m_saving = false;
-        Q_EMIT changed();
-    }
-    if (failure)
-        throw ApiError(failure->kind(),
-                       failure->message().isEmpty() ? tr("Erro ao salvar usuário") : failure->message(),
-                       failure->status());
-    co_return saved;
+    QCoro::Task<Saved> writing = [&] {
+        if (!m_editing)
+            return create(m_usuarios, NovoUsuario{m_nome, m_username, m_email, m_password, m_isActive, std::nullopt});
+        UsuarioChanges changes{m_nome, m_email, m_username, m_isActive, std::nullopt};
+        if (!m_password.isEmpty())
+            changes.password = m_password;
+        return update(m_usuarios, m_editing->idUsuario, std::move(changes));
+    }();
+    // Made whole before the wait, so that nothing temporary spans it.
+    QCoro::Task<Saved> saving = FormSave::settle(
+        this,
+        [this] {
+            m_saving = false;
+            Q_EMIT changed();
+        },
+        std::move(writing), tr("Erro ao salvar usuário"));
+    co_return co_await std::move(saving);
+}
+
+QCoro::Task<UsuarioForm::Saved> UsuarioForm::create(UsuarioService &usuarios, NovoUsuario novo)
+{
+    const UsuarioService::Created created = co_await usuarios.createUsuario(std::move(novo));
+    co_return Saved{tr("Usuário criado com sucesso"), created.usuario};
+}
+
+QCoro::Task<UsuarioForm::Saved> UsuarioForm::update(UsuarioService &usuarios, int idUsuario, UsuarioChanges changes)
+{
+    co_await usuarios.updateUsuario(idUsuario, std::move(changes));
+    co_return Saved{tr("Usuário atualizado com sucesso"), std::nullopt};
 }

@@ -50,6 +50,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    static QCoro::Task<Saved> create(UsuarioService &usuarios, NovoUsuario novo);
+    static QCoro::Task<Saved> update(UsuarioService &usuarios, int idUsuario, UsuarioChanges changes);
     void edited();
 
     UsuarioService &m_usuarios;

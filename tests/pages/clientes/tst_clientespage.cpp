@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "components/RequestCache.h"
 #include "ReferenceServer.h"
 #include "app/PageHost.h"
 #include "components/DataGrid.h"
@@ -177,6 +178,14 @@ void TestClientesPage::withoutViewRightOnlyTheNoticeShows()
     QTRY_VERIFY(fixture.find<QLabel>(QStringLiteral("noPermission")));
     QCOMPARE(fixture.find<QLabel>(QStringLiteral("noPermission"))->text(),
              QStringLiteral("Você não tem permissão para visualizar esta página."));
+    // The list is not even asked for: it would only be refused.
+    auto *page = fixture.find<QWidget>(QStringLiteral("clientesPage"));
+    QVERIFY(page);
+    const auto *query = page->findChild<CacheQuery *>();
+    QVERIFY(query);
+    QVERIFY(!query->isFetching());
+    QVERIFY(!query->hasData());
+    QVERIFY(!query->error());
 }
 
 QTEST_MAIN(TestClientesPage)

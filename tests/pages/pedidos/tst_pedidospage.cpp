@@ -6,6 +6,7 @@
 #include "components/DataGridModel.h"
 #include "components/DeleteConfirmationDialog.h"
 #include "components/ListState.h"
+#include "components/RequestCache.h"
 #include "app/PageHost.h"
 #include "components/Toaster.h"
 #include "pages/inicio/DashboardPage.h"
@@ -147,13 +148,31 @@ void TestPedidosPage::findHandOutAndPrintAnOrder()
     QCOMPARE(details->findChild<QLabel *>(QStringLiteral("pendingCount"))->text(),
              QStringLiteral("· 1 alteração pendente"));
     QVERIFY(save->isEnabled());
+    // Two changes saved together.
+    details->form().setNovaSituacaoPagamento(QStringLiteral("C"));
+    QCOMPARE(details->findChild<QLabel *>(QStringLiteral("pendingCount"))->text(),
+             QStringLiteral("· 2 alterações pendentes"));
+    // Every read of the list the page shows, from here on.
+    auto *listQuery = page->findChild<CacheQuery *>();
+    QVERIFY(listQuery);
+    int reads = 0;
+    bool wasFetching = listQuery->isFetching();
+    connect(listQuery, &CacheQuery::changed, this, [&] {
+        if (listQuery->isFetching() && !wasFetching)
+            ++reads;
+        wasFetching = listQuery->isFetching();
+    });
     QTest::mouseClick(save, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(details.isNull(), 10000);
     QTRY_VERIFY(!toasts(page).isEmpty());
 
-    // The row shows the change without a manual refresh.
+    // The row shows both changes without a manual refresh, read once.
     QTRY_COMPARE_WITH_TIMEOUT(grid->recordAt(0).value(QLatin1String("flgSituacaoPedido")).toString(),
                               QStringLiteral("S"), 10000);
+    QCOMPARE(grid->recordAt(0).value(QLatin1String("flgSituacaoPagamento")).toString(), QStringLiteral("C"));
+    QTRY_VERIFY(!listQuery->isFetching());
+    QCOMPARE(reads, 1);
+    disconnect(listQuery, &CacheQuery::changed, this, nullptr);
 
     // Its receipt, printed to PDF.
     clickAction(grid, 0, QStringLiteral("view"));
