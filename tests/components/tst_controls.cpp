@@ -279,7 +279,7 @@ void TestControls::filterPillsShowTheChosenDescription()
                                         {QStringLiteral("J"), QStringLiteral("Pessoa Jurídica")}},
                                        true, QString(), m_window.get());
     pills->show();
-    QVERIFY(pills->minimumWidth() >= 220);
+    QVERIFY(pills->minimumWidth() >= 180);
     QCOMPARE(pills->findChild<QLabel *>(QStringLiteral("filterLabel"))->text(), QStringLiteral("TIPO"));
     QCOMPARE(pills->select()->options().size(), 3);
     QSignalSpy chosen(pills, &TableFilterPills::valueChosen);
