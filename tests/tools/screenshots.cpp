@@ -1,6 +1,8 @@
 #include "FrameFixture.h"
 #include "ReferenceServer.h"
 #include "app/PageHost.h"
+#include "components/Toaster.h"
+#include "pages/pedidos/PedidosPage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -80,24 +82,41 @@ int main(int argc, char **argv)
                             QStringLiteral("Tabelas de Preço"), QStringLiteral("Painel de Produção"),
                             QStringLiteral("Conferência"),      QStringLiteral("Pagamentos"),
                             QStringLiteral("Configurações")};
+    // Through the menu, as a user goes; a screen out of the menu directly.
+    const auto open = [&fixture](const QString &page) {
+        QPushButton *entry = nullptr;
+        for (QPushButton *button : fixture.window().findChildren<QPushButton *>(QStringLiteral("menuEntry"))) {
+            if (button->property("page").toString() == page)
+                entry = button;
+        }
+        if (entry)
+            entry->click();
+        else
+            fixture.shell()->pageHost().show(page);
+    };
     for (const QString &theme : themes) {
         fixture.services().themeStore.setDark(theme == u"dark");
         for (int i = 0; i < pages.size(); ++i) {
             const QString name = fileName(pages.at(i));
             if (!only.isEmpty() && !only.contains(name))
                 continue;
-            // Through the menu, as a user goes; a screen out of the menu directly.
-            QPushButton *entry = nullptr;
-            for (QPushButton *button : fixture.window().findChildren<QPushButton *>(QStringLiteral("menuEntry"))) {
-                if (button->property("page").toString() == pages.at(i))
-                    entry = button;
-            }
-            if (entry)
-                entry->click();
-            else
-                fixture.shell()->pageHost().show(pages.at(i));
+            open(pages.at(i));
             settle(1500);
             save(QStringLiteral("%1-%2-%3").arg(theme).arg(i + 1, 2, 10, QLatin1Char('0')).arg(name));
+        }
+        // Two toasts at once over the orders.
+        if (!only.isEmpty() && !only.contains(QStringLiteral("toasts")))
+            continue;
+        open(QStringLiteral("Pedidos"));
+        settle(500);
+        if (auto *pedidos = fixture.find<PedidosPage>(QStringLiteral("pedidosPage"))) {
+            Toaster &toaster = pedidos->toaster();
+            const QString failed = toaster.error(QStringLiteral("Erro ao carregar pedidos: o servidor não respondeu"));
+            const QString saved = toaster.success(QStringLiteral("Pedido salvo com sucesso"));
+            settle(200);
+            save(theme + QStringLiteral("-12-toasts"));
+            toaster.removeToast(failed);
+            toaster.removeToast(saved);
         }
     }
     return 0;
