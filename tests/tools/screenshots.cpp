@@ -2,7 +2,14 @@
 #include "ReferenceServer.h"
 #include "app/PageHost.h"
 #include "components/Toaster.h"
+#include "pages/novoPedido/CartView.h"
+#include "pages/novoPedido/DraftPromptDialog.h"
+#include "pages/novoPedido/NovoPedidoForm.h"
+#include "pages/novoPedido/NovoPedidoPage.h"
 #include "pages/pedidos/PedidosPage.h"
+
+#include <QLineEdit>
+#include <QPainter>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,6 +44,40 @@ QString fileName(const QString &page)
     return name;
 }
 
+// The first demo customer, two pieces in the cart and the product search
+// open on what a clerk would type.
+void fillOrder(FrameFixture &fixture)
+{
+    auto *page = fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage"));
+    if (!page)
+        return;
+    // The order typed before is offered back: take it.
+    if (auto *prompt = page->findChild<DraftPromptDialog *>()) {
+        prompt->accept();
+        settle(800);
+    }
+    if (page->form().cart().rowCount() == 0) {
+        page->pickCliente(1);
+        settle(1500);
+        for (const char *typed : {"camisa", "cal"}) {
+            QLineEdit *search = page->cartView()->searchField();
+            search->setFocus();
+            search->selectAll();
+            QTest::keyClick(search, Qt::Key_Backspace);
+            QTest::keyClicks(search, QString::fromUtf8(typed));
+            settle(600);
+            QTest::keyClick(search, Qt::Key_Return);
+            settle(600);
+        }
+    }
+    QLineEdit *search = page->cartView()->searchField();
+    search->setFocus();
+    search->selectAll();
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QTest::keyClicks(search, QStringLiteral("a"));
+    settle(800);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,7 +101,18 @@ int main(int argc, char **argv)
     fixture.window().resize(MainWindow::kInitialSize);
     const auto save = [&](const QString &name) {
         const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-        if (!fixture.window().grab().save(path))
+        // The window with its open popups and dialogs laid over it where
+        // they stand, as a screen would show them.
+        QPixmap shot = fixture.window().grab();
+        {
+            QPainter painter(&shot);
+            const QPoint origin = fixture.window().mapToGlobal(QPoint());
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top != &fixture.window() && top->isVisible() && !(top->windowType() == Qt::ToolTip))
+                    painter.drawPixmap(top->mapToGlobal(QPoint()) - origin, top->grab());
+            }
+        }
+        if (!shot.save(path))
             std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         else
             std::printf("%s\n", qPrintable(path));
@@ -102,6 +154,8 @@ int main(int argc, char **argv)
                 continue;
             open(pages.at(i));
             settle(1500);
+            if (pages.at(i) == u"Novo Pedido")
+                fillOrder(fixture);
             save(QStringLiteral("%1-%2-%3").arg(theme).arg(i + 1, 2, 10, QLatin1Char('0')).arg(name));
         }
         // Two toasts at once over the orders.
