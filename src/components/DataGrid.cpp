@@ -107,7 +107,8 @@ DataGrid::DataGrid(Theme &theme, QWidget *parent)
     m_table->setShowGrid(false);
     m_table->setMouseTracking(true);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only when a narrow window cannot hold the figures whole.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(DataGridDelegate::rowHeight);
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -116,6 +117,8 @@ DataGrid::DataGrid(Theme &theme, QWidget *parent)
     m_table->horizontalHeader()->setSectionsClickable(true);
     m_table->horizontalHeader()->setMinimumSectionSize(48);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
+    // The sort arrow widens its header.
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { refreshColumns(); });
     m_table->viewport()->installEventFilter(this);
     m_table->setMinimumHeight(DataGridDelegate::rowHeight * 3);
     layout->addWidget(m_table, 1);
@@ -179,6 +182,7 @@ DataGrid::~DataGrid() = default;
 void DataGrid::setColumns(const QList<DataGridColumn> &columns)
 {
     m_model->setColumns(columns);
+    m_wholeWidths.clear();
     refreshColumns();
 }
 
@@ -186,12 +190,14 @@ void DataGrid::setActions(const QList<DataGridAction> &actions)
 {
     m_actions = actions;
     m_model->setActionColumn(!actions.isEmpty());
+    m_wholeWidths.clear();
     refreshColumns();
 }
 
 void DataGrid::setData(const QList<QJsonObject> &records)
 {
     m_model->setRecords(records);
+    refreshColumns();
     setHoveredRow(-1);
     refreshEmpty();
     if (m_focusedIndex >= 0 && m_focusedIndex < m_model->rowCount())
@@ -353,6 +359,7 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
         setHoveredRow(-1);
         break;
     case QEvent::Resize:
+        refreshColumns();
         refreshEmpty();
         break;
     case QEvent::MouseButtonRelease: {
@@ -468,21 +475,79 @@ void DataGrid::refreshColumns()
 {
     QHeaderView *header = m_table->horizontalHeader();
     const QList<DataGridColumn> &columns = m_model->columns();
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).width > 0) {
-            header->setSectionResizeMode(i, QHeaderView::Fixed);
-            header->resizeSection(i, columns.at(i).width);
+    const int count = m_model->columnCount();
+    if (count == 0)
+        return;
+    if (m_wholeWidths.size() != count)
+        m_wholeWidths = QList<int>(count, 0);
+    QStyleOptionViewItem option;
+    option.font = m_table->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    // The width each column needs to show its header and every cell whole;
+    // a column never narrows for its cells while records come and go, so
+    // paging does not move the columns about.
+    QList<int> widths(count);
+    for (int column = 0; column < count; ++column) {
+        int cells = 0;
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            cells = std::max(cells, m_delegate->sizeHint(option, m_model->index(row, column)).width());
+        m_wholeWidths[column] = std::max(m_wholeWidths.at(column), cells);
+        widths[column] = std::max(m_wholeWidths.at(column), header->sectionSizeHint(column));
+    }
+    const auto elides = [&columns](int column) { return column < columns.size() && columns.at(column).elides; };
+    const auto weight = [&columns](int column) {
+        return column < columns.size() && columns.at(column).width > 0 ? columns.at(column).width : 100;
+    };
+    QList<int> names;
+    QList<int> others;
+    int wholeSum = 0;
+    int namesSum = 0;
+    for (int column = 0; column < count; ++column) {
+        if (elides(column)) {
+            names.append(column);
+            namesSum += widths.at(column);
         } else {
-            header->setSectionResizeMode(i, QHeaderView::Stretch);
+            wholeSum += widths.at(column);
+            if (column < columns.size())
+                others.append(column);
         }
     }
-    if (!m_actions.isEmpty()) {
-        const int count = static_cast<int>(m_actions.size());
-        const int index = static_cast<int>(columns.size());
-        header->setSectionResizeMode(index, QHeaderView::Fixed);
-        header->resizeSection(
-            index, std::max(80, count * (DataGridDelegate::actionSize + DataGridDelegate::actionGap) +
-                                    2 * DataGridDelegate::cellPadding));
+    // Hands out room over some columns by weight, the last taking what
+    // rounding leaves.
+    const auto share = [&widths](const QList<int> &takers, int room, const std::function<int(int)> &part) {
+        int total = 0;
+        for (int column : takers)
+            total += part(column);
+        int given = 0;
+        for (int i = 0; i < takers.size() && total > 0; ++i) {
+            const int amount =
+                i + 1 == takers.size() ? room - given : static_cast<int>(qint64(room) * part(takers.at(i)) / total);
+            widths[takers.at(i)] += amount;
+            given += amount;
+        }
+    };
+    const int available = m_table->viewport()->width();
+    const int room = available - wholeSum - namesSum;
+    if (room >= 0) {
+        share(names.isEmpty() ? others : names, room, weight);
+    } else if (!names.isEmpty()) {
+        // The names give way, each down to its header at least.
+        QList<int> floors(count, 0);
+        int floorSum = 0;
+        for (int column : names) {
+            floors[column] = std::min(widths.at(column), header->sectionSizeHint(column));
+            floorSum += floors.at(column);
+        }
+        const int namesRoom = std::max(0, available - wholeSum - floorSum);
+        const QList<int> wanted = widths;
+        for (int column : names)
+            widths[column] = floors.at(column);
+        share(names, std::min(namesRoom, namesSum - floorSum),
+              [&wanted, &floors](int column) { return wanted.at(column) - floors.at(column); });
+    }
+    for (int column = 0; column < count; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, widths.at(column));
     }
 }
 

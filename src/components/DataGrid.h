@@ -95,6 +95,7 @@ private:
     DataGridDelegate *m_delegate;
     QList<DataGridAction> m_actions;
     std::optional<Pagination> m_pagination;
+    QList<int> m_wholeWidths; // per column, the widest cell so far
     QMap<QString, QString> m_filters;
     bool m_loading = false;
     bool m_refreshing = false;

@@ -60,7 +60,7 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         return;
     }
 
-    const QRect content = cell.adjusted(cellPadding + (index.column() == 0 ? 4 : 0), 0, -cellPadding, 0);
+    const QRect content = contentRect(cell, index);
     const QVariant tag = index.data(DataGridModel::TagRole);
     if (tag.isValid()) {
         const auto spec = tag.value<StatusTagSpec>();
@@ -76,16 +76,30 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->save();
     painter->setFont(option.font);
     painter->setPen(m_colors.text);
+    // Cut only past the width sizeHint() asks for.
+    const bool fits = option.fontMetrics.horizontalAdvance(text) <= content.width();
     painter->drawText(content, Qt::AlignLeft | Qt::AlignVCenter,
-                      option.fontMetrics.elidedText(text, Qt::ElideRight, content.width()));
+                      fits ? text : option.fontMetrics.elidedText(text, Qt::ElideRight, content.width()));
     painter->restore();
+}
+
+QRect DataGridDelegate::contentRect(const QRect &cell, const QModelIndex &index)
+{
+    return cell.adjusted(cellPadding + (index.column() == 0 ? 4 : 0), 0, -cellPadding, 0);
 }
 
 QSize DataGridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(rowHeight);
-    return size;
+    const int padding = 2 * cellPadding + (index.column() == 0 ? 4 : 0);
+    if (index.data(DataGridModel::ActionsRole).toBool()) {
+        const int count = static_cast<int>(m_grid.actions().size());
+        return {count * (actionSize + actionGap) + 2 * cellPadding, rowHeight};
+    }
+    const QVariant tag = index.data(DataGridModel::TagRole);
+    if (tag.isValid())
+        return {padding + StatusTag::pillSize(tag.value<StatusTagSpec>(), option.font).width(), rowHeight};
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return {padding + (text.isEmpty() ? 0 : option.fontMetrics.horizontalAdvance(text)), rowHeight};
 }
 
 bool DataGridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
@@ -98,6 +112,13 @@ bool DataGridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                 QToolTip::showText(event->globalPos(), actions.at(i).tooltip, view);
                 return true;
             }
+        }
+    }
+    if (event && event->type() == QEvent::ToolTip && !index.data(DataGridModel::TagRole).isValid()) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && option.fontMetrics.horizontalAdvance(text) > contentRect(option.rect, index).width()) {
+            QToolTip::showText(event->globalPos(), text, view);
+            return true;
         }
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);

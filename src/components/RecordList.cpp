@@ -41,6 +41,13 @@ DataGridColumn RecordList::column(const QString &key, const QString &header, int
     return {.id = key, .header = header, .accessorKey = key, .sortable = true, .width = width};
 }
 
+DataGridColumn RecordList::nameColumn(const QString &key, const QString &header, int width)
+{
+    DataGridColumn shown = column(key, header, width);
+    shown.elides = true;
+    return shown;
+}
+
 DataGridColumn RecordList::statusColumn(const QString &key, int width)
 {
     return {.id = key,

@@ -144,9 +144,11 @@ public:
     {
         return record.isEmpty() ? std::nullopt : std::optional<Record>(Record::fromJson(record));
     }
-    // A sortable column showing the record's field as it comes; 0 wide
-    // shares the room left.
+    // A sortable column showing the record's field as it comes, whole.
     static DataGridColumn column(const QString &key, const QString &header, int width = 0);
+    // The same for a name or a free text, which gives way with "…" when the
+    // row is short of room.
+    static DataGridColumn nameColumn(const QString &key, const QString &header, int width = 0);
     // The "Status" column of the records' active flag.
     static DataGridColumn statusColumn(const QString &key, int width);
     // The question editors ask before discarding changes; tests answer it.

@@ -36,7 +36,7 @@ public:
     };
     struct Setup
     {
-        Arrangement arrangement = Arrangement::TwoRows;
+        Arrangement arrangement = Arrangement::OneRow;
         QString searchName{};
         QString searchPlaceholder{};
         bool searchIcon = false; // the magnifier inside the field

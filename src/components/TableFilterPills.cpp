@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TableFilterPills::TableFilterPills(Theme &theme, const QString &label, const SelectOptions &options,
                                    bool showAllOption, const QString &allLabel, QWidget *parent)
     : QWidget(parent)
@@ -19,7 +21,7 @@ TableFilterPills::TableFilterPills(Theme &theme, const QString &label, const Sel
     , m_hint(new QLabel(this))
 {
     setObjectName(QStringLiteral("tableFilterPills"));
-    setMinimumWidth(220);
+    setMinimumWidth(180);
     const QString all = allLabel.isEmpty() ? tr("Todos") : allLabel;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -82,6 +84,12 @@ void TableFilterPills::refreshHint()
     m_hintIcon->setVisible(withIcon);
     const QString description = option ? option->description : m_allDescription;
     m_hint->setText(description);
-    // The line keeps its height when empty, so filters side by side line up.
-    m_hint->setMinimumHeight(m_hint->fontMetrics().height());
+    // The line keeps its height when empty, so filters side by side line up
+    // and nothing moves when a choice brings a description; a filter with
+    // no descriptions at all keeps no line.
+    const bool described = !m_allDescription.isEmpty() ||
+                           std::any_of(m_options.cbegin(), m_options.cend(),
+                                       [](const SelectOption &choice) { return !choice.description.isEmpty(); });
+    m_hint->setVisible(described);
+    m_hint->setMinimumHeight(described ? m_hint->fontMetrics().height() : 0);
 }

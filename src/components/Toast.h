@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 
 class Theme;
@@ -15,6 +16,8 @@ public:
     Toast(const QString &message, const QString &type, Theme &theme, QWidget *parent = nullptr);
 
     QString message() const;
+    // A translucent colour as it looks laid over an opaque one.
+    static QColor opaqueOver(const QColor &tint, const QColor &base);
 
 Q_SIGNALS:
     void closeRequested();

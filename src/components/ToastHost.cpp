@@ -54,23 +54,29 @@ void ToastHost::sync()
         const QString id = entry.id;
         connect(toast, &Toast::closeRequested, this, [this, id] { m_toaster.removeToast(id); });
         toast->adjustSize();
-        place(toast);
         toast->show();
         toast->raise();
         m_shown.append({id, toast});
     }
+    place();
 }
 
-void ToastHost::place(Toast *toast) const
+void ToastHost::place() const
 {
-    toast->move(m_window->width() - toast->width() - 16, 16);
+    // The newest at the top, the older ones below it, none over another.
+    int top = 16;
+    for (auto it = m_shown.crbegin(); it != m_shown.crend(); ++it) {
+        if (Toast *toast = it->second) {
+            toast->move(m_window->width() - toast->width() - 16, top);
+            top += toast->height() + 8;
+        }
+    }
 }
 
 bool ToastHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Resize) {
-        for (Toast *toast : toasts())
-            place(toast);
+        place();
     }
     return false;
 }

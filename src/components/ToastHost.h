@@ -9,9 +9,10 @@ class Toast;
 class Toaster;
 class QWidget;
 
-// Draws a Toaster's toasts over a window: each 16 pixels from the top and
-// right edges, above everything, a newer one covering an older one. A toast's
-// close button removes its entry.
+// Draws a Toaster's toasts over a window, above everything, 16 pixels from
+// its right edge: the newest 16 pixels from the top, the older ones in a
+// column below it, 8 pixels apart, moving up as those above them go. A
+// toast's close button removes its entry.
 class ToastHost final : public QObject
 {
     Q_OBJECT
@@ -26,7 +27,7 @@ protected:
 
 private:
     void sync();
-    void place(Toast *toast) const;
+    void place() const;
 
     Toaster &m_toaster;
     Theme &m_theme;

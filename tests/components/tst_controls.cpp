@@ -50,6 +50,8 @@ private Q_SLOTS:
     void filterPillsShowTheChosenDescription();
     void listShortcutsStayOutOfTextFieldsAndDialogs();
     void toastClosesAfterItsDurationAndStaysAsNotification();
+    void toastsHideWhatIsBehindThem_data();
+    void toastsHideWhatIsBehindThem();
     void deleteRunsAndReports_data();
     void deleteRunsAndReports();
     void cancelClosesWithoutDeleting();
@@ -279,7 +281,7 @@ void TestControls::filterPillsShowTheChosenDescription()
                                         {QStringLiteral("J"), QStringLiteral("Pessoa Jurídica")}},
                                        true, QString(), m_window.get());
     pills->show();
-    QVERIFY(pills->minimumWidth() >= 220);
+    QVERIFY(pills->minimumWidth() >= 180);
     QCOMPARE(pills->findChild<QLabel *>(QStringLiteral("filterLabel"))->text(), QStringLiteral("TIPO"));
     QCOMPARE(pills->select()->options().size(), 3);
     QSignalSpy chosen(pills, &TableFilterPills::valueChosen);
@@ -369,27 +371,82 @@ void TestControls::toastClosesAfterItsDurationAndStaysAsNotification()
     QVERIFY(newest->isVisible());
     QCOMPARE(newest->message(), QStringLiteral("Cliente salvo"));
     QCOMPARE(newest->property("type").toString(), QStringLiteral("success"));
-    // Top right, 16 pixels in, newest over the older one at the same place.
+    // Top right, 16 pixels in, the newest first and the older one below it,
+    // apart, each on top where it is drawn.
+    Toast *older = host.toasts().constFirst();
     QCOMPARE(newest->geometry().topRight(), QPoint(m_window->width() - 1 - 16, 16));
-    QCOMPARE(host.toasts().constFirst()->pos(), newest->pos());
-    QCOMPARE(m_window->childAt(newest->geometry().center())->window(), m_window.get());
-    QVERIFY(newest->isAncestorOf(m_window->childAt(newest->geometry().center())) ||
-            m_window->childAt(newest->geometry().center()) == newest);
+    QCOMPARE(older->geometry().right(), newest->geometry().right());
+    QCOMPARE(older->y(), newest->geometry().bottom() + 1 + 8);
+    for (Toast *toast : {newest, older}) {
+        QWidget *under = m_window->childAt(toast->geometry().center());
+        QVERIFY(under == toast || toast->isAncestorOf(under));
+    }
+
+    // The close button closes at once; the older one moves up.
+    QTest::mouseClick(newest->findChild<QToolButton *>(QStringLiteral("toastClose")), Qt::LeftButton);
+    QCOMPARE(host.toasts().size(), 1);
+    QCOMPARE(host.toasts().constFirst(), older);
+    QCOMPARE(older->geometry().topRight(), QPoint(m_window->width() - 1 - 16, 16));
 
     QCOMPARE(timers.constFirst().first, 3000);
     timers.takeFirst().second(); // three seconds later
-    QCOMPARE(host.toasts().size(), 1);
-    QCOMPARE(host.toasts().constFirst()->message(), QStringLiteral("Cliente salvo"));
-
-    // The close button closes at once.
-    QTest::mouseClick(host.toasts().constFirst()->findChild<QToolButton *>(QStringLiteral("toastClose")),
-                      Qt::LeftButton);
     QVERIFY(toaster.toasts().isEmpty());
     QVERIFY(host.toasts().isEmpty());
-    timers.takeFirst().second(); // its timer finds nothing left
+    timers.takeFirst().second(); // the closed one's timer finds nothing left
     QCOMPARE(notifications.notifications().size(), 2);
     QCOMPARE(notifications.notifications().at(1).message, QStringLiteral("Falha ao carregar clientes"));
     QCOMPARE(notifications.notifications().at(1).type, QStringLiteral("error"));
+}
+
+void TestControls::toastsHideWhatIsBehindThem_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("type");
+    for (const bool dark : {false, true}) {
+        for (const char *type : {"success", "error", "info"})
+            QTest::addRow("%s %s", dark ? "dark" : "light", type) << dark << QString::fromLatin1(type);
+    }
+}
+
+void TestControls::toastsHideWhatIsBehindThem()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, type);
+    m_theme->store.setDark(dark);
+    MemoryKeyValueStore storage;
+    NotificationStore notifications(storage);
+    Toaster toaster(notifications, [](int, QObject *, std::function<void()>) {});
+    ToastHost host(toaster, m_theme->theme, m_window.get());
+    toaster.addToast(QStringLiteral("Cliente salvo"), type);
+    Toast *toast = host.toasts().constFirst();
+    // Inside the border, beside the icon, the toast looks the same over
+    // two loud backgrounds: nothing behind it shows through.
+    const auto inside = [this, toast](const char *background) {
+        m_window->setStyleSheet(QStringLiteral("QWidget#toastTestWindow { background: %1; }")
+                                    .arg(QLatin1String(background)));
+        return m_window->grab(toast->geometry()).toImage().pixelColor(4, toast->height() / 2);
+    };
+    m_window->setObjectName(QStringLiteral("toastTestWindow"));
+    m_window->setAttribute(Qt::WA_StyledBackground);
+    const QColor overMagenta = inside("#ff00ff");
+    const QColor overGreen = inside("#00ff00");
+    QCOMPARE(overMagenta, overGreen);
+    QCOMPARE(m_window->grab(QRect(0, m_window->height() - 8, 8, 8)).toImage().pixelColor(4, 4),
+             QColor(0x00, 0xff, 0x00));
+    // The close button shows its cross: some of its pixels stand out.
+    auto *close = toast->findChild<QToolButton *>(QStringLiteral("toastClose"));
+    QVERIFY(close->isVisible());
+    const QImage button = close->grab().toImage();
+    const QColor ground = button.pixelColor(0, 0);
+    int marked = 0;
+    for (int y = 0; y < button.height(); ++y) {
+        for (int x = 0; x < button.width(); ++x) {
+            const QColor pixel = button.pixelColor(x, y);
+            if (qAbs(pixel.lightness() - ground.lightness()) > 60)
+                ++marked;
+        }
+    }
+    QVERIFY2(marked >= 8, qPrintable(QString::number(marked)));
 }
 
 void TestControls::deleteRunsAndReports_data()

@@ -91,6 +91,51 @@ CartView::CartView(NovoPedidoForm &form, Theme &theme, Toaster &toaster, QWidget
     refreshFooter();
 }
 
+CartView::~CartView()
+{
+    delete m_results;
+}
+
+void CartView::hideEvent(QHideEvent *event)
+{
+    // The results stand over the window, not inside the card.
+    if (m_results)
+        m_results->hide();
+    QFrame::hideEvent(event);
+}
+
+void CartView::moveEvent(QMoveEvent *event)
+{
+    QFrame::moveEvent(event);
+    if (m_results && m_results->isVisible())
+        placeResults();
+}
+
+void CartView::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (m_results && m_results->isVisible())
+        placeResults();
+}
+
+void CartView::placeResults()
+{
+    QWidget *top = window();
+    if (m_results->parentWidget() != top) {
+        m_results->setParent(top);
+        top->installEventFilter(this);
+    }
+    const int rows = std::min(static_cast<int>(m_form.search().rowCount()), kShownResults);
+    const int height = rows * ProductResultDelegate::rowHeight + 2 * m_results->frameWidth();
+    const QPoint field = m_search->mapTo(top, QPoint(0, 0));
+    // From the field to the card's inner edge, under the key caps as well.
+    const int right = mapTo(top, QPoint(contentsRect().right() - layout()->contentsMargins().right(), 0)).x();
+    int y = field.y() + m_search->height() + 4;
+    if (y + height > top->height() - 8)
+        y = std::max(8, field.y() - 4 - height);
+    m_results->setGeometry(field.x(), y, right - field.x() + 1, height);
+}
+
 void CartView::buildHeader(QVBoxLayout *layout)
 {
     auto *head = new QHBoxLayout;
@@ -158,8 +203,8 @@ void CartView::buildSearch(QVBoxLayout *layout)
     m_results->setUniformItemSizes(true);
     m_results->setMouseTracking(true);
     m_results->setFocusPolicy(Qt::NoFocus);
-    m_results->setMaximumHeight(240);
-    layout->addWidget(m_results);
+    m_results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_results->hide();
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!m_form.canAddProducts())
             return;
@@ -180,6 +225,11 @@ void CartView::buildSearch(QVBoxLayout *layout)
 
 bool CartView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_results && watched == m_results->parentWidget() && watched != this) {
+        if (event->type() == QEvent::Resize && m_results->isVisible())
+            placeResults();
+        return false;
+    }
     if (watched != m_search)
         return QFrame::eventFilter(watched, event);
     ProductSearch &search = m_form.search();
@@ -359,7 +409,14 @@ void CartView::refreshResults()
     const ProductSearch &search = m_form.search();
     const bool open = m_resultsOpen && m_form.canAddProducts();
     m_searching->setVisible(open && search.isSearching());
-    m_results->setVisible(open && !search.isSearching() && search.rowCount() > 0);
+    const bool shown = open && !search.isSearching() && search.rowCount() > 0 && isVisible();
+    if (shown) {
+        placeResults();
+        m_results->show();
+        m_results->raise();
+    } else {
+        m_results->hide();
+    }
 }
 
 void CartView::refreshState()

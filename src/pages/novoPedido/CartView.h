@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QListView>
+#include <QPointer>
 #include <QList>
 #include <QTimer>
 
@@ -8,7 +10,7 @@ class CartLineCard;
 class NovoPedidoForm;
 class QLabel;
 class QLineEdit;
-class QListView;
+
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -34,9 +36,13 @@ public:
     static constexpr int kCloseResultsMs = 200;
 
     CartView(NovoPedidoForm &form, Theme &theme, Toaster &toaster, QWidget *parent = nullptr);
+    ~CartView() override;
 
     QLineEdit *searchField() const { return m_search; }
+    // The product search's results, laid over the window under the search
+    // field (above it when the window ends first), six rows high at most.
     QListView *resultList() const { return m_results; }
+    static constexpr int kShownResults = 6;
     CartLineCard *card(int row) const { return m_cards.value(row); }
     int cardCount() const { return static_cast<int>(m_cards.size()); }
     void focusSearch();
@@ -50,10 +56,15 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    // The results follow the card when the cards above it grow or shrink.
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildHeader(QVBoxLayout *layout);
     void buildSearch(QVBoxLayout *layout);
+    void placeResults();
     void insertCards(int first, int last);
     void removeCards(int first, int last);
     void resetCards();
@@ -74,7 +85,7 @@ private:
     QLineEdit *m_search;
     QToolButton *m_escape;
     QLabel *m_searching;
-    QListView *m_results;
+    QPointer<QListView> m_results; // a child of the window while shown
     QWidget *m_empty;
     QLabel *m_emptyTitle;
     QLabel *m_emptyText;

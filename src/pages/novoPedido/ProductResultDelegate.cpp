@@ -23,9 +23,10 @@ ProductResultDelegate::ProductResultDelegate(Theme &theme, QObject *parent)
 {
 }
 
-QSize ProductResultDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize ProductResultDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), 40};
+    // As wide as the list: the name gives way, never the price.
+    return {0, rowHeight};
 }
 
 void ProductResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -46,7 +47,9 @@ void ProductResultDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->drawText(QRect(area.left(), area.top(), codeWidth, area.height()), Qt::AlignVCenter, code);
     const QString price = index.data(ProductSearch::PrecoTextRole).toString();
     const QString standard = index.data(ProductSearch::PrecoPadraoTextRole).toString();
-    const int priceWidth = 96;
+    QFont bold = option.font;
+    bold.setBold(true);
+    const int priceWidth = std::max(96, QFontMetrics(bold).horizontalAdvance(price) + 4);
     const QRect priceRect(area.right() - priceWidth, area.top(), priceWidth, area.height());
     font.setBold(true);
     painter->setFont(font);

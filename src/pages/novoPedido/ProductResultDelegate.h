@@ -12,6 +12,8 @@ class ProductResultDelegate final : public QStyledItemDelegate
     Q_OBJECT
 
 public:
+    static constexpr int rowHeight = 40;
+
     explicit ProductResultDelegate(Theme &theme, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -112,7 +112,8 @@ QList<DataGridColumn> PedidosPage::gridColumns()
          .header = tr("Cliente"),
          .accessorKey = QStringLiteral("nomeCliente"),
          .sortable = true,
-         .width = 120},
+         .width = 120,
+         .elides = true},
         {.id = QStringLiteral("valor"),
          .header = tr("Valor"),
          .cell = [](const QJsonValue &, const QJsonObject &record) -> QVariant {

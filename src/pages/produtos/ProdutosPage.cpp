@@ -50,7 +50,7 @@ ProdutosPage::ProdutosPage(const ScreenContext &context, Services services, QWid
                   .deleted = tr("Produto excluído com sucesso"),
                   .deleteFailed = tr("Erro ao deletar produto")},
         .columns = {RecordList::column(QStringLiteral("codProduto"), tr("Código"), 90),
-                    RecordList::column(QStringLiteral("desProduto"), tr("Descrição")),
+                    RecordList::nameColumn(QStringLiteral("desProduto"), tr("Descrição")),
                     {.id = QStringLiteral("precoPadrao"),
                      .header = tr("Preço Padrão"),
                      .accessorKey = QStringLiteral("precoPadrao"),

@@ -1,5 +1,6 @@
 #include "pages/tabelasPreco/TabelasPrecoPage.h"
 
+#include "components/FormatCurrency.h"
 #include "components/RecordList.h"
 #include "components/StatusTags.h"
 #include "pages/tabelasPreco/TabelaPrecoEditorDialog.h"
@@ -41,13 +42,14 @@ TabelasPrecoPage::TabelasPrecoPage(const ScreenContext &context, Services servic
                   .deleted = tr("Tabela de preço excluída com sucesso"),
                   .deleteFailed = tr("Erro ao deletar tabela de preço")},
         .columns = {RecordList::column(QStringLiteral("codTabelacao"), tr("Código"), 90),
-                    RecordList::column(QStringLiteral("desTabelacao"), tr("Descrição")),
+                    RecordList::nameColumn(QStringLiteral("desTabelacao"), tr("Descrição")),
                     {.id = QStringLiteral("precoTotalKg"),
                      .header = tr("Preço Total/Kg"),
                      .accessorKey = QStringLiteral("precoTotalKg"),
                      .cell =
                          [](const QJsonValue &value, const QJsonObject &) {
-                             return value.isDouble() ? QVariant(QString::number(value.toDouble())) : QVariant(QString());
+                             return value.isDouble() ? QVariant(formatCurrency(Money::fromJson(value)))
+                                                     : QVariant(QString());
                          },
                      .sortable = true,
                      .width = 130},
@@ -62,7 +64,8 @@ TabelasPrecoPage::TabelasPrecoPage(const ScreenContext &context, Services servic
                      .width = 110},
                     {.id = QStringLiteral("observacao"),
                      .header = tr("Observação"),
-                     .accessorKey = QStringLiteral("observacao")},
+                     .accessorKey = QStringLiteral("observacao"),
+                     .elides = true},
                     RecordList::statusColumn(kActive, 110)},
         .toolbar = {.searchName = QStringLiteral("searchTabelas"),
                     .searchPlaceholder = tr("Buscar tabelação por código ou descrição..."),

@@ -10,6 +10,7 @@
 #include "pages/novoPedido/NovoPedidoForm.h"
 #include "pages/novoPedido/DraftPromptDialog.h"
 #include "pages/novoPedido/NovoPedidoPage.h"
+#include "pages/novoPedido/ProductResultDelegate.h"
 #include "pages/novoPedido/PedidoDraftKeeper.h"
 #include "pages/novoPedido/PedidoRegistradoModal.h"
 #include "services/ClienteService.h"
@@ -22,7 +23,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void anotherUserIsNotOfferedTheDraft();
     void onlyAConfirmedChangeOfCustomerEmptiesTheCart_data();
     void onlyAConfirmedChangeOfCustomerEmptiesTheCart();
+    void productResultsShowSixWholeRows();
 
 private:
     void seed();
@@ -454,6 +458,39 @@ void TestNovoPedidoPage::onlyAConfirmedChangeOfCustomerEmptiesTheCart()
     QCOMPARE(page->form().cart().rowCount(), lines);
     const int expected = customer == u"first" ? first : customer == u"other" ? other : 999999;
     QCOMPARE(page->form().codCliente(), expected);
+}
+
+void TestNovoPedidoPage::productResultsShowSixWholeRows()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    fixture.window().resize(MainWindow::kInitialSize);
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    NovoPedidoPage *page = openPage(fixture);
+    QVERIFY(page);
+    // A demo customer on the standard table, which prices many products.
+    QCoro::waitFor(page->pickCliente(1));
+    QTRY_VERIFY_WITH_TIMEOUT(page->form().canAddProducts(), 10000);
+    QLineEdit *search = page->cartView()->searchField();
+    typeInto(search, QStringLiteral("a"));
+    QListView *results = page->cartView()->resultList();
+    QTRY_VERIFY_WITH_TIMEOUT(results->isVisible(), 10000);
+    QVERIFY(results->model()->rowCount() > CartView::kShownResults);
+
+    // Six whole rows in sight, nothing to scroll sideways, all inside the
+    // window and clear of the field being typed in.
+    QCOMPARE(results->viewport()->height(), CartView::kShownResults * ProductResultDelegate::rowHeight);
+    QVERIFY(!results->horizontalScrollBar()->isVisible());
+    QCOMPARE(results->visualRect(results->model()->index(0, 0)).width(), results->viewport()->width());
+    QWidget *top = &fixture.window();
+    const QRect shown(results->mapTo(top, QPoint()), results->size());
+    QVERIFY(top->rect().contains(shown));
+    QVERIFY(!shown.intersects(QRect(search->mapTo(top, QPoint()), search->size())));
+    QVERIFY(results->width() >= search->width());
+
+    // Enter takes the highlighted product and the list goes.
+    QTest::keyClick(search, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(page->form().cart().rowCount(), 1, 10000);
+    QTRY_VERIFY(!results->isVisible());
 }
 
 QTEST_MAIN(TestNovoPedidoPage)

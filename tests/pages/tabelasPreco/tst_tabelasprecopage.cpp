@@ -4,6 +4,7 @@
 #include "app/PageHost.h"
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
+#include "components/FormatCurrency.h"
 #include "components/Toaster.h"
 #include "pages/produtos/ProdutoEditorDialog.h"
 #include "pages/produtos/ProdutosPage.h"
@@ -205,7 +206,7 @@ void TestTabelasPrecoPage::tableEditorShowsBothErrorsAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(tabelas->grid()->model()->rowCount() == 1 &&
                                  tabelas->grid()->recordAt(0).value(QStringLiteral("flgTipo")).toString() == u"C",
                              10000);
-    QCOMPARE(tabelas->grid()->model()->index(0, 2).data().toString(), QStringLiteral("21.5"));
+    QCOMPARE(tabelas->grid()->model()->index(0, 2).data().toString(), formatCurrency(Money::fromCents(2150)));
 }
 
 QTEST_MAIN(TestTabelasPrecoPage)
