@@ -8,6 +8,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSslError>
 #include <QTimer>
 
@@ -102,6 +103,8 @@ QCoro::Task<HttpReply> HttpTransport::fetchWithTimeout(HttpRequest request, int 
         raw = m_manager->sendCustomRequest(networkRequest, request.method);
     }
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+    ++m_inFlight;
+    const auto ended = qScopeGuard([this] { --m_inFlight; });
     // The errors are only noted: never ignored, so the handshake fails and
     // the request is not sent.
     QList<QSslError> certificateErrors;

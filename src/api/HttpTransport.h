@@ -21,6 +21,8 @@ public:
     HttpTransport(QNetworkCookieJar *cookieJar, int defaultTimeoutMs, QObject *parent = nullptr);
 
     int defaultTimeout() const { return m_defaultTimeoutMs; }
+    // Requests sent and not yet answered, failed or timed out.
+    int inFlight() const { return m_inFlight; }
 
     // Yields the answer whatever its status. Fails with ApiError::Timeout and
     // "Timeout: A requisição demorou mais de {ms}ms" when the time-out fires,
@@ -37,4 +39,5 @@ public:
 private:
     QNetworkAccessManager *m_manager;
     int m_defaultTimeoutMs;
+    int m_inFlight = 0;
 };

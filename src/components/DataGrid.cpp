@@ -220,12 +220,21 @@ void DataGrid::setLoading(bool loading)
 {
     m_loading = loading;
     refreshStatus();
+    refreshEmpty();
+    refreshFooter();
 }
 
 void DataGrid::setError(const QString &error)
 {
     m_error = error;
     refreshStatus();
+    refreshEmpty();
+    refreshFooter();
+}
+
+bool DataGrid::isUnknown() const
+{
+    return m_model->rowCount() == 0 && (m_loading || !m_error.isEmpty());
 }
 
 void DataGrid::setTitle(const QString &title)
@@ -250,6 +259,7 @@ void DataGrid::setLoadingMessage(const QString &message)
 {
     m_loadingMessage = message;
     refreshStatus();
+    refreshEmpty();
 }
 
 void DataGrid::setToolbarFilters(QWidget *filters)
@@ -448,7 +458,8 @@ void DataGrid::refreshStatus()
 
 void DataGrid::refreshFooter()
 {
-    m_footer->setVisible(m_pagination.has_value());
+    // Counts of a list not read yet would say that nothing exists.
+    m_footer->setVisible(m_pagination.has_value() && !isUnknown());
     if (!m_pagination)
         return;
     const Pagination &page = *m_pagination;
@@ -553,7 +564,14 @@ void DataGrid::refreshColumns()
 
 void DataGrid::refreshEmpty()
 {
-    m_empty->setText(m_emptyMessage);
+    // While the first answer is awaited, or when it could not be had, the
+    // grid says so instead of saying that there is nothing.
+    if (!isUnknown())
+        m_empty->setText(m_emptyMessage);
+    else if (m_loading)
+        m_empty->setText(m_loadingMessage);
+    else
+        m_empty->setText(tr("Não foi possível carregar a lista."));
     const bool empty = m_model->rowCount() == 0;
     m_empty->setVisible(empty);
     if (empty)

@@ -84,6 +84,8 @@ protected:
 private:
     void refreshColors();
     void refreshStatus();
+    // Nothing is shown because the list is still loading or failed to load.
+    bool isUnknown() const;
     void refreshFooter();
     void refreshColumns();
     void refreshEmpty();

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void pageButtonsAtTheEnds();
     void footerEchoesTheSearch();
     void statusLineShowsLoadingThenError();
+    void anUnreadListNeverSaysItIsEmpty();
     void previousPageStaysWhileLoading();
     void focusedRowIsScrolledIntoView();
     void rowActionsShowOnHoverAndSkipDisabled();
@@ -240,6 +241,31 @@ void TestDataGrid::statusLineShowsLoadingThenError()
     QCOMPARE(m_grid->findChild<QWidget *>(QStringLiteral("gridStatus"))->height(), height);
     m_grid->setError(QString());
     QVERIFY(status->text().isEmpty());
+}
+
+void TestDataGrid::anUnreadListNeverSaysItIsEmpty()
+{
+    m_grid->setOnPageChange([](int) {});
+    m_grid->setPagination(Pagination{0, 1, 10, 0});
+    m_grid->setData({});
+    auto *empty = m_grid->findChild<QLabel *>(QStringLiteral("emptyRow"));
+    auto *footer = m_grid->findChild<QLabel *>(QStringLiteral("totalRecords"));
+    // The first read, however long its time-outs and retries take.
+    m_grid->setLoadingMessage(QStringLiteral("Carregando pedidos..."));
+    m_grid->setLoading(true);
+    QVERIFY(empty->isVisible());
+    QCOMPARE(empty->text(), QStringLiteral("Carregando pedidos..."));
+    QVERIFY(!footer->isVisible());
+    // It failed: nothing was read, which is not the same as nothing existing.
+    m_grid->setLoading(false);
+    m_grid->setError(QStringLiteral("Timeout"));
+    QCOMPARE(empty->text(), QStringLiteral("Não foi possível carregar a lista."));
+    QVERIFY(!footer->isVisible());
+    // An answer with no rows.
+    m_grid->setError(QString());
+    QCOMPARE(empty->text(), QStringLiteral("Nenhum item encontrado"));
+    QVERIFY(footer->isVisible());
+    QCOMPARE(footer->text(), QStringLiteral("0 itens no total"));
 }
 
 void TestDataGrid::previousPageStaysWhileLoading()

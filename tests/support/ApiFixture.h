@@ -14,6 +14,10 @@ struct ApiFixture
         , http(session.transport, renewal, baseUrl)
     {
     }
+    // What is still under way ends while the pipeline that awaits it lives.
+    ~ApiFixture() { drainRequests(session.transport); }
+    ApiFixture(const ApiFixture &) = delete;
+    ApiFixture &operator=(const ApiFixture &) = delete;
 
     SessionFixture session;
     int restarts = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrainRequests.h"
 #include "api/HttpTransport.h"
 #include "app/AppFrame.h"
 #include "app/Shell.h"
@@ -28,6 +29,16 @@ public:
         m_host = std::make_unique<InterfaceHost>(*m_storage, m_transport, *qApp, settings, m_window);
         m_window.show();
     }
+    // What the interface still has under way (a sign-out's request, a list
+    // read) ends while the interface that awaits it lives.
+    ~FrameFixture()
+    {
+        drainRequests(m_transport);
+        m_host.reset();
+        drainRequests(m_transport);
+    }
+    FrameFixture(const FrameFixture &) = delete;
+    FrameFixture &operator=(const FrameFixture &) = delete;
 
     MainWindow &window() { return m_window; }
     InterfaceHost &host() { return *m_host; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrainRequests.h"
 #include "TaskOutcome.h"
 #include "api/ApiConfig.h"
 #include "api/HttpTransport.h"
@@ -17,6 +18,9 @@ struct SessionFixture
         : config(baseUrl)
     {
     }
+    ~SessionFixture() { drainRequests(transport); }
+    SessionFixture(const SessionFixture &) = delete;
+    SessionFixture &operator=(const SessionFixture &) = delete;
 
     bool signIn(const QString &company, const QString &username, const QString &password)
     {
