@@ -51,7 +51,7 @@ void ConfiguracoesPage::showTab(int index)
         m_empresa = new EmpresaTab(m_services.empresaConfig, m_context.toaster, m_permissions->access().canEdit, this);
         m_body->addWidget(m_empresa);
     } else {
-        m_perfil = new PerfilTab(m_services.usuarios, m_context.auth, m_context.toaster, this);
+        m_perfil = new PerfilTab(m_services.usuarios, m_context.auth, m_context.toaster, m_context.theme, this);
         m_body->addWidget(m_perfil);
     }
 }
