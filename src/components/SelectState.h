@@ -31,9 +31,10 @@ public:
     };
     // Where the list goes for a button, all in one coordinate system: 4 pixels
     // below, or 4 above when the room below is short and the room above is
-    // larger; as wide as the button but no wider than the area; its left edge
-    // the button's, moved into the boundary (when given) or into the window
-    // with 8 pixels to spare on each side.
+    // larger; as wide as the button or the widest option (contentWidth),
+    // whichever is wider, but no wider than the area; its left edge the
+    // button's, moved into the boundary (when given) or into the window with
+    // 8 pixels to spare on each side.
     static Placement place(const QRect &button, int optionCount, const QRect &window,
-                           const std::optional<QRect> &boundary = std::nullopt);
+                           const std::optional<QRect> &boundary = std::nullopt, int contentWidth = 0);
 };
