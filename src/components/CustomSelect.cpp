@@ -144,7 +144,7 @@ void CustomSelect::place()
     // sides, the list's inset and a scroll bar when it scrolls.
     m_popup->ensurePolished();
     const int count = static_cast<int>(m_options.size());
-    const bool scrolls = count * SelectState::rowHeight > SelectState::expectedHeight(count);
+    const bool scrolls = count * SelectState::rowHeight + SelectState::frame > SelectState::expectedHeight(count);
     const int content = widestOption(m_popup->fontMetrics()) + 2 * 10 + 12 +
                         (scrolls ? m_popup->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_popup) : 0);
     const auto placement = SelectState::place(button, count, top->rect(), boundary, content);

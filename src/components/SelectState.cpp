@@ -25,7 +25,7 @@ std::optional<QString> SelectState::step(const SelectOptions &options, const QSt
 
 int SelectState::expectedHeight(int optionCount)
 {
-    return std::min(std::max(optionCount, 1) * rowHeight, maxListHeight);
+    return std::min(std::max(optionCount, 1) * rowHeight, maxListHeight) + frame;
 }
 
 SelectState::Placement SelectState::place(const QRect &button, int optionCount, const QRect &window,

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -134,7 +135,7 @@ void TestControls::selectChoosesWithTheMouseAndClosesOutside()
     QVERIFY(select->isOpen());
     SelectPopup *popup = select->popup();
     QVERIFY(popup->isVisible());
-    QCOMPARE(popup->geometry(), QRect(100, 148, 200, 160));
+    QCOMPARE(popup->geometry(), QRect(100, 148, 200, 162));
     const QRect third = popup->visualItemRect(popup->item(2));
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, third.center());
     QCOMPARE(select->value(), QStringLiteral("2"));
@@ -157,7 +158,7 @@ void TestControls::selectNearTheBottomOpensAbove()
     QVERIFY(select->isOpen());
     QVERIFY(select->popup()->property("above").toBool());
     // Ten options reserve 240 pixels, not 400, and the list scrolls.
-    QCOMPARE(select->popup()->geometry(), QRect(100, 600 - 4 - 240, 200, 240));
+    QCOMPARE(select->popup()->geometry(), QRect(100, 600 - 4 - 242, 200, 242));
 
     // The window grows: the list goes back below the button.
     m_window->resize(1024, 1000);
@@ -184,6 +185,8 @@ void TestControls::selectShowsLongOptionsWhole()
     QVERIFY2(item.width() - 20 >= popup->fontMetrics().horizontalAdvance(longest),
              qPrintable(QStringLiteral("item %1 wide").arg(item.width())));
     QCOMPARE(popup->geometry().left(), 100);
+    // Four options fit: no scroll bar beside them.
+    QVERIFY(!popup->verticalScrollBar()->isVisible());
 }
 
 void TestControls::dateIsTypedOrPicked_data()

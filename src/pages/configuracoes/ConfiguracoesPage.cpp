@@ -29,6 +29,7 @@ ConfiguracoesPage::ConfiguracoesPage(const ScreenContext &context, Services serv
     m_tabs->addTab(tr("Empresa"));
     m_tabs->addTab(tr("Meu Perfil"));
     m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
     layout->addWidget(m_tabs);
     m_body = new QVBoxLayout;
     layout->addLayout(m_body, 1);
