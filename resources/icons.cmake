@@ -13,7 +13,7 @@ set(SPINWELL_ICONS
   # charging
   arrow-left banknote smartphone copy printer image-off
   # orders and overview
-  receipt dollar-sign sparkles plus search arrow-right image file-down
+  hand receipt dollar-sign sparkles plus search arrow-right image file-down
   # order entry
   scan-barcode scale shopping-cart camera tags user-plus
   # catalogue and administration

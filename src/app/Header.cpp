@@ -83,7 +83,9 @@ void Header::refreshBell()
     m_menuButton->setIcon(
         SvgIcons::icon(QStringLiteral("menu"), m_services.theme.color(QStringLiteral("foreground"))));
     m_bell->setToolTip(unread > 0 ? tr("%1 notificação(ões) não lida(s)").arg(unread) : tr("Notificações"));
-    m_badge->setText(QString::number(unread));
+    m_badge->setText(unread > 99 ? QStringLiteral("99+") : QString::number(unread));
     m_badge->adjustSize();
+    // At the bell's top right corner, inside it however many digits it shows.
+    m_badge->move(m_bell->width() - m_badge->width(), 0);
     m_badge->setVisible(unread > 0);
 }

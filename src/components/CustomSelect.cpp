@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 CustomSelect::CustomSelect(Theme &theme, QWidget *parent)
     : QPushButton(parent)
@@ -50,6 +53,24 @@ void CustomSelect::setPlaceholder(const QString &placeholder)
 {
     m_placeholder = placeholder;
     refresh();
+}
+
+int CustomSelect::widestOption(const QFontMetrics &metrics) const
+{
+    int widest = 0;
+    bool icons = false;
+    for (const SelectOption &option : m_options) {
+        widest = std::max(widest, metrics.horizontalAdvance(option.label));
+        icons |= !option.icon.isEmpty();
+    }
+    return widest + (icons ? 16 + 6 : 0);
+}
+
+int CustomSelect::wholeLabelWidth() const
+{
+    ensurePolished();
+    // The stylesheet's 12 pixels before the text and 36 for the chevron, with the border.
+    return widestOption(fontMetrics()) + 12 + 36 + 4;
 }
 
 void CustomSelect::setCompact(bool compact)
@@ -119,8 +140,14 @@ void CustomSelect::place()
     std::optional<QRect> boundary;
     if (m_boundary)
         boundary = QRect(m_boundary->mapTo(top, QPoint(0, 0)), m_boundary->size());
-    const auto placement =
-        SelectState::place(button, static_cast<int>(m_options.size()), top->rect(), boundary);
+    // The list is as wide as its longest option: the item padding on both
+    // sides, the list's inset and a scroll bar when it scrolls.
+    m_popup->ensurePolished();
+    const int count = static_cast<int>(m_options.size());
+    const bool scrolls = count * SelectState::rowHeight + SelectState::frame > SelectState::expectedHeight(count);
+    const int content = widestOption(m_popup->fontMetrics()) + 2 * 10 + 12 +
+                        (scrolls ? m_popup->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_popup) : 0);
+    const auto placement = SelectState::place(button, count, top->rect(), boundary, content);
     m_popup->setGeometry(placement.geometry);
     m_popup->setProperty("above", placement.above);
 }

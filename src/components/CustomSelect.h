@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+class QFontMetrics;
 class SelectPopup;
 class Theme;
 
@@ -29,6 +30,9 @@ public:
     const QString &value() const { return m_value; }
     void setPlaceholder(const QString &placeholder);
     void setCompact(bool compact);
+    // The width that shows the longest option whole on the button, with its
+    // icon and the chevron.
+    int wholeLabelWidth() const;
     // The area the open list must stay in; the window when none.
     void setBoundary(QWidget *boundary) { m_boundary = boundary; }
 
@@ -50,6 +54,8 @@ private:
     void choose(const QString &value, bool closeList);
     void refresh();
     void place();
+    // The widest option's text and icon in the open list.
+    int widestOption(const QFontMetrics &metrics) const;
 
     Theme &m_theme;
     SelectOptions m_options;

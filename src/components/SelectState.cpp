@@ -25,11 +25,11 @@ std::optional<QString> SelectState::step(const SelectOptions &options, const QSt
 
 int SelectState::expectedHeight(int optionCount)
 {
-    return std::min(std::max(optionCount, 1) * rowHeight, maxListHeight);
+    return std::min(std::max(optionCount, 1) * rowHeight, maxListHeight) + frame;
 }
 
 SelectState::Placement SelectState::place(const QRect &button, int optionCount, const QRect &window,
-                                          const std::optional<QRect> &boundary)
+                                          const std::optional<QRect> &boundary, int contentWidth)
 {
     const int height = expectedHeight(optionCount);
     const int roomBelow = window.bottom() - button.bottom() - gap;
@@ -37,7 +37,7 @@ SelectState::Placement SelectState::place(const QRect &button, int optionCount, 
     const bool above = roomBelow < height && roomAbove > roomBelow;
 
     const QRect area = boundary ? *boundary : window.adjusted(windowMargin, 0, -windowMargin, 0);
-    const int width = std::max(0, std::min(button.width(), area.width()));
+    const int width = std::max(0, std::min(std::max(button.width(), contentWidth), area.width()));
     int left = button.left();
     left = std::min(left, area.left() + area.width() - width);
     left = std::max(left, area.left());

@@ -141,17 +141,6 @@ QWidget *LoginScreen::createFormPanel()
         refreshIcons();
     });
 
-    m_alert = new QFrame(m_formPanel);
-    m_alert->setObjectName(QStringLiteral("loginAlert"));
-    auto *alertLayout = new QHBoxLayout(m_alert);
-    m_alertIcon = new QLabel(m_alert);
-    alertLayout->addWidget(m_alertIcon);
-    m_alertText = new QLabel(m_alert);
-    m_alertText->setObjectName(QStringLiteral("loginError"));
-    m_alertText->setWordWrap(true);
-    alertLayout->addWidget(m_alertText, 1);
-    outer->addWidget(m_alert);
-
     m_submit = new QPushButton(tr("Entrar"), m_formPanel);
     m_submit->setObjectName(QStringLiteral("submit"));
     m_submit->setProperty("variant", QStringLiteral("primary"));
@@ -159,11 +148,30 @@ QWidget *LoginScreen::createFormPanel()
     connect(m_submit, &QPushButton::clicked, this, &LoginScreen::submit);
     outer->addWidget(m_submit);
 
+    // The server's answer shows below the button in room kept for two lines
+    // whether or not there is one, so the form never moves under the pointer.
+    outer->addSpacing(8);
+    m_alert = new QFrame(m_formPanel);
+    m_alert->setObjectName(QStringLiteral("loginAlert"));
+    auto *alertLayout = new QHBoxLayout(m_alert);
+    alertLayout->setContentsMargins(10, 6, 10, 6);
+    m_alertIcon = new QLabel(m_alert);
+    alertLayout->addWidget(m_alertIcon, 0, Qt::AlignTop);
+    m_alertText = new QLabel(m_alert);
+    m_alertText->setObjectName(QStringLiteral("loginError"));
+    m_alertText->setWordWrap(true);
+    alertLayout->addWidget(m_alertText, 1);
+    m_alert->setFixedHeight(2 * m_alertText->fontMetrics().lineSpacing() + 16);
+    QSizePolicy kept = m_alert->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_alert->setSizePolicy(kept);
+    outer->addWidget(m_alert);
+
     auto *help = new QLabel(tr("Em caso de problemas, entre em contato com o administrador"), m_formPanel);
     help->setObjectName(QStringLiteral("hint"));
     help->setAlignment(Qt::AlignCenter);
     help->setWordWrap(true);
-    outer->addSpacing(12);
+    outer->addSpacing(4);
     outer->addWidget(help);
     outer->addStretch();
     return m_formPanel;
@@ -181,6 +189,12 @@ QLineEdit *LoginScreen::addField(QLayout *layout, const QString &label, const QS
     layout->addWidget(field);
     *error = new QLabel(m_formPanel);
     (*error)->setObjectName(QStringLiteral("fieldError"));
+    // Its line is kept while hidden: a message never moves the fields below.
+    QSizePolicy kept = (*error)->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    (*error)->setSizePolicy(kept);
+    (*error)->ensurePolished();
+    (*error)->setFixedHeight((*error)->fontMetrics().lineSpacing() + 2);
     (*error)->hide();
     layout->addWidget(*error);
     connect(field, &QLineEdit::textEdited, this, [this, field, label = *error] {

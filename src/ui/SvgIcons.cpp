@@ -38,4 +38,12 @@ QIcon icon(const QString &name, const QColor &color, int size)
     return drawn.isNull() ? QIcon() : QIcon(drawn);
 }
 
+QIcon toggleIcon(const QString &name, const QColor &off, const QColor &on, int size)
+{
+    QIcon result;
+    result.addPixmap(pixmap(name, off, size), QIcon::Normal, QIcon::Off);
+    result.addPixmap(pixmap(name, on, size), QIcon::Normal, QIcon::On);
+    return result;
+}
+
 } // namespace SvgIcons

@@ -33,6 +33,8 @@ QString Theme::stylesheet(const QString &templateText, bool dark)
     const QHash<QString, QColor> colors = ThemePalette::colors(dark);
     for (auto it = colors.cbegin(); it != colors.cend(); ++it)
         result.replace(QLatin1Char('@') + it.key() + QLatin1Char('@'), it.value().name());
+    // Images drawn for one theme (the arrows) are named after it.
+    result.replace(QStringLiteral("@mode@"), dark ? QStringLiteral("dark") : QStringLiteral("light"));
     return result;
 }
 

@@ -20,7 +20,8 @@ public:
     QColor color(const QString &name) const;
     ThemeStore &store() { return m_store; }
 
-    // The stylesheet template with every @name@ replaced by its colour.
+    // The stylesheet template with every @name@ replaced by its colour, and
+    // @mode@ by "light" or "dark".
     static QString stylesheet(const QString &templateText, bool dark);
 
 Q_SIGNALS:

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void initTestCase();
     void loginFormChecksBeforeSending();
     void failedSignInShowsTheMessageUntilTyping();
+    void signInFormStaysPutAsMessagesComeAndGo_data();
+    void signInFormStaysPutAsMessagesComeAndGo();
     void signInShowsTheFrameAndShortcutsSwitchPages();
     void questionMarkTypesInTextFieldsAndOpensTheGuideElsewhere();
     void signOutAndInAgainKeepsThePage();
@@ -88,6 +90,53 @@ void TestAppFrame::failedSignInShowsTheMessageUntilTyping()
 
     QTest::keyClicks(fixture.find<QLineEdit>(QStringLiteral("password")), QStringLiteral("x"));
     QVERIFY(!error->isVisible());
+}
+
+void TestAppFrame::signInFormStaysPutAsMessagesComeAndGo_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message"); // the object name of the message shown
+    QTest::newRow("every field missing") << "" << "" << "" << "fieldError";
+    QTest::newRow("password too short") << "DEMO" << "admin" << "ab" << "fieldError";
+    QTest::newRow("refused by the server") << "DEMO" << "admin" << "senha-errada" << "loginError";
+}
+
+void TestAppFrame::signInFormStaysPutAsMessagesComeAndGo()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    FrameFixture fixture(m_server->baseUrl());
+    // Where each field and the button stand in the window, once the layout has settled.
+    const auto places = [&fixture] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QList<QRect> rects;
+        for (const char *name : {"codigoEmpresa", "username", "password", "submit"}) {
+            auto *widget = fixture.find<QWidget>(QLatin1String(name));
+            rects << QRect(widget->mapTo(&fixture.window(), QPoint()), widget->size());
+        }
+        return rects;
+    };
+    const auto shownMessages = [&fixture, &message] {
+        int shown = 0;
+        for (QLabel *label : fixture.window().findChildren<QLabel *>(message))
+            shown += label->isVisible() && !label->text().isEmpty() ? 1 : 0;
+        return shown;
+    };
+    const QList<QRect> before = places();
+
+    fixture.typeCredentials(company, user, password);
+    QTRY_VERIFY_WITH_TIMEOUT(shownMessages() > 0, 10000);
+    QCOMPARE(places(), before);
+
+    // Typing in the password takes its message away, and moves nothing either.
+    const int shown = shownMessages();
+    QTest::keyClicks(fixture.find<QLineEdit>(QStringLiteral("password")), QStringLiteral("x"));
+    QCOMPARE(shownMessages(), shown - 1);
+    QCOMPARE(places(), before);
 }
 
 void TestAppFrame::signInShowsTheFrameAndShortcutsSwitchPages()

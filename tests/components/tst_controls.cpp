@@ -3,6 +3,7 @@
 #include "api/ApiError.h"
 #include "components/AmountReading.h"
 #include "components/CustomSelect.h"
+#include "components/DatePickerField.h"
 #include "components/DeleteWithConfirmation.h"
 #include "components/ListShortcuts.h"
 #include "components/SearchSelect.h"
@@ -14,10 +15,12 @@
 #include "components/ToastHost.h"
 #include "components/Toaster.h"
 
+#include <QAbstractItemView>
 #include <QCoroSignal>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -41,6 +44,10 @@ private Q_SLOTS:
     void selectArrowsChangeTheValueWithoutOpening();
     void selectChoosesWithTheMouseAndClosesOutside();
     void selectNearTheBottomOpensAbove();
+    void selectShowsLongOptionsWhole();
+    void dateIsTypedOrPicked_data();
+    void dateIsTypedOrPicked();
+    void dateCalendarShowsItsHeaderWhole();
     void amountReadingShowsWhatAPointMeant_data();
     void amountReadingShowsWhatAPointMeant();
     void searchSelectEnterPicksTheHighlightedMatch_data();
@@ -128,7 +135,7 @@ void TestControls::selectChoosesWithTheMouseAndClosesOutside()
     QVERIFY(select->isOpen());
     SelectPopup *popup = select->popup();
     QVERIFY(popup->isVisible());
-    QCOMPARE(popup->geometry(), QRect(100, 148, 200, 160));
+    QCOMPARE(popup->geometry(), QRect(100, 148, 200, 162));
     const QRect third = popup->visualItemRect(popup->item(2));
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, third.center());
     QCOMPARE(select->value(), QStringLiteral("2"));
@@ -151,12 +158,118 @@ void TestControls::selectNearTheBottomOpensAbove()
     QVERIFY(select->isOpen());
     QVERIFY(select->popup()->property("above").toBool());
     // Ten options reserve 240 pixels, not 400, and the list scrolls.
-    QCOMPARE(select->popup()->geometry(), QRect(100, 600 - 4 - 240, 200, 240));
+    QCOMPARE(select->popup()->geometry(), QRect(100, 600 - 4 - 242, 200, 242));
 
     // The window grows: the list goes back below the button.
     m_window->resize(1024, 1000);
     QTRY_VERIFY(!select->popup()->property("above").toBool());
     QCOMPARE(select->popup()->geometry().top(), 648);
+}
+
+void TestControls::selectShowsLongOptionsWhole()
+{
+    auto *select = new CustomSelect(m_theme->theme, m_window.get());
+    const QString longest = QStringLiteral("Lavagem Simples (ou Agua)");
+    select->setOptions({{QStringLiteral("LS"), longest}, {QStringLiteral("SE"), QStringLiteral("Lavagem a Seco")}});
+    select->setValue(QStringLiteral("LS"));
+    select->setCompact(true);
+    select->setGeometry(QRect(QPoint(100, 100), QSize(select->wholeLabelWidth(), 32)));
+    select->show();
+    const int textWidth = select->fontMetrics().horizontalAdvance(longest);
+    // The button's text area (12 before, 36 for the chevron) holds the name.
+    QVERIFY(select->width() - 12 - 36 >= textWidth);
+    QTest::mouseClick(select, Qt::LeftButton);
+    SelectPopup *popup = select->popup();
+    QVERIFY(popup);
+    const QRect item = popup->visualItemRect(popup->item(0));
+    QVERIFY2(item.width() - 20 >= popup->fontMetrics().horizontalAdvance(longest),
+             qPrintable(QStringLiteral("item %1 wide").arg(item.width())));
+    QCOMPARE(popup->geometry().left(), 100);
+    // Four options fit: no scroll bar beside them.
+    QVERIFY(!popup->verticalScrollBar()->isVisible());
+}
+
+void TestControls::dateIsTypedOrPicked_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shownWhileTyping");
+    QTest::addColumn<QDate>("expected");
+    QTest::addColumn<int>("chosen"); // dateChosen signals
+    QTest::newRow("digits get their slashes") << "24122026" << "24/12/2026" << QDate(2026, 12, 24) << 1;
+    QTest::newRow("slashes typed too") << "05/01/2027" << "05/01/2027" << QDate(2027, 1, 5) << 1;
+    QTest::newRow("no such day: the date held stays") << "31022026" << "31/02/2026" << QDate(2026, 12, 19) << 0;
+    QTest::newRow("half a date: the date held stays") << "2412" << "24/12" << QDate(2026, 12, 19) << 0;
+    QTest::newRow("letters are not typed") << "ab2a5122026" << "25/12/2026" << QDate(2026, 12, 25) << 1;
+    QTest::newRow("the same date: nothing chosen") << "19122026" << "19/12/2026" << QDate(2026, 12, 19) << 0;
+}
+
+void TestControls::dateIsTypedOrPicked()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, shownWhileTyping);
+    QFETCH(QDate, expected);
+    QFETCH(int, chosen);
+    auto *field = new DatePickerField(m_window.get(), [] { return QDate(2026, 12, 17); });
+    auto *after = new QLineEdit(m_window.get());
+    field->setGeometry(100, 100, 240, 36);
+    after->setGeometry(100, 200, 240, 36);
+    field->setDate(QDate(2026, 12, 19));
+    field->show();
+    after->show();
+    QSignalSpy spy(field, &DatePickerField::dateChosen);
+    QLineEdit *text = field->textField();
+    QCOMPARE(text->text(), QStringLiteral("19/12/2026"));
+    text->setFocus();
+    text->selectAll();
+    QTest::keyClick(text, Qt::Key_Backspace);
+    QTest::keyClicks(text, keys);
+    QCOMPARE(text->text(), shownWhileTyping);
+    QTest::keyClick(text, Qt::Key_Tab); // leaving the field takes the date
+    QCOMPARE(field->date(), expected);
+    QCOMPARE(spy.size(), chosen);
+    QCOMPARE(text->text(), expected.toString(QStringLiteral("dd/MM/yyyy")));
+
+    // The calendar, from the button or Alt+Down, picks a date as well.
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(field->isOpen());
+    field->calendar()->setSelectedDate(QDate(2027, 2, 3));
+    QTest::keyClick(field->calendar()->findChild<QAbstractItemView *>(), Qt::Key_Return);
+    QVERIFY(!field->isOpen());
+    QCOMPARE(field->date(), QDate(2027, 2, 3));
+    QCOMPARE(text->text(), QStringLiteral("03/02/2027"));
+    QTest::mouseClick(field->calendarButton(), Qt::LeftButton);
+    QVERIFY(field->isOpen());
+    field->calendar()->parentWidget()->close();
+
+    // An emptied field clears the date.
+    text->setFocus();
+    text->selectAll();
+    QTest::keyClick(text, Qt::Key_Backspace);
+    QTest::keyClick(text, Qt::Key_Return);
+    QVERIFY(!field->date().isValid());
+    QCOMPARE(text->placeholderText(), DatePickerField::placeholderText(QString()));
+}
+
+void TestControls::dateCalendarShowsItsHeaderWhole()
+{
+    auto *field = new DatePickerField(m_window.get(), [] { return QDate(2026, 9, 17); });
+    field->setGeometry(100, 100, 240, 36);
+    field->setDate(QDate(2026, 9, 30)); // "setembro", the longest month name
+    field->show();
+    field->open();
+    QCalendarWidget *calendar = field->calendar();
+    QVERIFY(calendar);
+    QWidget *bar = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"));
+    QVERIFY(bar);
+    // Every part of the bar (arrows, month, year) shows whole inside it.
+    for (QWidget *part : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!part->isVisible())
+            continue;
+        QVERIFY2(part->width() >= part->sizeHint().width(), qPrintable(part->objectName()));
+        QVERIFY2(bar->rect().contains(part->geometry()), qPrintable(part->objectName()));
+    }
+    QVERIFY(calendar->width() <= field->calendar()->parentWidget()->width());
 }
 
 void TestControls::amountReadingShowsWhatAPointMeant_data()

@@ -54,21 +54,30 @@ void TestSelectState::placement_data()
     QTest::addColumn<QRect>("button");
     QTest::addColumn<int>("options");
     QTest::addColumn<QRect>("boundary"); // null: the window
+    QTest::addColumn<int>("contentWidth");
     QTest::addColumn<QRect>("expected");
     QTest::addColumn<bool>("above");
     const QRect window(0, 0, 1024, 700);
-    QTest::newRow("room below") << window << QRect(100, 100, 200, 44) << 3 << QRect() << QRect(100, 148, 200, 120) << false;
-    QTest::newRow("ten options reserve 240, not 400")
-        << window << QRect(100, 100, 200, 44) << 10 << QRect() << QRect(100, 148, 200, 240) << false;
+    QTest::newRow("room below") << window << QRect(100, 100, 200, 44) << 3 << QRect() << 0 << QRect(100, 148, 200, 122) << false;
+    QTest::newRow("ten options reserve 240 and the border, not 400")
+        << window << QRect(100, 100, 200, 44) << 10 << QRect() << 0 << QRect(100, 148, 200, 242) << false;
     QTest::newRow("near the bottom opens above")
-        << window << QRect(100, 600, 200, 44) << 10 << QRect() << QRect(100, 356, 200, 240) << true;
+        << window << QRect(100, 600, 200, 44) << 10 << QRect() << 0 << QRect(100, 354, 200, 242) << true;
     // 232 pixels below, 216 above: short both ways, below has more room.
     QTest::newRow("short both ways, below is larger")
-        << QRect(0, 100, 1024, 500) << QRect(100, 320, 200, 44) << 20 << QRect() << QRect(100, 368, 200, 240) << false;
+        << QRect(0, 100, 1024, 500) << QRect(100, 320, 200, 44) << 20 << QRect() << 0 << QRect(100, 368, 200, 242) << false;
     QTest::newRow("kept inside the window with 8 to spare")
-        << window << QRect(900, 100, 200, 44) << 2 << QRect() << QRect(816, 148, 200, 80) << false;
+        << window << QRect(900, 100, 200, 44) << 2 << QRect() << 0 << QRect(816, 148, 200, 82) << false;
     QTest::newRow("kept inside the boundary, no wider")
-        << window << QRect(50, 100, 300, 44) << 2 << QRect(100, 0, 200, 700) << QRect(100, 148, 200, 80) << false;
+        << window << QRect(50, 100, 300, 44) << 2 << QRect(100, 0, 200, 700) << 0 << QRect(100, 148, 200, 82) << false;
+    QTest::newRow("as wide as the widest option")
+        << window << QRect(100, 100, 150, 32) << 4 << QRect() << 230 << QRect(100, 136, 230, 162) << false;
+    QTest::newRow("options narrower than the button")
+        << window << QRect(100, 100, 150, 32) << 4 << QRect() << 90 << QRect(100, 136, 150, 162) << false;
+    QTest::newRow("widest option moved left to stay in the window")
+        << window << QRect(850, 100, 150, 32) << 4 << QRect() << 230 << QRect(786, 136, 230, 162) << false;
+    QTest::newRow("widest option no wider than the boundary")
+        << window << QRect(100, 100, 150, 32) << 4 << QRect(100, 0, 200, 700) << 230 << QRect(100, 136, 200, 162) << false;
 }
 
 void TestSelectState::placement()
@@ -77,10 +86,11 @@ void TestSelectState::placement()
     QFETCH(QRect, button);
     QFETCH(int, options);
     QFETCH(QRect, boundary);
+    QFETCH(int, contentWidth);
     QFETCH(QRect, expected);
     QFETCH(bool, above);
     const auto placed = SelectState::place(button, options, window,
-                                           boundary.isNull() ? std::nullopt : std::optional<QRect>(boundary));
+                                           boundary.isNull() ? std::nullopt : std::optional<QRect>(boundary), contentWidth);
     QCOMPARE(placed.geometry, expected);
     QCOMPARE(placed.above, above);
 }

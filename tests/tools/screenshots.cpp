@@ -2,6 +2,10 @@
 #include "ReferenceServer.h"
 #include "app/PageHost.h"
 #include "components/Toaster.h"
+#include "components/CustomSelect.h"
+#include "components/DatePickerField.h"
+#include "pages/configuracoes/ConfiguracoesPage.h"
+#include "pages/novoPedido/CartLineCard.h"
 #include "pages/novoPedido/CartView.h"
 #include "pages/novoPedido/DraftPromptDialog.h"
 #include "pages/novoPedido/NovoPedidoForm.h"
@@ -9,6 +13,8 @@
 #include "pages/pedidos/PedidosPage.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QPainter>
 
 #include <QDir>
@@ -51,8 +57,16 @@ void fillOrder(FrameFixture &fixture)
     auto *page = fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage"));
     if (!page)
         return;
-    // The order typed before is offered back: take it.
-    if (auto *prompt = page->findChild<DraftPromptDialog *>()) {
+    // The order typed before is offered back, once the screen has looked for it: take it.
+    const auto shownPrompt = [page]() -> DraftPromptDialog * {
+        for (DraftPromptDialog *prompt : page->findChildren<DraftPromptDialog *>()) {
+            if (prompt->isVisible())
+                return prompt;
+        }
+        return nullptr;
+    };
+    (void)QTest::qWaitFor([&shownPrompt] { return shownPrompt() != nullptr; }, 2000);
+    if (DraftPromptDialog *prompt = shownPrompt()) {
         prompt->accept();
         settle(800);
     }
@@ -76,6 +90,35 @@ void fillOrder(FrameFixture &fixture)
     QTest::keyClick(search, Qt::Key_Backspace);
     QTest::keyClicks(search, QStringLiteral("a"));
     settle(800);
+}
+
+// The first cart card's service list open, then the delivery date's calendar.
+template<typename Save>
+void orderControls(FrameFixture &fixture, const QString &prefix, Save save)
+{
+    auto *page = fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage"));
+    if (!page || page->cartView()->cardCount() == 0)
+        return;
+    QTest::keyClick(page->cartView()->searchField(), Qt::Key_Escape);
+    settle(300);
+    CartLineCard *card = page->cartView()->card(0);
+    if (auto *servico = card->findChild<CustomSelect *>()) {
+        if (auto *scroll = page->findChild<QScrollArea *>())
+            scroll->ensureWidgetVisible(card, 0, 120);
+        settle(300);
+        servico->open();
+        settle(300);
+        save(prefix + QStringLiteral("-servico"));
+        servico->close();
+    }
+    if (DatePickerField *prazo = page->prazoField()) {
+        prazo->open();
+        settle(300);
+        save(prefix + QStringLiteral("-prazo"));
+        if (prazo->calendar())
+            prazo->calendar()->parentWidget()->close();
+    }
+    settle(200);
 }
 
 } // namespace
@@ -121,8 +164,13 @@ int main(int argc, char **argv)
     for (const QString &theme : themes) {
         fixture.services().themeStore.setDark(theme == u"dark");
         settle(200);
-        if (only.isEmpty() || only.contains(QStringLiteral("login")))
+        if (only.isEmpty() || only.contains(QStringLiteral("login"))) {
             save(theme + QStringLiteral("-00-login"));
+            // A refused sign-in: the answer shows and the form stays where it was.
+            fixture.typeCredentials(ReferenceServer::company, QStringLiteral("admin"), QStringLiteral("senha-errada"));
+            settle(1500);
+            save(theme + QStringLiteral("-00-login-erro"));
+        }
     }
     if (!fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword)) {
         std::fprintf(stderr, "sign-in failed\n");
@@ -134,7 +182,7 @@ int main(int argc, char **argv)
                             QStringLiteral("Tabelas de Preço"), QStringLiteral("Painel de Produção"),
                             QStringLiteral("Conferência"),      QStringLiteral("Pagamentos"),
                             QStringLiteral("Configurações")};
-    // Through the menu, as a user goes; a screen out of the menu directly.
+    // Through the menu or its shortcut, as a user goes; any other screen directly.
     const auto open = [&fixture](const QString &page) {
         QPushButton *entry = nullptr;
         for (QPushButton *button : fixture.window().findChildren<QPushButton *>(QStringLiteral("menuEntry"))) {
@@ -143,6 +191,8 @@ int main(int argc, char **argv)
         }
         if (entry)
             entry->click();
+        else if (page == u"Configurações")
+            QTest::keyClick(fixture.shell(), Qt::Key_I, Qt::ControlModifier); // as the user menu says
         else
             fixture.shell()->pageHost().show(page);
     };
@@ -156,7 +206,17 @@ int main(int argc, char **argv)
             settle(1500);
             if (pages.at(i) == u"Novo Pedido")
                 fillOrder(fixture);
-            save(QStringLiteral("%1-%2-%3").arg(theme).arg(i + 1, 2, 10, QLatin1Char('0')).arg(name));
+            const QString shot = QStringLiteral("%1-%2-%3").arg(theme).arg(i + 1, 2, 10, QLatin1Char('0')).arg(name);
+            save(shot);
+            if (pages.at(i) == u"Novo Pedido")
+                orderControls(fixture, shot, save);
+            if (auto *settings = fixture.find<ConfiguracoesPage>(QStringLiteral("configuracoesPage"));
+                settings && pages.at(i) == u"Configurações") {
+                settings->tabs()->setCurrentIndex(1);
+                settle(500);
+                save(shot + QStringLiteral("-perfil"));
+                settings->tabs()->setCurrentIndex(0);
+            }
         }
         // Two toasts at once over the orders.
         if (!only.isEmpty() && !only.contains(QStringLiteral("toasts")))

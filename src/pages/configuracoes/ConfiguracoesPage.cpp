@@ -29,6 +29,7 @@ ConfiguracoesPage::ConfiguracoesPage(const ScreenContext &context, Services serv
     m_tabs->addTab(tr("Empresa"));
     m_tabs->addTab(tr("Meu Perfil"));
     m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
     layout->addWidget(m_tabs);
     m_body = new QVBoxLayout;
     layout->addLayout(m_body, 1);
@@ -51,7 +52,7 @@ void ConfiguracoesPage::showTab(int index)
         m_empresa = new EmpresaTab(m_services.empresaConfig, m_context.toaster, m_permissions->access().canEdit, this);
         m_body->addWidget(m_empresa);
     } else {
-        m_perfil = new PerfilTab(m_services.usuarios, m_context.auth, m_context.toaster, this);
+        m_perfil = new PerfilTab(m_services.usuarios, m_context.auth, m_context.toaster, m_context.theme, this);
         m_body->addWidget(m_perfil);
     }
 }

@@ -60,11 +60,6 @@ EmpresaTab::EmpresaTab(EmpresaConfigService &service, Toaster &toaster, bool can
     m_subtitle = new QLabel(m_card);
     m_subtitle->setObjectName(QStringLiteral("muted"));
     card->addWidget(m_subtitle);
-    m_error = new QLabel(m_card);
-    m_error->setObjectName(QStringLiteral("empresaError"));
-    m_error->setStyleSheet(QStringLiteral("background: #fef2f2; color: #b91c1c; border: 1px solid #dc2626;"
-                                          "border-radius: 8px; padding: 8px;"));
-    card->addWidget(m_error);
 
     auto *grid = new QGridLayout;
     grid->setColumnStretch(0, 2);
@@ -98,13 +93,19 @@ EmpresaTab::EmpresaTab(EmpresaConfigService &service, Toaster &toaster, bool can
              2);
     card->addLayout(grid);
 
+    // The message stands beside the button, below every field, so showing it moves none of them.
     auto *footer = new QHBoxLayout;
+    m_error = new QLabel(m_card);
+    m_error->setObjectName(QStringLiteral("empresaError"));
+    m_error->setProperty("role", QStringLiteral("formError"));
+    m_error->setWordWrap(true);
+    footer->addWidget(m_error, 1, Qt::AlignTop);
     footer->addStretch();
     m_save = new QPushButton(m_card);
     m_save->setObjectName(QStringLiteral("salvarEmpresa"));
     m_save->setProperty("variant", QStringLiteral("primary"));
     connect(m_save, &QPushButton::clicked, this, &EmpresaTab::save);
-    footer->addWidget(m_save);
+    footer->addWidget(m_save, 0, Qt::AlignTop);
     card->addLayout(footer);
     layout->addWidget(m_card);
     layout->addStretch();

@@ -2,6 +2,8 @@
 
 #include "api/ApiError.h"
 #include "components/Toaster.h"
+#include "ui/SvgIcons.h"
+#include "ui/Theme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,10 +21,11 @@ void keepText(QLineEdit *edit, const QString &text)
 }
 } // namespace
 
-PerfilTab::PerfilTab(UsuarioService &usuarios, AuthStore &auth, Toaster &toaster, QWidget *parent)
+PerfilTab::PerfilTab(UsuarioService &usuarios, AuthStore &auth, Toaster &toaster, Theme &theme, QWidget *parent)
     : QWidget(parent)
     , m_form(new PerfilForm(usuarios, auth, this))
     , m_toaster(toaster)
+    , m_theme(theme)
 {
     setObjectName(QStringLiteral("perfilTab"));
     auto *layout = new QVBoxLayout(this);
@@ -32,11 +35,6 @@ PerfilTab::PerfilTab(UsuarioService &usuarios, AuthStore &auth, Toaster &toaster
     auto *sub = new QLabel(tr("Gerencie seus dados pessoais e senha"), this);
     sub->setObjectName(QStringLiteral("muted"));
     layout->addWidget(sub);
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("perfilError"));
-    m_error->setStyleSheet(QStringLiteral("background: #fef2f2; color: #b91c1c; border: 1px solid #dc2626;"
-                                          "border-radius: 8px; padding: 8px;"));
-    layout->addWidget(m_error);
 
     layout->addWidget(new QLabel(tr("Nome *"), this));
     m_nome = new QLineEdit(this);
@@ -71,7 +69,7 @@ PerfilTab::PerfilTab(UsuarioService &usuarios, AuthStore &auth, Toaster &toaster
     m_novaSenha->setEchoMode(QLineEdit::Password);
     connect(m_novaSenha, &QLineEdit::textEdited, m_form, &PerfilForm::setNovaSenha);
     newRow->addWidget(m_novaSenha, 1);
-    m_reveal = new QPushButton(QStringLiteral("👁"), this);
+    m_reveal = new QPushButton(this);
     m_reveal->setObjectName(QStringLiteral("mostrarSenhas"));
     m_reveal->setCheckable(true);
     // Out of the Tab order, as the field's own button.
@@ -81,7 +79,10 @@ PerfilTab::PerfilTab(UsuarioService &usuarios, AuthStore &auth, Toaster &toaster
         const QLineEdit::EchoMode mode = shown ? QLineEdit::Normal : QLineEdit::Password;
         m_novaSenha->setEchoMode(mode);
         m_confirmarSenha->setEchoMode(mode);
+        refreshReveal();
     });
+    connect(&theme, &Theme::changed, this, &PerfilTab::refreshReveal);
+    refreshReveal();
     newRow->addWidget(m_reveal);
     passwords->addLayout(newRow, 1, 0);
     passwords->addWidget(new QLabel(tr("Confirmar Nova Senha"), this), 0, 1);
@@ -96,18 +97,33 @@ PerfilTab::PerfilTab(UsuarioService &usuarios, AuthStore &auth, Toaster &toaster
     hint->setObjectName(QStringLiteral("muted"));
     layout->addWidget(hint);
 
+    // The message stands beside the button, below every field, so showing it moves none of them.
     auto *footer = new QHBoxLayout;
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("perfilError"));
+    m_error->setProperty("role", QStringLiteral("formError"));
+    m_error->setWordWrap(true);
+    footer->addWidget(m_error, 1, Qt::AlignTop);
     footer->addStretch();
     m_save = new QPushButton(this);
     m_save->setObjectName(QStringLiteral("salvarPerfil"));
     m_save->setProperty("variant", QStringLiteral("primary"));
     connect(m_save, &QPushButton::clicked, this, &PerfilTab::save);
-    footer->addWidget(m_save);
+    footer->addWidget(m_save, 0, Qt::AlignTop);
     layout->addLayout(footer);
     layout->addStretch();
 
     connect(m_form, &PerfilForm::changed, this, &PerfilTab::refresh);
     refresh();
+}
+
+void PerfilTab::refreshReveal()
+{
+    const bool shown = m_reveal->isChecked();
+    m_reveal->setIcon(SvgIcons::icon(shown ? QStringLiteral("eye-off") : QStringLiteral("eye"),
+                                     m_theme.color(QStringLiteral("muted-foreground")), 16));
+    m_reveal->setToolTip(shown ? tr("Ocultar senhas") : tr("Mostrar senhas"));
+    m_reveal->setAccessibleName(m_reveal->toolTip());
 }
 
 void PerfilTab::refresh()

@@ -7,6 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Theme;
 class Toaster;
 
 // The "Meu Perfil" tab: the signed-in user's name, e-mail and password.
@@ -15,16 +16,18 @@ class PerfilTab final : public QWidget
     Q_OBJECT
 
 public:
-    PerfilTab(UsuarioService &usuarios, AuthStore &auth, Toaster &toaster, QWidget *parent = nullptr);
+    PerfilTab(UsuarioService &usuarios, AuthStore &auth, Toaster &toaster, Theme &theme, QWidget *parent = nullptr);
 
     PerfilForm &form() { return *m_form; }
 
 private:
     void refresh();
+    void refreshReveal();
     QCoro::Task<> save();
 
     PerfilForm *m_form;
     Toaster &m_toaster;
+    Theme &m_theme;
     QLabel *m_error;
     QLineEdit *m_nome;
     QLineEdit *m_email;

@@ -69,7 +69,7 @@ QString DashboardModel::greeting(const QString &userName) const
     QString name = InicioShortcuts::firstName(userName);
     if (name.isEmpty())
         name = tr("Usuário");
-    return QStringLiteral("%1, %2! 👋").arg(greetingFor(m_service.now().toLocalTime().time()), name);
+    return QStringLiteral("%1, %2!").arg(greetingFor(m_service.now().toLocalTime().time()), name);
 }
 
 QString DashboardModel::sinceText(qint64 seconds)

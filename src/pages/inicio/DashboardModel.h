@@ -36,7 +36,7 @@ public:
     bool isRefreshing() const { return m_reading; }
     const QString &error() const { return m_error; }
 
-    // "Bom dia, Ana! 👋" for the user's name at the clock's time.
+    // "Bom dia, Ana!" for the user's name at the clock's time.
     QString greeting(const QString &userName) const;
     // How long ago the last successful read was; empty before one.
     QString since() const;

@@ -6,6 +6,7 @@
 #include "pages/inicio/RecentOrdersModel.h"
 #include "session/AuthStore.h"
 #include "ui/PageIcons.h"
+#include "ui/IconLabel.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
@@ -65,15 +66,18 @@ DashboardPage::DashboardPage(const ScreenContext &context, Services services, QW
 
     auto *top = new QHBoxLayout;
     auto *hello = new QVBoxLayout;
-    m_greeting = label({}, "pageTitle");
+    m_greeting = new IconLabel(m_context.theme, QStringLiteral("hand"), QStringLiteral("primary"), IconLabel::Side::After);
+    m_greeting->setIconSize(24);
     m_greeting->setObjectName(QStringLiteral("greeting"));
     m_greeting->setStyleSheet(QStringLiteral("font-size:22px; font-weight:700;"));
     hello->addWidget(m_greeting);
     hello->addWidget(label(tr("Aqui está o resumo da sua lavanderia hoje."), "muted"));
     top->addLayout(hello, 1);
-    m_since = label({}, "chip");
+    m_since = new IconLabel(m_context.theme, QStringLiteral("clock"), QStringLiteral("muted-foreground"));
+    m_since->setObjectName(QStringLiteral("chip"));
+    m_since->setIconSize(12);
     m_since->setStyleSheet(QStringLiteral("background: rgba(100, 116, 139, 0.15);"));
-    top->addWidget(m_since);
+    top->addWidget(m_since, 0, Qt::AlignVCenter);
     m_refresh = new QPushButton(SvgIcons::icon(QStringLiteral("refresh-cw"), m_context.theme.color(QStringLiteral("foreground"))),
                                 tr("Atualizar Status"));
     m_refresh->setObjectName(QStringLiteral("refreshDashboard"));
@@ -222,7 +226,7 @@ void DashboardPage::rebuildShortcuts()
 void DashboardPage::refresh()
 {
     m_greeting->setText(m_model->greeting(m_context.auth.userName()));
-    m_since->setText(QStringLiteral("🕒 ") + m_model->since());
+    m_since->setText(m_model->since());
     m_since->setVisible(!m_model->since().isEmpty());
     m_refresh->setEnabled(!m_model->isRefreshing());
     m_errorBox->setVisible(!m_model->error().isEmpty());

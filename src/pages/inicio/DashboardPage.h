@@ -6,6 +6,7 @@
 
 class DashboardModel;
 class DashboardService;
+class IconLabel;
 class QFrame;
 class QGridLayout;
 class QLabel;
@@ -44,8 +45,8 @@ private:
     ScreenContext m_context;
     DashboardModel *m_model;
     RecentOrdersModel *m_orders;
-    QLabel *m_greeting;
-    QLabel *m_since;
+    IconLabel *m_greeting;
+    IconLabel *m_since;
     QPushButton *m_refresh;
     QFrame *m_errorBox;
     QLabel *m_errorText;

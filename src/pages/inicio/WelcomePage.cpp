@@ -2,11 +2,13 @@
 
 #include "pages/inicio/InicioShortcuts.h"
 #include "session/AuthStore.h"
+#include "ui/IconLabel.h"
 #include "ui/PageIcons.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
 #include <QDate>
+#include <tuple>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,16 +41,19 @@ WelcomePage::WelcomePage(const ScreenContext &context, QWidget *parent)
     auto *root = new QVBoxLayout(column);
     root->setSpacing(16);
 
-    auto *pill = new QLabel(tr("✨ Sistema de Gestão de Lavanderia"));
+    auto *pill = new IconLabel(m_context.theme, QStringLiteral("sparkles"), QStringLiteral("primary"));
+    pill->setText(tr("Sistema de Gestão de Lavanderia"));
+    pill->setIconSize(12);
     pill->setObjectName(QStringLiteral("chip"));
     pill->setStyleSheet(QStringLiteral("background: rgba(99, 102, 241, 0.15); color: %1;")
                             .arg(m_context.theme.color(QStringLiteral("primary")).name()));
     root->addWidget(pill, 0, Qt::AlignHCenter);
-    m_hello = label({});
+    auto *hello = new IconLabel(m_context.theme, QStringLiteral("hand"), QStringLiteral("primary"), IconLabel::Side::After);
+    hello->setIconSize(28);
+    m_hello = hello;
     m_hello->setObjectName(QStringLiteral("hello"));
-    m_hello->setAlignment(Qt::AlignCenter);
     m_hello->setStyleSheet(QStringLiteral("font-size:26px; font-weight:700;"));
-    root->addWidget(m_hello);
+    root->addWidget(m_hello, 0, Qt::AlignHCenter);
     auto *welcome = label(tr("Bem-vindo ao <b style=\"color:%1;\">SpinWell</b>. Gerencie sua lavanderia com eficiência "
                              "e praticidade.")
                               .arg(m_context.theme.color(QStringLiteral("primary")).name()),
@@ -59,16 +64,17 @@ WelcomePage::WelcomePage(const ScreenContext &context, QWidget *parent)
 
     root->addWidget(label(tr("Sobre o Sistema"), "cardValue"));
     auto *tiles = new QHBoxLayout;
-    const std::pair<QString, QString> about[] = {
-        {tr("📦 Gestão de Pedidos"), tr("Controle completo do ciclo de vida dos pedidos")},
-        {tr("👥 Clientes"), tr("Cadastro e histórico de clientes")},
-        {tr("💰 Faturamento"), tr("Acompanhamento financeiro e relatórios")},
+    const std::tuple<QString, QString, QString> about[] = {
+        {QStringLiteral("package"), tr("Gestão de Pedidos"), tr("Controle completo do ciclo de vida dos pedidos")},
+        {QStringLiteral("users"), tr("Clientes"), tr("Cadastro e histórico de clientes")},
+        {QStringLiteral("coins"), tr("Faturamento"), tr("Acompanhamento financeiro e relatórios")},
     };
-    for (const auto &[title, text] : about) {
+    for (const auto &[icon, title, text] : about) {
         auto *tile = new QFrame;
         tile->setObjectName(QStringLiteral("card"));
         auto *layout = new QVBoxLayout(tile);
-        auto *heading = label(title);
+        auto *heading = new IconLabel(m_context.theme, icon, QStringLiteral("primary"));
+        heading->setText(title);
         heading->setStyleSheet(QStringLiteral("font-weight:600;"));
         layout->addWidget(heading);
         layout->addWidget(label(text, "muted"));
@@ -109,7 +115,7 @@ WelcomePage::~WelcomePage() = default;
 void WelcomePage::refresh()
 {
     const QString name = InicioShortcuts::firstName(m_context.auth.userName());
-    m_hello->setText(tr("Olá") + (name.isEmpty() ? QString() : QString(QStringLiteral(", ") + name)) + QStringLiteral("! 👋"));
+    m_hello->setText(tr("Olá") + (name.isEmpty() ? QString() : QString(QStringLiteral(", ") + name)) + QStringLiteral("!"));
     qDeleteAll(m_buttons);
     m_buttons.clear();
     const QColor accent = m_context.theme.color(QStringLiteral("primary"));

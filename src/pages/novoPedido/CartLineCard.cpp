@@ -109,9 +109,9 @@ CartLineCard::CartLineCard(CartModel &cart, Theme &theme, QWidget *parent)
     m_servico->setOptions(servicoOptions());
     m_servico->setPlaceholder(tr("Selecione"));
     m_servico->setCompact(true);
-    // Long service names are cut rather than widening the card past the page.
+    // Every service name shows whole; the other fields give way.
     m_servico->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_servico->setMinimumWidth(96);
+    m_servico->setMinimumWidth(m_servico->wholeLabelWidth());
     fields->addWidget(labelled(tr("Serviço"), QStringLiteral("F1"), m_servico, this), 4);
 
     m_corBox = new QWidget(this);
@@ -132,8 +132,9 @@ CartLineCard::CartLineCard(CartModel &cart, Theme &theme, QWidget *parent)
 
     m_marca = new QLineEdit(this);
     m_marca->setPlaceholderText(tr("Opcional"));
+    // On the row below, by the photo, so the service name has the room.
     m_marcaBox = labelled(tr("Marca"), QStringLiteral("F3 / TAB"), m_marca, this);
-    fields->addWidget(m_marcaBox, 2);
+    m_marcaBox->setFixedWidth(180);
 
     m_peso = amountField(QStringLiteral("0.000"), false);
     m_pesoBox = labelled(tr("Peso (kg)"), {}, m_peso, this);
@@ -153,6 +154,8 @@ CartLineCard::CartLineCard(CartModel &cart, Theme &theme, QWidget *parent)
     m_bottom = new QWidget(this);
     auto *bottom = new QHBoxLayout(m_bottom);
     bottom->setContentsMargins(0, 0, 0, 0);
+    m_marcaBox->setParent(m_bottom);
+    bottom->addWidget(m_marcaBox, 0, Qt::AlignBottom);
     m_fotoButton = new QPushButton(SvgIcons::icon(QStringLiteral("camera"), muted, 16), tr("Foto"), m_bottom);
     m_fotoButton->setObjectName(QStringLiteral("dashedButton"));
     m_fotoButton->setStyleSheet(QStringLiteral("border-style: dashed;"));
@@ -162,15 +165,17 @@ CartLineCard::CartLineCard(CartModel &cart, Theme &theme, QWidget *parent)
     m_removeFoto->setText(QStringLiteral("×"));
     m_removeFoto->setToolTip(tr("Remover foto"));
     m_removeFoto->setAutoRaise(true);
-    bottom->addWidget(m_fotoButton);
-    bottom->addWidget(m_foto);
-    bottom->addWidget(m_removeFoto);
+    bottom->addWidget(m_fotoButton, 0, Qt::AlignBottom);
+    bottom->addWidget(m_foto, 0, Qt::AlignBottom);
+    bottom->addWidget(m_removeFoto, 0, Qt::AlignBottom);
     m_descricaoCor = new QLineEdit(m_bottom);
     m_descricaoCor->setPlaceholderText(tr("Ex: Azul com listras brancas"));
     m_descricaoCorBox = labelled(tr("Descrição da cor"), {}, m_descricaoCor, m_bottom);
-    bottom->addWidget(m_descricaoCorBox, 1);
+    bottom->addWidget(m_descricaoCorBox, 1, Qt::AlignBottom);
     bottom->addStretch();
     layout->addWidget(m_bottom);
+    // The brand keeps its place in the Tab order (service, colour, brand,
+    // price): moving it within the card leaves the focus chain as it was.
 
     connect(m_duplicate, &QToolButton::clicked, this, [this] { Q_EMIT duplicateRequested(m_row); });
     connect(m_remove, &QToolButton::clicked, this, [this] { Q_EMIT removeRequested(m_row); });

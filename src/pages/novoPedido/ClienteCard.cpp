@@ -5,6 +5,7 @@
 #include "pages/novoPedido/NovoPedidoForm.h"
 #include "services/ClienteService.h"
 #include "services/Masks.h"
+#include "ui/IconLabel.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
@@ -92,7 +93,7 @@ ClienteCard::ClienteCard(NovoPedidoForm &form, ClienteService &clientes, Theme &
     m_nome->setStyleSheet(QStringLiteral("font-weight: 700;"));
     m_contato = new QLabel(m_strip);
     m_contato->setObjectName(QStringLiteral("hint"));
-    m_precos = new QLabel(m_strip);
+    m_precos = new IconLabel(theme, {}, QStringLiteral("primary"), IconLabel::Side::Before, m_strip);
     m_precos->setObjectName(QStringLiteral("clientePrecos"));
     texts->addWidget(m_nome);
     texts->addWidget(m_contato);
@@ -138,10 +139,12 @@ void ClienteCard::refreshStrip()
     if (!cliente->email.isEmpty())
         contato += QStringLiteral(" • ") + cliente->email;
     m_contato->setText(contato);
+    const bool tabela = !m_form.isTabelaLoading() && !m_form.isClienteLoading() && m_form.tabela();
+    m_precos->setIcon(tabela ? QStringLiteral("clipboard-list") : QString());
     if (m_form.isTabelaLoading() || m_form.isClienteLoading())
         m_precos->setText(tr("Carregando tabela de preços..."));
     else if (m_form.tabela())
-        m_precos->setText(tr("📋 Tabela: ") + m_form.tabela()->desTabelacao);
+        m_precos->setText(tr("Tabela: ") + m_form.tabela()->desTabelacao);
     else
         m_precos->setText(tr("Usando preços padrão"));
 }

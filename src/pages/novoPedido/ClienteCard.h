@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class ClienteService;
+class IconLabel;
 class NovoPedidoForm;
 class QFrame;
 class QLabel;
@@ -40,5 +41,5 @@ private:
     QLabel *m_badge = nullptr;
     QLabel *m_nome = nullptr;
     QLabel *m_contato = nullptr;
-    QLabel *m_precos = nullptr;
+    IconLabel *m_precos = nullptr;
 };

@@ -127,8 +127,9 @@ void PedidoSidePanel::applyIcons()
 {
     // Drawn again in the theme's colours whenever the theme changes.
     const QColor foreground = m_theme.color(QStringLiteral("foreground"));
-    m_retirada->setIcon(SvgIcons::icon(QStringLiteral("store"), foreground, 16));
-    m_entrega->setIcon(SvgIcons::icon(QStringLiteral("truck"), foreground, 16));
+    const QColor chosen = m_theme.color(QStringLiteral("primary-foreground"));
+    m_retirada->setIcon(SvgIcons::toggleIcon(QStringLiteral("store"), foreground, chosen, 16));
+    m_entrega->setIcon(SvgIcons::toggleIcon(QStringLiteral("truck"), foreground, chosen, 16));
     m_enderecos->setIcon(SvgIcons::icon(QStringLiteral("plus"), foreground, 14));
     m_editarCliente->setIcon(SvgIcons::icon(QStringLiteral("pencil"), foreground, 14));
 }

@@ -36,7 +36,7 @@ QRect PecaCardDelegate::buttonRect(const QRect &cardRect, const QModelIndex &ind
     if (index.data(PecasProducaoModel::ProximaEtapaRole).toString().isEmpty())
         return {};
     const QRect card = cardArea(cardRect);
-    return {card.right() - 20 - 150, card.center().y() - 22, 150, 44};
+    return {card.right() - 20 - kButtonWidth, card.center().y() - 22, kButtonWidth, 44};
 }
 
 void PecaCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -67,7 +67,7 @@ void PecaCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QString proxima = index.data(PecasProducaoModel::ProximaEtapaRole).toString();
     const bool avancando = index.data(PecasProducaoModel::AvancandoRole).toBool();
     const QRect button = buttonRect(option.rect, index);
-    const int right = (button.isEmpty() ? card.right() - 170 : button.left()) - 16;
+    const int right = (button.isEmpty() ? card.right() - 20 - kButtonWidth : button.left()) - 16;
 
     // First line: stage badge, service type, item number.
     int x = card.left() + 18;
@@ -119,7 +119,7 @@ void PecaCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     action.setWeight(QFont::DemiBold);
     painter->setFont(action);
     if (button.isEmpty()) {
-        const QRect done(card.right() - 20 - 150, card.center().y() - 22, 150, 44);
+        const QRect done(card.right() - 20 - kButtonWidth, card.center().y() - 22, kButtonWidth, 44);
         const QColor green = dark ? QColor(0x34d399) : QColor(0x047857);
         QColor fill = QColor(0x10b981);
         fill.setAlphaF(dark ? 0.15f : 0.12f);
@@ -138,14 +138,28 @@ void PecaCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             painter->drawArc(QRect(button.center().x() - 10, button.center().y() - 10, 20, 20), m_spinnerAngle * 16,
                              270 * 16);
         } else {
-            painter->setPen(m_theme.color(QStringLiteral("primary-foreground")));
-            QString text = Etapas::getVerboAcaoEtapa(proxima) + QStringLiteral("  →");
-            painter->drawText(button.adjusted(12, 0, -12, 0), focado ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter,
-                              text);
+            const QColor onPrimary = m_theme.color(QStringLiteral("primary-foreground"));
+            const QString text = Etapas::getVerboAcaoEtapa(proxima) + QStringLiteral("  →");
+            QRect textRect = button.adjusted(12, 0, -12, 0);
             if (focado) {
+                // The Enter key cap at the right, the action's text beside it, never over it.
+                const QString key = tr("Enter");
+                const int capWidth = QFontMetrics(small).horizontalAdvance(key) + 12;
+                const QRect cap(button.right() - 10 - capWidth, button.center().y() - 10, capWidth, 20);
+                QColor capFill = onPrimary;
+                capFill.setAlphaF(0.2f);
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(capFill);
+                painter->drawRoundedRect(cap, 4, 4);
                 painter->setFont(small);
-                painter->drawText(button.adjusted(12, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, tr("Enter"));
+                painter->setPen(onPrimary);
+                painter->drawText(cap, Qt::AlignCenter, key);
+                textRect.setRight(cap.left() - 8);
+                painter->setFont(action);
             }
+            painter->setPen(onPrimary);
+            painter->drawText(textRect, focado ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter,
+                              QFontMetrics(action).elidedText(text, Qt::ElideRight, textRect.width()));
         }
     }
     painter->restore();

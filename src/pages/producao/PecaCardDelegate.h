@@ -18,6 +18,8 @@ public:
 
     static constexpr int alturaCartao = 96;
     static constexpr int espaco = 10;
+    // The action button, wide enough for the longest verb beside the Enter key cap.
+    static constexpr int kButtonWidth = 190;
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

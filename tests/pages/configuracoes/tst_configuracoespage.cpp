@@ -9,6 +9,8 @@
 #include "services/PermissaoService.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QTabBar>
 
@@ -22,6 +24,8 @@ class TestConfiguracoesPage : public QObject
 private Q_SLOTS:
     void initTestCase();
     void readOnlyCompanyAndProfileSave();
+    void fieldsStayPutAsTheMessageComesAndGoes_data();
+    void fieldsStayPutAsTheMessageComesAndGoes();
 
 private:
     std::unique_ptr<ReferenceServer> m_server;
@@ -96,6 +100,78 @@ void TestConfiguracoesPage::readOnlyCompanyAndProfileSave()
     QVERIFY(perfil->findChild<QLineEdit *>(QStringLiteral("novaSenha"))->text().isEmpty());
     SessionFixture again(m_server->baseUrl());
     QVERIFY(again.signIn(ReferenceServer::company, QStringLiteral("balcao"), QStringLiteral("abcdef")));
+}
+
+void TestConfiguracoesPage::fieldsStayPutAsTheMessageComesAndGoes_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("field");   // the field whose text is replaced
+    QTest::addColumn<QString>("typed");   // what makes the save refuse
+    QTest::addColumn<QString>("fixed");   // what takes the message away
+    QTest::addColumn<QString>("message"); // the message's object name
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("watched");
+    const QStringList empresa{"nome", "cnpj", "telefone", "email", "endereco", "cidade", "uf", "logoUrl", "salvarEmpresa"};
+    const QStringList perfil{"perfilNome", "perfilEmail", "novaSenha", "confirmarSenha", "salvarPerfil"};
+    QTest::newRow("company without a name") << 0 << "nome" << " " << "Lavanderia" << "empresaError"
+                                            << "Nome da empresa é obrigatório" << empresa;
+    QTest::newRow("company e-mail") << 0 << "email" << "sem-arroba" << "a@b.co" << "empresaError"
+                                    << "Email inválido" << empresa;
+    QTest::newRow("short password") << 1 << "novaSenha" << "abc" << "abcdef" << "perfilError"
+                                    << "Nova senha deve ter pelo menos 6 caracteres" << perfil;
+    QTest::newRow("profile without a name") << 1 << "perfilNome" << " " << "Ana" << "perfilError"
+                                            << "Nome é obrigatório" << perfil;
+}
+
+void TestConfiguracoesPage::fieldsStayPutAsTheMessageComesAndGoes()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, fixed);
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    QFETCH(QStringList, watched);
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    fixture.shell()->pageHost().show(QStringLiteral("Configurações"));
+    QTRY_VERIFY(fixture.find<ConfiguracoesPage>(QStringLiteral("configuracoesPage")));
+    auto *page = fixture.find<ConfiguracoesPage>(QStringLiteral("configuracoesPage"));
+    page->tabs()->setCurrentIndex(tab);
+    QWidget *body = tab == 0 ? static_cast<QWidget *>(page->empresaTab()) : static_cast<QWidget *>(page->perfilTab());
+    QVERIFY(body);
+    QTRY_VERIFY(body->isVisible());
+    if (tab == 0)
+        QTRY_VERIFY_WITH_TIMEOUT(!page->empresaTab()->form().isLoading(), 10000);
+    const auto places = [&fixture, &body, &watched] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QList<QRect> rects;
+        for (const QString &name : watched) {
+            auto *widget = body->findChild<QWidget *>(name);
+            rects << QRect(widget->mapTo(&fixture.window(), QPoint()), widget->size());
+        }
+        return rects;
+    };
+    const auto type = [&body](const QString &name, const QString &value) {
+        auto *edit = body->findChild<QLineEdit *>(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, value);
+    };
+    auto *label = body->findChild<QLabel *>(message);
+    QVERIFY(label->isHidden());
+    const QList<QRect> before = places();
+
+    type(field, typed);
+    QTest::mouseClick(body->findChild<QPushButton *>(watched.constLast()), Qt::LeftButton);
+    QCOMPARE(label->text(), text);
+    QVERIFY(label->isVisible());
+    QCOMPARE(places(), before);
+
+    type(field, fixed);
+    QVERIFY(label->isHidden());
+    QCOMPARE(places(), before);
 }
 
 QTEST_MAIN(TestConfiguracoesPage)

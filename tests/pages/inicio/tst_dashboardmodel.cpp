@@ -61,12 +61,12 @@ void TestDashboardModel::greeting_data()
     QTest::addColumn<QTime>("time");
     QTest::addColumn<QString>("userName");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("11:59") << QTime(11, 59) << "Ana" << "Bom dia, Ana! 👋";
-    QTest::newRow("12:00") << QTime(12, 0) << "Ana" << "Boa tarde, Ana! 👋";
-    QTest::newRow("17:59") << QTime(17, 59) << "Ana" << "Boa tarde, Ana! 👋";
-    QTest::newRow("18:00") << QTime(18, 0) << "Ana" << "Boa noite, Ana! 👋";
-    QTest::newRow("three words") << QTime(8, 0) << "Maria da Silva" << "Bom dia, Maria! 👋";
-    QTest::newRow("no name") << QTime(8, 0) << "" << "Bom dia, Usuário! 👋";
+    QTest::newRow("11:59") << QTime(11, 59) << "Ana" << "Bom dia, Ana!";
+    QTest::newRow("12:00") << QTime(12, 0) << "Ana" << "Boa tarde, Ana!";
+    QTest::newRow("17:59") << QTime(17, 59) << "Ana" << "Boa tarde, Ana!";
+    QTest::newRow("18:00") << QTime(18, 0) << "Ana" << "Boa noite, Ana!";
+    QTest::newRow("three words") << QTime(8, 0) << "Maria da Silva" << "Bom dia, Maria!";
+    QTest::newRow("no name") << QTime(8, 0) << "" << "Bom dia, Usuário!";
 }
 
 void TestDashboardModel::greeting()

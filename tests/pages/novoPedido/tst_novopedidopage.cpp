@@ -18,6 +18,7 @@
 #include "services/ProdutoService.h"
 #include "services/TabelaPrecoService.h"
 #include "session/AuthStore.h"
+#include "ui/IconLabel.h"
 
 #include <QFile>
 #include <QImage>
@@ -172,7 +173,8 @@ void TestNovoPedidoPage::takeAnOrderEndToEnd()
     QTRY_VERIFY_WITH_TIMEOUT(page->form().canAddProducts(), 10000);
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("clienteNome"))->text(), m_nome);
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("clientePrecos"))->text(),
-             QStringLiteral("📋 Tabela: Balcão Entrada"));
+             QStringLiteral("Tabela: Balcão Entrada"));
+    QCOMPARE(page->findChild<IconLabel *>(QStringLiteral("clientePrecos"))->icon(), QStringLiteral("clipboard-list"));
     QCOMPARE(page->form().codEndereco(), std::optional<int>(m_codEndereco));
 
     // Two pieces: one from the table by name, one outside it by its code at its own price.
