@@ -26,6 +26,7 @@
 #include "session/PermissionSync.h"
 #include "session/SessionRenewal.h"
 #include "ui/PageIcons.h"
+#include "ui/DialogBackdrop.h"
 #include "ui/PlainTextLabels.h"
 #include "ui/Theme.h"
 #include "ui/ThemeStore.h"
@@ -76,6 +77,7 @@ public:
     ThemeStore themeStore;
     Theme theme;
     PlainTextLabels plainLabels;
+    DialogBackdrop dialogBackdrop;
     PermissionSync permissionSync;
 
     ClienteService clientes;

@@ -7,8 +7,10 @@
 #include "pages/ScreenContext.h"
 #include "session/AuthStore.h"
 #include "session/LoginScreen.h"
+#include "ui/DialogBackdrop.h"
 #include "ui/ThemeStore.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QToolButton>
 
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void themeButtonSwitchesAndRemembers();
     void failingScreenTripsThePageCatcherUntilReload();
     void labelsShowRecordTextAsGiven();
+    void modalDialogsDimTheWindowBehind();
 
 private:
     QString currentPage(FrameFixture &fixture)
@@ -308,6 +311,39 @@ void TestAppFrame::labelsShowRecordTextAsGiven()
     QCOMPARE(record->textFormat(), Qt::PlainText);
     QCOMPARE(record->text(), note);
     QCOMPARE(rich->textFormat(), Qt::RichText);
+}
+
+void TestAppFrame::modalDialogsDimTheWindowBehind()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    QWidget *window = &fixture.window();
+    const DialogBackdrop &backdrop = fixture.services().dialogBackdrop;
+    QVERIFY(!backdrop.sheetOver(window));
+
+    // A dialog that lets the window be used dims nothing.
+    auto *tool = new QDialog(window);
+    tool->setAttribute(Qt::WA_DeleteOnClose);
+    tool->show();
+    QVERIFY(!backdrop.sheetOver(window));
+    tool->close();
+
+    // Two modal dialogs, one over the other: the sheet stays until both are gone.
+    auto *first = new QDialog(window);
+    first->setAttribute(Qt::WA_DeleteOnClose);
+    first->open();
+    QPointer<QWidget> sheet = backdrop.sheetOver(window);
+    QVERIFY(sheet && sheet->isVisible());
+    QCOMPARE(sheet->geometry(), window->rect());
+    auto *second = new QDialog(first);
+    second->open();
+    window->resize(window->width() + 40, window->height());
+    QCOMPARE(sheet->geometry(), window->rect());
+    delete second;
+    QVERIFY(sheet && sheet->isVisible());
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(sheet.isNull());
+    QVERIFY(!backdrop.sheetOver(window));
 }
 
 QTEST_MAIN(TestAppFrame)
