@@ -6,7 +6,7 @@ set(SPINWELL_ICONS
   house shield users circle-plus list package tag layers clipboard-list settings file-text chart-bar
   user-check calendar credit-card truck archive bell circle-help
   # frame
-  sun moon log-out chevron-up chevron-left chevron-right menu x check keyboard
+  sun moon log-out chevron-up chevron-left chevron-right menu x check keyboard wifi-off
   circle-check circle-alert triangle-alert info
   # lists and controls
   circle-x clock store coins chevron-down chevrons-left chevrons-right refresh-cw trash-2 pencil wallet

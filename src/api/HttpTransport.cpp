@@ -123,15 +123,20 @@ QCoro::Task<HttpReply> HttpTransport::fetchWithTimeout(HttpRequest request, int 
     co_await qCoro(raw).waitForFinished();
     timer.stop();
 
-    if (timedOut)
+    if (timedOut) {
+        Q_EMIT unanswered();
         throw ApiError(ApiError::Kind::Timeout,
                        QStringLiteral("Timeout: A requisição demorou mais de %1ms").arg(timeoutMs));
+    }
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() && !certificateErrors.isEmpty())
         throw ApiError(ApiError::Kind::Certificate, certificateMessage(certificateErrors, url.host()));
-    if (!status.isValid())
+    if (!status.isValid()) {
+        Q_EMIT unanswered();
         throw ApiError(ApiError::Kind::Transport, raw->errorString());
+    }
+    Q_EMIT answered();
 
     co_return HttpReply{status.toInt(), raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
                         raw->readAll()};

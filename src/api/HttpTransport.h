@@ -36,6 +36,12 @@ public:
         return fetchWithTimeout(std::move(request), m_defaultTimeoutMs);
     }
 
+Q_SIGNALS:
+    // The server answered a request, whatever its status.
+    void answered();
+    // A request timed out or its connection failed: no answer came.
+    void unanswered();
+
 private:
     QNetworkAccessManager *m_manager;
     int m_defaultTimeoutMs;

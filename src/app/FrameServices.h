@@ -9,6 +9,7 @@ class NotificationStore;
 class PageIcons;
 class PageRegistry;
 class PermissionSync;
+class ServerReach;
 class Theme;
 class Toaster;
 
@@ -24,6 +25,8 @@ struct FrameServices
     // The window's toasts, shared by every screen.
     Toaster &toaster;
     PermissionSync &permissionSync;
+    // Whether the server answers, for the notice while it does not.
+    ServerReach &reach;
     // Brings the whole interface back to its start state.
     std::function<void()> reloadInterface;
     std::function<ListState &(const QString &screen)> listState;

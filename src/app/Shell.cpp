@@ -1,5 +1,6 @@
 #include "app/Shell.h"
 
+#include "app/ConnectionNotice.h"
 #include "app/FrameNavigation.h"
 #include "app/FrameServices.h"
 #include "app/GlobalShortcuts.h"
@@ -36,6 +37,8 @@ Shell::Shell(FrameServices &services, QWidget *parent)
     main->setSpacing(0);
     m_header = new Header(services, this);
     main->addWidget(m_header);
+    // Over the page, not over the menu: the menu still works offline.
+    main->addWidget(new ConnectionNotice(services.reach, services.theme, this));
     FrameNavigation &navigation = services.navigation;
     m_pageHost = new PageHost(
         services.pages, services.auth,

@@ -150,28 +150,35 @@ void RequestCache::startFetch(const QString &key, Fetcher fetcher)
 
 QCoro::Task<> RequestCache::runFetch(QString key, Fetcher fetcher)
 {
+    // The cache may be gone when a fetch or a pause before a retry ends (the
+    // program closing, a test's fixture): what is needed then is copied now,
+    // and the cache is touched after a wait only while it is still there.
+    const QPointer<RequestCache> self(this);
     const std::shared_ptr<Entry> target = m_entries.value(key);
     const std::shared_ptr<QObject> running = target->running;
+    const Sleep sleep = m_sleep;
+    const Clock clock = m_clock;
+    const QList<std::chrono::milliseconds> retryDelays = m_settings.retryDelays;
     std::optional<ApiError> failure;
-    const qsizetype attempts = m_settings.retryDelays.size() + 1;
+    const qsizetype attempts = retryDelays.size() + 1;
     for (qsizetype attempt = 0; attempt < attempts; ++attempt) {
         bool retry = false;
         try {
             const QJsonValue answer = co_await fetcher();
             target->data = answer;
             target->hasData = true;
-            target->updatedAt = m_clock();
+            target->updatedAt = clock();
             target->stale = false;
             failure.reset();
         } catch (const ApiError &error) {
             failure = error;
             retry = isPassing(error) && attempt + 1 < attempts;
         }
-        if (!retry)
+        if (!retry || !self)
             break;
-        co_await m_sleep(m_settings.retryDelays.at(attempt));
+        co_await sleep(retryDelays.at(attempt));
         // Cleared meanwhile (a sign-out): nobody wants the answer any more.
-        if (m_entries.value(key) != target)
+        if (!self || m_entries.value(key) != target)
             break;
     }
     target->error = failure;
@@ -182,7 +189,7 @@ QCoro::Task<> RequestCache::runFetch(QString key, Fetcher fetcher)
         target->stale = true;
     Q_EMIT static_cast<FetchDone *>(running.get())->done();
     // Only an entry still in the cache has anybody to tell.
-    if (m_entries.value(key) != target)
+    if (!self || m_entries.value(key) != target)
         co_return;
     Q_EMIT entryChanged(key);
     if (fetchAgain)
@@ -247,7 +254,8 @@ void RequestCache::refetchStaleOnScreen()
     QStringList refetch;
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         const Entry &cached = **it;
-        if (cached.watchers > 0 && !cached.running && cached.fetcher && !isFresh(cached))
+        // A read that failed is tried again too: its answer is the one missing.
+        if (cached.watchers > 0 && !cached.running && cached.fetcher && (!isFresh(cached) || cached.error))
             refetch.append(it.key());
     }
     for (const QString &key : std::as_const(refetch))

@@ -55,8 +55,8 @@ public:
     // read instead of one per write.
     using Hold = std::shared_ptr<void>;
     Hold holdRefetches();
-    // The window regained focus or the network came back: what screens show
-    // and is no longer fresh is fetched again.
+    // The window regained focus or the server answers again: what screens
+    // show and is no longer fresh, or failed to load, is fetched again.
     void refetchStaleOnScreen();
     // Drops answers that nobody has watched for the collection time.
     void collectGarbage();

@@ -14,6 +14,7 @@ ClientInterface::ClientInterface(ClientServices &services)
                       services.icons,
                       m_toaster,
                       services.permissionSync,
+                      services.reach,
                       [&services] { services.restartInterface(); },
                       [this](const QString &screen) -> ListState & {
                           return listState(screen);

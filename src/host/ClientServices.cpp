@@ -1,5 +1,6 @@
 #include "host/ClientServices.h"
 
+#include "api/ApiError.h"
 #include "host/ScreenTable.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QNetworkInformation>
 #include <QPalette>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 namespace {
@@ -16,6 +18,17 @@ namespace {
 bool systemPrefersDark()
 {
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+// Any answer at all says the server is there.
+QCoro::Task<bool> probeServer(HttpTransport &transport, QUrl address)
+{
+    try {
+        co_await transport.fetchWithTimeout(HttpRequest::make("GET", address), 5000);
+        co_return true;
+    } catch (const ApiError &) {
+        co_return false;
+    }
 }
 
 } // namespace
@@ -31,6 +44,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , renewal(authService, auth, [this] { restartInterface(); })
     , http(transport, renewal, config.getUrl(QString()))
     , storage(http, config)
+    , reach(transport, [&transport, address = QUrl(config.getUrl(QString()))] { return probeServer(transport, address); })
     , notifications(localStorage)
     , themeStore(localStorage, systemPrefersDark)
     , theme(themeStore, application)
@@ -72,6 +86,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
         if (window)
             cache.refetchStaleOnScreen();
     });
+    QObject::connect(&reach, &ServerReach::backOnline, &cache, &RequestCache::refetchStaleOnScreen);
     // Loading the reachability backend takes a plugin and a system query:
     // it waits until the window is up.
     QTimer::singleShot(std::chrono::seconds(1), &cache, [this] {

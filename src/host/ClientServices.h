@@ -3,6 +3,7 @@
 #include "api/ApiConfig.h"
 #include "api/HttpClient.h"
 #include "api/HttpTransport.h"
+#include "api/ServerReach.h"
 #include "api/StorageService.h"
 #include "app/PageRegistry.h"
 #include "components/NotificationStore.h"
@@ -25,8 +26,8 @@
 #include "session/AuthStore.h"
 #include "session/PermissionSync.h"
 #include "session/SessionRenewal.h"
-#include "ui/PageIcons.h"
 #include "ui/DialogBackdrop.h"
+#include "ui/PageIcons.h"
 #include "ui/PlainTextLabels.h"
 #include "ui/Theme.h"
 #include "ui/ThemeStore.h"
@@ -73,6 +74,7 @@ public:
     HttpClient http;
     StorageService storage;
     RequestCache cache;
+    ServerReach reach;
     NotificationStore notifications;
     ThemeStore themeStore;
     Theme theme;

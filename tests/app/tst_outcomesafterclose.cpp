@@ -1,7 +1,9 @@
 #include "ApiFixture.h"
 #include "FrameFixture.h"
+#include "OrderEntry.h"
 #include "OrderSeed.h"
 #include "ReferenceServer.h"
+#include "UserActions.h"
 #include "app/PageHost.h"
 #include "components/CustomSelect.h"
 #include "components/DataGrid.h"
@@ -18,15 +20,19 @@
 #include "pages/novoPedido/PedidoDraftKeeper.h"
 #include "pages/novoPedido/PedidoRegistradoModal.h"
 #include "pages/pedidos/PedidosPage.h"
+#include "pages/tabelasPreco/TabelaPrecoEditorDialog.h"
 #include "services/PagamentoService.h"
 #include "services/PedidoService.h"
 
 #include <QImage>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
-#include <QTableView>
 #include <QTemporaryDir>
+
+using UserActions::clickAction;
+using UserActions::type;
 
 // A write whose screen goes away while the server has it: the dialog is
 // closed, the user leaves the screen, signs out, or the interface restarts.
@@ -42,17 +48,15 @@ private Q_SLOTS:
     void writeAnsweredAfterItsScreenWent();
 
 private:
-    enum class Writer { Order, CashPayment, DetailsSave, Photo, Product, TopUp };
+    enum class Writer { Order, CashPayment, CardPayment, DetailsSave, Photo, Product, PriceTable, User, TopUp };
     enum class Way { CloseDialog, LeaveScreen, SignOut, Restart };
 
-    NovoPedidoPage *openEntry(FrameFixture &fixture);
     // Brings the writer to the moment before its request; returns the
     // button or call that sends it.
     std::function<void()> prepare(FrameFixture &fixture, Writer writer, QPointer<QWidget> &dialog);
     static void goAway(FrameFixture &fixture, Way way, QWidget *dialog);
     // The list screen's records once its first page is shown.
     static RecordList *openList(FrameFixture &fixture, const QString &page, const QString &name);
-    static void type(QWidget *root, const QString &name, const QString &text);
 
     std::unique_ptr<ReferenceServer> m_server;
     std::unique_ptr<ApiFixture> m_api;
@@ -82,9 +86,12 @@ void TestOutcomesAfterClose::writeAnsweredAfterItsScreenWent_data()
     QTest::addColumn<int>("way");
     const QList<std::pair<Writer, const char *>> writers{{Writer::Order, "order"},
                                                          {Writer::CashPayment, "cash payment"},
+                                                         {Writer::CardPayment, "card payment"},
                                                          {Writer::DetailsSave, "details save"},
                                                          {Writer::Photo, "piece photo"},
                                                          {Writer::Product, "new product"},
+                                                         {Writer::PriceTable, "new price table"},
+                                                         {Writer::User, "new user"},
                                                          {Writer::TopUp, "credit top-up"}};
     const QList<std::pair<Way, const char *>> ways{{Way::CloseDialog, "dialog closed"},
                                                    {Way::LeaveScreen, "screen left"},
@@ -101,48 +108,26 @@ void TestOutcomesAfterClose::writeAnsweredAfterItsScreenWent_data()
     }
 }
 
-NovoPedidoPage *TestOutcomesAfterClose::openEntry(FrameFixture &fixture)
-{
-    fixture.shell()->pageHost().show(QStringLiteral("Novo Pedido"));
-    if (!QTest::qWaitFor([&] { return fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage")) != nullptr; }))
-        return nullptr;
-    NovoPedidoPage *page = fixture.find<NovoPedidoPage>(QStringLiteral("novoPedidoPage"));
-    // Whatever an earlier case left on the server is not offered here.
-    if (!QTest::qWaitFor([page] { return !page->drafts().isLoading(); }, 10000))
-        return nullptr;
-    if (page->drafts().offer())
-        QCoro::waitFor(page->drafts().decline());
-    page->pickCliente(m_codCliente);
-    if (!QTest::qWaitFor([page] { return page->form().canAddProducts(); }, 10000))
-        return nullptr;
-    QLineEdit *search = page->cartView()->searchField();
-    search->setFocus();
-    QTest::keyClicks(search, QString::number(m_codProduto));
-    QTest::keyClick(search, Qt::Key_Return);
-    if (!QTest::qWaitFor([page] { return page->form().cart().rowCount() == 1; }, 10000))
-        return nullptr;
-    return page;
-}
-
 std::function<void()> TestOutcomesAfterClose::prepare(FrameFixture &fixture, Writer writer, QPointer<QWidget> &dialog)
 {
     switch (writer) {
     case Writer::Order: {
-        NovoPedidoPage *page = openEntry(fixture);
+        NovoPedidoPage *page = openOrderEntry(fixture, m_codCliente, m_codProduto);
         if (!page)
             return {};
         return [page] { QTest::mouseClick(page->saveButton(), Qt::LeftButton); };
     }
     case Writer::Photo: {
-        NovoPedidoPage *page = openEntry(fixture);
+        NovoPedidoPage *page = openOrderEntry(fixture, m_codCliente, m_codProduto);
         if (!page)
             return {};
         const QString line = page->form().cart().line(0).id;
         const QString path = m_files.filePath(QStringLiteral("peca.png"));
         return [page, line, path] { page->attachPhoto(line, path); };
     }
-    case Writer::CashPayment: {
-        NovoPedidoPage *page = openEntry(fixture);
+    case Writer::CashPayment:
+    case Writer::CardPayment: {
+        NovoPedidoPage *page = openOrderEntry(fixture, m_codCliente, m_codProduto);
         if (!page)
             return {};
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
@@ -154,8 +139,11 @@ std::function<void()> TestOutcomesAfterClose::prepare(FrameFixture &fixture, Wri
         if (!modal || !QTest::qWaitFor([modal] { return !modal->flow().isLoading(); }, 10000))
             return {};
         dialog = modal;
-        modal->flow().chooseMethod(FormaPagamento::Dinheiro);
+        const bool cash = writer == Writer::CashPayment;
+        modal->flow().chooseMethod(cash ? FormaPagamento::Dinheiro : FormaPagamento::Credito);
         modal->flow().continueWithMethod();
+        if (!cash)
+            modal->flow().setBrand(QStringLiteral("VISA"));
         return [modal] { modal->flow().confirmManual(); };
     }
     case Writer::DetailsSave: {
@@ -172,8 +160,14 @@ std::function<void()> TestOutcomesAfterClose::prepare(FrameFixture &fixture, Wri
         details->form().setNovaSituacaoPagamento(QStringLiteral("C"));
         return [details] { details->form().save(); };
     }
-    case Writer::Product: {
-        RecordList *records = openList(fixture, QStringLiteral("Produtos"), QStringLiteral("produtosPage"));
+    case Writer::Product:
+    case Writer::PriceTable:
+    case Writer::User: {
+        static const QMap<Writer, std::pair<QString, QString>> screens{
+            {Writer::Product, {QStringLiteral("Produtos"), QStringLiteral("produtosPage")}},
+            {Writer::PriceTable, {QStringLiteral("Tabelas de Preço"), QStringLiteral("tabelasPrecoPage")}},
+            {Writer::User, {QStringLiteral("Usuários"), QStringLiteral("usuariosPage")}}};
+        RecordList *records = openList(fixture, screens[writer].first, screens[writer].second);
         if (!records)
             return {};
         records->openEditor({});
@@ -182,22 +176,27 @@ std::function<void()> TestOutcomesAfterClose::prepare(FrameFixture &fixture, Wri
             return {};
         dialog = editor;
         static int made = 0;
-        type(editor, QStringLiteral("desProduto"), QStringLiteral("Salvo com a tela fechada %1").arg(++made));
-        type(editor, QStringLiteral("precoPadrao"), QStringLiteral("12,50"));
+        const QString name = QStringLiteral("Salvo com a tela fechada %1").arg(++made);
+        if (writer == Writer::Product) {
+            type(editor, QStringLiteral("desProduto"), name);
+            type(editor, QStringLiteral("precoPadrao"), QStringLiteral("12,50"));
+        } else if (writer == Writer::PriceTable) {
+            type(editor, QStringLiteral("desTabelacao"), name);
+            qobject_cast<TabelaPrecoEditorDialog *>(editor)->form().setTipo(QStringLiteral("A"));
+        } else {
+            const QString username = QStringLiteral("fechada%1").arg(made);
+            type(editor, QStringLiteral("nome"), name);
+            type(editor, QStringLiteral("email"), username + QStringLiteral("@lavanderia.com.br"));
+            type(editor, QStringLiteral("username"), username);
+            type(editor, QStringLiteral("password"), QStringLiteral("senha-teste"));
+        }
         return [editor] { QTest::mouseClick(editor->saveButton(), Qt::LeftButton); };
     }
     case Writer::TopUp: {
         RecordList *records = openList(fixture, QStringLiteral("Clientes"), QStringLiteral("clientesPage"));
         if (!records)
             return {};
-        DataGrid *grid = records->grid();
-        int saldo = -1;
-        for (int i = 0; i < grid->actions().size(); ++i) {
-            if (grid->actions()[i].id == u"saldo")
-                saldo = i;
-        }
-        grid->setFocusedIndex(0);
-        QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, grid->actionRect(0, saldo).center());
+        clickAction(records->grid(), 0, QStringLiteral("saldo"));
         auto *topUp = fixture.window().findChild<SaldoDialog *>();
         if (!topUp)
             return {};
@@ -221,15 +220,6 @@ RecordList *TestOutcomesAfterClose::openList(FrameFixture &fixture, const QStrin
     const bool listed =
         records && QTest::qWaitFor([records] { return records->grid()->model()->rowCount() > 0; }, 10000);
     return listed ? records : nullptr;
-}
-
-void TestOutcomesAfterClose::type(QWidget *root, const QString &name, const QString &text)
-{
-    auto *field = root->findChild<QLineEdit *>(name);
-    QVERIFY2(field, qPrintable(name));
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, text);
 }
 
 void TestOutcomesAfterClose::goAway(FrameFixture &fixture, Way way, QWidget *dialog)

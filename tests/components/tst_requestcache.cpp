@@ -287,6 +287,20 @@ void TestRequestCache::focusRefetchesStaleReadsOnScreen()
     QTRY_COMPARE(query.data(), QJsonValue(2));
     QCOMPARE(source.calls, 2);
 
+    // A refresh that failed (the server was away) is tried again even
+    // though the answer still shown is young.
+    source.failures = {ApiError(ApiError::Kind::Transport, QStringLiteral("x")),
+                       ApiError(ApiError::Kind::Transport, QStringLiteral("x")),
+                       ApiError(ApiError::Kind::Transport, QStringLiteral("x"))};
+    query.refetch();
+    QTRY_VERIFY(!query.isFetching());
+    QVERIFY(query.error());
+    QCOMPARE(query.data(), QJsonValue(2));
+    fixture.cache.refetchStaleOnScreen();
+    QVERIFY(query.isFetching());
+    QTRY_COMPARE(query.data(), QJsonValue(6));
+    QVERIFY(!query.error());
+
     fixture.cache.clear();
     QVERIFY(!fixture.cache.contains(kList));
 }

@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 #include "ReferenceServer.h"
 #include "TaskOutcome.h"
+#include "UserActions.h"
 #include "app/PageHost.h"
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
@@ -21,6 +22,9 @@
 
 #include <QLabel>
 #include <QTableView>
+
+using UserActions::clickAction;
+using UserActions::type;
 
 // The list screens built on the shared record list and editor frame
 // (products, price tables, users and their permissions), driven on the real
@@ -59,8 +63,6 @@ private:
     static RecordList *recordsOf(QWidget *page) { return page->findChild<RecordList *>(); }
     // The screen's editors ask through the test: counted, and answered.
     static void answerQuestions(QWidget *page, bool discard, int &asked);
-    static void type(QWidget *root, const QString &name, const QString &text);
-    static void clickAction(DataGrid *grid, int row, const QString &id);
     void createRecord(const QString &key, const QString &name);
     int countOnServer(const QString &key, const QString &name);
     EditorFrame *openEditor(const QString &key, QWidget *page);
@@ -124,30 +126,6 @@ void TestListScreens::answerQuestions(QWidget *page, bool discard, int &asked)
         ++asked;
         answer(discard);
     });
-}
-
-void TestListScreens::type(QWidget *root, const QString &name, const QString &text)
-{
-    auto *field = root->findChild<QLineEdit *>(name);
-    QVERIFY2(field, qPrintable(name));
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
-void TestListScreens::clickAction(DataGrid *grid, int row, const QString &id)
-{
-    int index = -1;
-    for (int i = 0; i < grid->actions().size(); ++i) {
-        if (grid->actions()[i].id == id)
-            index = i;
-    }
-    QVERIFY2(index >= 0, qPrintable(id));
-    grid->setFocusedIndex(row);
-    const QRect where = grid->actionRect(row, index);
-    QVERIFY(!where.isEmpty());
-    QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, where.center());
 }
 
 void TestListScreens::createRecord(const QString &key, const QString &name)

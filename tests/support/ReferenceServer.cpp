@@ -2,17 +2,25 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QUrl>
 
-ReferenceServer::ReferenceServer(const QStringList &extraArguments)
+ReferenceServer::ReferenceServer(const QStringList &extraArguments, Database database)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    const QString db = database == Database::File ? m_files.filePath(QStringLiteral("spinwell.db")) : QStringLiteral(":memory:");
+    m_arguments = QStringList{QStringLiteral("--db"), db, QStringLiteral("--files"), m_files.path(),
+                              QStringLiteral("--demo"), QStringLiteral("--demo-admin-password"), adminPassword,
+                              QStringLiteral("--demo-balcao-password"), balcaoPassword,
+                              QStringLiteral("--demo-oficina-password"), oficinaPassword}
+                  + extraArguments;
+    start(QStringLiteral("0"));
+}
+
+bool ReferenceServer::start(const QString &port)
+{
+    m_output.clear();
     m_process.start(QStringLiteral(SPINWELL_SERVER_EXECUTABLE),
-                    QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                                QStringLiteral(":memory:"), QStringLiteral("--files"), m_files.path(),
-                                QStringLiteral("--demo"), QStringLiteral("--demo-admin-password"), adminPassword,
-                                QStringLiteral("--demo-balcao-password"), balcaoPassword,
-                                QStringLiteral("--demo-oficina-password"), oficinaPassword}
-                        + extraArguments);
+                    QStringList{QStringLiteral("--port"), port} + m_arguments);
     const QRegularExpression listening(QStringLiteral("^listening on (http://\\S+)"), QRegularExpression::MultilineOption);
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
@@ -20,9 +28,21 @@ ReferenceServer::ReferenceServer(const QStringList &extraArguments)
         m_output += QString::fromUtf8(m_process.readAll());
         if (const QRegularExpressionMatch match = listening.match(m_output); match.hasMatch()) {
             m_baseUrl = match.captured(1);
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void ReferenceServer::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+bool ReferenceServer::restart()
+{
+    return start(QString::number(QUrl(m_baseUrl).port()));
 }
 
 ReferenceServer::~ReferenceServer()

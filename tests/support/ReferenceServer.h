@@ -14,8 +14,20 @@ public:
     inline static const QString balcaoPassword = QStringLiteral("balcao-teste");
     inline static const QString oficinaPassword = QStringLiteral("oficina-teste");
 
-    explicit ReferenceServer(const QStringList &extraArguments = {});
+    // In memory, or in a file that outlives a restart.
+    enum class Database
+    {
+        InMemory,
+        File
+    };
+
+    explicit ReferenceServer(const QStringList &extraArguments = {}, Database database = Database::InMemory);
     ~ReferenceServer();
+
+    // The server killed, as by a crash or a pulled cable: nothing answers.
+    void kill();
+    // Started again on the same port (and the same file database).
+    bool restart();
 
     bool isRunning() const { return !m_baseUrl.isEmpty(); }
     // http://127.0.0.1:PORT, empty when the server did not start.
@@ -23,6 +35,9 @@ public:
     QString output() const { return m_output; }
 
 private:
+    bool start(const QString &port);
+
+    QStringList m_arguments;
     QTemporaryDir m_files;
     QProcess m_process;
     QString m_baseUrl;

@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "UserActions.h"
 #include "components/RequestCache.h"
 #include "ReferenceServer.h"
 #include "app/PageHost.h"
@@ -15,6 +16,9 @@
 #include <QMenu>
 #include <QTableView>
 
+using UserActions::clickAction;
+using UserActions::type;
+
 // The customer list end to end: the real frame, offscreen, against the
 // reference server.
 class TestClientesPage : public QObject
@@ -27,8 +31,6 @@ private Q_SLOTS:
     void withoutViewRightOnlyTheNoticeShows();
 
 private:
-    static void type(QWidget *root, const QString &name, const QString &text, int which = 0);
-    static void clickAction(DataGrid *grid, int row, const QString &id);
     static QStringList toasts(ClientesPage *page);
 
     std::unique_ptr<ReferenceServer> m_server;
@@ -38,30 +40,6 @@ void TestClientesPage::initTestCase()
 {
     m_server = std::make_unique<ReferenceServer>();
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
-}
-
-void TestClientesPage::type(QWidget *root, const QString &name, const QString &text, int which)
-{
-    QLineEdit *field = root->findChildren<QLineEdit *>(name).value(which);
-    QVERIFY2(field, qPrintable(name));
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
-void TestClientesPage::clickAction(DataGrid *grid, int row, const QString &id)
-{
-    int index = -1;
-    for (int i = 0; i < grid->actions().size(); ++i) {
-        if (grid->actions()[i].id == id)
-            index = i;
-    }
-    QVERIFY(index >= 0);
-    grid->setFocusedIndex(row);
-    const QRect where = grid->actionRect(row, index);
-    QVERIFY(!where.isEmpty());
-    QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, where.center());
 }
 
 QStringList TestClientesPage::toasts(ClientesPage *page)

@@ -2,6 +2,7 @@
 #include "FrameFixture.h"
 #include "OrderSeed.h"
 #include "ReferenceServer.h"
+#include "UserActions.h"
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
 #include "components/DeleteConfirmationDialog.h"
@@ -26,6 +27,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+using UserActions::clickAction;
+using UserActions::type;
+
 // The order list end to end on the real frame against the reference server.
 class TestPedidosPage : public QObject
 {
@@ -41,7 +45,6 @@ private Q_SLOTS:
     void labelsOfARow();
 
 private:
-    static void clickAction(DataGrid *grid, int row, const QString &id);
     static QStringList toasts(PedidosPage *page);
     static QString run(const QString &program, const QStringList &arguments);
     static void search(PedidosPage *page, int rol);
@@ -54,20 +57,6 @@ void TestPedidosPage::initTestCase()
 {
     m_server = std::make_unique<ReferenceServer>();
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
-}
-
-void TestPedidosPage::clickAction(DataGrid *grid, int row, const QString &id)
-{
-    int index = -1;
-    for (int i = 0; i < grid->actions().size(); ++i) {
-        if (grid->actions()[i].id == id)
-            index = i;
-    }
-    QVERIFY(index >= 0);
-    grid->setFocusedIndex(row);
-    const QRect where = grid->actionRect(row, index);
-    QVERIFY(!where.isEmpty());
-    QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, where.center());
 }
 
 QStringList TestPedidosPage::toasts(PedidosPage *page)

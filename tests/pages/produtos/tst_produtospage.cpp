@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 #include "ReferenceServer.h"
 #include "TaskOutcome.h"
+#include "UserActions.h"
 #include "app/PageHost.h"
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
@@ -18,6 +19,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+using UserActions::clickAction;
+using UserActions::type;
+
 // The products screen end to end: the real frame, offscreen, against the
 // reference server.
 class TestProdutosPage : public QObject
@@ -34,8 +38,6 @@ private Q_SLOTS:
 
 private:
     ProdutosPage *openPage(FrameFixture &fixture, const QString &user, const QString &password);
-    static void type(QWidget *root, const QString &name, const QString &text);
-    static void clickAction(DataGrid *grid, int row, const QString &id);
     static int rowOf(DataGrid *grid, const QString &key, const QJsonValue &value);
 
     std::unique_ptr<ReferenceServer> m_server;
@@ -58,30 +60,6 @@ ProdutosPage *TestProdutosPage::openPage(FrameFixture &fixture, const QString &u
     auto *page = fixture.find<ProdutosPage>(QStringLiteral("produtosPage"));
     const bool listed = QTest::qWaitFor([page] { return page->grid()->model()->rowCount() > 0; }, 10000);
     return listed ? page : nullptr;
-}
-
-void TestProdutosPage::type(QWidget *root, const QString &name, const QString &text)
-{
-    auto *field = root->findChild<QLineEdit *>(name);
-    QVERIFY2(field, qPrintable(name));
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
-void TestProdutosPage::clickAction(DataGrid *grid, int row, const QString &id)
-{
-    int index = -1;
-    for (int i = 0; i < grid->actions().size(); ++i) {
-        if (grid->actions()[i].id == id)
-            index = i;
-    }
-    QVERIFY2(index >= 0, qPrintable(id));
-    grid->setFocusedIndex(row);
-    const QRect where = grid->actionRect(row, index);
-    QVERIFY(!where.isEmpty());
-    QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, where.center());
 }
 
 int TestProdutosPage::rowOf(DataGrid *grid, const QString &key, const QJsonValue &value)

@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 #include "ReferenceServer.h"
 #include "TaskOutcome.h"
+#include "UserActions.h"
 #include "app/PageHost.h"
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
@@ -21,6 +22,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+using UserActions::clickAction;
+using UserActions::type;
+
 // The catalogue end to end on the real frame against the reference server:
 // a product made with its picture is added to a price table, the table is
 // raised by a percentage, and the server holds the new prices.
@@ -36,8 +40,6 @@ private Q_SLOTS:
 private:
     template<typename Page>
     static Page *showPage(FrameFixture &fixture, const QString &page, const QString &name);
-    static void type(QWidget *root, const QString &name, const QString &text);
-    static void clickAction(DataGrid *grid, int row, const QString &id);
 
     std::unique_ptr<ReferenceServer> m_server;
     QTemporaryDir m_files;
@@ -58,30 +60,6 @@ Page *TestTabelasPrecoPage::showPage(FrameFixture &fixture, const QString &page,
     Page *screen = fixture.find<Page>(name);
     const bool listed = QTest::qWaitFor([screen] { return screen->grid()->model()->rowCount() > 0; }, 10000);
     return listed ? screen : nullptr;
-}
-
-void TestTabelasPrecoPage::type(QWidget *root, const QString &name, const QString &text)
-{
-    auto *field = root->findChild<QLineEdit *>(name);
-    QVERIFY2(field, qPrintable(name));
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
-void TestTabelasPrecoPage::clickAction(DataGrid *grid, int row, const QString &id)
-{
-    int index = -1;
-    for (int i = 0; i < grid->actions().size(); ++i) {
-        if (grid->actions()[i].id == id)
-            index = i;
-    }
-    QVERIFY2(index >= 0, qPrintable(id));
-    grid->setFocusedIndex(row);
-    const QRect where = grid->actionRect(row, index);
-    QVERIFY(!where.isEmpty());
-    QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, where.center());
 }
 
 void TestTabelasPrecoPage::newProductJoinsATableRaisedByTenPercent()

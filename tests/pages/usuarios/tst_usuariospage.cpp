@@ -1,5 +1,6 @@
 #include "FrameFixture.h"
 #include "ReferenceServer.h"
+#include "UserActions.h"
 #include "app/PageHost.h"
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
@@ -10,6 +11,9 @@
 #include "pages/usuarios/UsuariosPage.h"
 
 #include <QLabel>
+
+using UserActions::clickAction;
+using UserActions::type;
 
 // Users end to end on the real frame against the reference server: a new
 // account is given read access to "Clientes" and signs in to find only that.
@@ -23,7 +27,6 @@ private Q_SLOTS:
     void ownPermissionChangeReachesTheMenuThroughTheSync();
 
 private:
-    static void type(QWidget *root, const QString &name, const QString &text);
     static QStringList menuPages(FrameFixture &fixture);
 
     std::unique_ptr<ReferenceServer> m_server;
@@ -33,16 +36,6 @@ void TestUsuariosPage::initTestCase()
 {
     m_server = std::make_unique<ReferenceServer>();
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
-}
-
-void TestUsuariosPage::type(QWidget *root, const QString &name, const QString &text)
-{
-    auto *field = root->findChild<QLineEdit *>(name);
-    QVERIFY2(field, qPrintable(name));
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
 }
 
 QStringList TestUsuariosPage::menuPages(FrameFixture &fixture)
