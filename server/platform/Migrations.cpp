@@ -309,12 +309,25 @@ void indexCustomerOrder(QSqlDatabase &db)
     execDdl(db, QStringLiteral("DROP INDEX idx_clientes_nome_sem_caixa"));
 }
 
+// The answers of creates sent with a client's key, so that a create sent
+// again after its answer was lost is answered instead of done twice (see
+// WriteReplay).
+void createWriteReplays(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("CREATE TABLE envios_repetidos (cod_empresa INTEGER NOT NULL REFERENCES "
+                               "empresas(cod_empresa) ON DELETE CASCADE, chave TEXT NOT NULL, rota TEXT NOT NULL,"
+                               " resposta TEXT NOT NULL, criado_em INTEGER NOT NULL,"
+                               " PRIMARY KEY (cod_empresa, chave))"));
+    execDdl(db, QStringLiteral("CREATE INDEX idx_envios_repetidos_criado ON envios_repetidos (cod_empresa,"
+                               " criado_em)"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
         createBaseSchema,   createOrderSchema,   neverReuseKeys,
         indexCustomerNames, createLoginFailures, createAddressLoginFailures,
-        indexCustomerOrder};
+        indexCustomerOrder, createWriteReplays};
     return all;
 }
 

@@ -1,4 +1,5 @@
 #include "resources/PedidosRoutes.h"
+#include "resources/WriteReplay.h"
 
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
@@ -162,11 +163,17 @@ void PedidosRoutes::registerRoutes(Router &router)
                     // of failing and starting over as serializable ones would.
                     // A create that fails gives its number back with the
                     // rest, so numbers stay consecutive.
+                    WriteReplay replay(lease.db(), caller.companyId, m_clock, QStringLiteral("pedido"), req);
+                    if (const std::optional<QJsonValue> earlier = replay.earlier()) {
+                        ApiReply::ok(res, *earlier, QStringLiteral("Pedido criado com sucesso."), 201);
+                        return;
+                    }
                     Sql::Transaction transaction(lease.db(), Sql::Isolation::ReadCommitted);
                     const PedidoStore::Order order = store.create(input, caller.username, log);
+                    const QJsonObject created = store.read(order.rol);
+                    replay.remember(created);
                     transaction.commit();
-                    ApiReply::ok(res, store.read(order.rol), QStringLiteral("Pedido criado com sucesso."),
-                                 201);
+                    ApiReply::ok(res, created, QStringLiteral("Pedido criado com sucesso."), 201);
                 });
 
     router.put(

@@ -101,9 +101,9 @@ QCoro::Task<QJsonValue> HttpClient::del(const QString &path)
     return request(path, "DELETE");
 }
 
-QCoro::Task<QJsonValue> HttpClient::post(const QString &path, const QJsonValue &body)
+QCoro::Task<QJsonValue> HttpClient::post(const QString &path, const QJsonValue &body, const QByteArray &writeKey)
 {
-    return request(path, "POST", body);
+    return request(path, "POST", body, writeKey);
 }
 
 QCoro::Task<QJsonValue> HttpClient::put(const QString &path, const QJsonValue &body)
@@ -117,11 +117,13 @@ QCoro::Task<QJsonValue> HttpClient::patch(const QString &path, const QJsonValue 
 }
 
 QCoro::Task<QJsonValue> HttpClient::request(const QString &path, const QByteArray &method,
-                                            const QJsonValue &body)
+                                            const QJsonValue &body, const QByteArray &writeKey)
 {
     HttpRequest prepared = prepare(path, method);
     if (!isEmptyBody(body))
         prepared.body = JsonText::serialize(body);
+    if (!writeKey.isEmpty())
+        prepared.headers.append({"Idempotency-Key", writeKey});
     return send(std::move(prepared));
 }
 

@@ -25,13 +25,14 @@ public:
     QCoro::Task<QJsonValue> del(const QString &path);
     // An absent or empty body (undefined, null, 0, "", false) sends no body; an
     // empty object is sent as {}.
-    QCoro::Task<QJsonValue> post(const QString &path, const QJsonValue &body = {});
+    // With a write key, the request carries it as "Idempotency-Key" (see WriteKeys).
+    QCoro::Task<QJsonValue> post(const QString &path, const QJsonValue &body = {}, const QByteArray &writeKey = {});
     QCoro::Task<QJsonValue> put(const QString &path, const QJsonValue &body = {});
     QCoro::Task<QJsonValue> patch(const QString &path, const QJsonValue &body = {});
     QCoro::Task<QJsonValue> upload(const QString &path, const UploadFile &file);
 
     QCoro::Task<QJsonValue> request(const QString &path, const QByteArray &method,
-                                    const QJsonValue &body = {});
+                                    const QJsonValue &body = {}, const QByteArray &writeKey = {});
 
     const QString &baseURL() const { return m_baseURL; }
     int timeout() const { return m_timeout; }

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 ConnectionNotice::ConnectionNotice(ServerReach &reach, Theme &theme, QWidget *parent)
     : QWidget(parent)
@@ -23,19 +22,18 @@ ConnectionNotice::ConnectionNotice(ServerReach &reach, Theme &theme, QWidget *pa
     setObjectName(QStringLiteral("connectionNotice"));
     setAttribute(Qt::WA_StyledBackground);
     setAccessibleName(m_title->text());
+    // One line, so that the screen under it loses as little height as it can.
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(24, 8, 24, 8);
+    layout->setContentsMargins(24, 4, 24, 4);
+    layout->setSpacing(10);
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("connectionIcon"));
     layout->addWidget(icon);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
     m_title->setObjectName(QStringLiteral("connectionTitle"));
     m_title->setStyleSheet(QStringLiteral("font-weight: 600;"));
     m_detail->setObjectName(QStringLiteral("connectionDetail"));
-    texts->addWidget(m_title);
-    texts->addWidget(m_detail);
-    layout->addLayout(texts, 1);
+    layout->addWidget(m_title);
+    layout->addWidget(m_detail, 1);
     m_retry->setObjectName(QStringLiteral("connectionRetry"));
     layout->addWidget(m_retry);
     connect(m_retry, &QPushButton::clicked, &m_reach, &ServerReach::probeNow);

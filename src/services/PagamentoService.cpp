@@ -4,6 +4,7 @@
 #include "api/ApiEndpoints.h"
 #include "api/ApiError.h"
 #include "api/HttpClient.h"
+#include "api/JsonText.h"
 #include "services/ListReads.h"
 #include "services/ServiceCall.h"
 #include "services/StatusPagamento.h"
@@ -75,8 +76,18 @@ QCoro::Task<PagamentoStatus> PagamentoService::estornar(QString transacaoId)
 
 QCoro::Task<PagamentoStatus> PagamentoService::registrarManual(PagamentoRequest request)
 {
-    const QJsonValue answer =
-        co_await m_http.post(url(QStringLiteral("/v1/registrar-manual")), request.toRegistrationJson());
+    const QJsonObject body = request.toRegistrationJson();
+    // The same order, amount and method: the same payment.
+    const QByteArray write = JsonText::serialize(body);
+    QJsonValue answer;
+    try {
+        auto sending = m_http.post(url(QStringLiteral("/v1/registrar-manual")), body, m_registrations.keyFor(write));
+        answer = co_await std::move(sending);
+    } catch (const ApiError &error) {
+        m_registrations.settle(write, &error);
+        throw;
+    }
+    m_registrations.settle(write);
     co_return PagamentoStatus::fromJson(accepted(answer).toObject());
 }
 

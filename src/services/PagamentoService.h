@@ -2,6 +2,7 @@
 
 #include "api/ListQuery.h"
 #include "api/PagedResult.h"
+#include "api/WriteKeys.h"
 #include "common/Money.h"
 #include "components/RequestCache.h"
 #include "services/PagamentoRecords.h"
@@ -43,6 +44,8 @@ public:
     QCoro::Task<ResumoPagamentoPedido> getPagamentosPedido(int rol);
     QCoro::Task<PagamentoStatus> estornar(QString transacaoId);
     // A payment received outside the system (card machine, cash, stored credit).
+    // Sent again after a send that got no answer, the same payment is taken
+    // at most once.
     QCoro::Task<PagamentoStatus> registrarManual(PagamentoRequest request);
     QCoro::Task<> adicionarSaldo(int codCliente, AdicionarSaldoRequest request);
 
@@ -74,4 +77,5 @@ private:
     Pause m_pause;
     Clock m_clock;
     int m_waitGeneration = 0;
+    WriteKeys m_registrations;
 };

@@ -218,17 +218,17 @@ QCoro::Task<QString> PedidoService::updatePagamento(int rol, AlterarPagamentoReq
                                      m_cache, {listsKey()});
 }
 
-QCoro::Task<Pedido> PedidoService::postPedido(QJsonObject body)
+QCoro::Task<Pedido> PedidoService::postPedido(QJsonObject body, QByteArray writeKey)
 {
     const QJsonValue record = co_await guarded(
-        [](HttpClient &http, QString address, QJsonObject request) -> QCoro::Task<QJsonValue> {
-            const QJsonValue answer = co_await http.post(address, request);
+        [](HttpClient &http, QString address, QJsonObject request, QByteArray key) -> QCoro::Task<QJsonValue> {
+            const QJsonValue answer = co_await http.post(address, request, key);
             ServiceCall::requireSuccess(answer, QString());
             const QJsonValue data = answer.toObject().value(QLatin1String("data"));
             if (!data.isObject())
                 throw ApiError::server(QString());
             co_return data;
-        }(m_http, url(ApiEndpoints::PEDIDOS::LIST), body),
+        }(m_http, url(ApiEndpoints::PEDIDOS::LIST), body, writeKey),
         "Erro ao criar pedido:", QStringLiteral("Falha ao criar pedido"));
     co_return Pedido::fromJson(record.toObject());
 }
@@ -249,9 +249,9 @@ QCoro::Task<QString> PedidoService::sendDelete(int rol)
     co_return ServiceCall::processMessage(answer);
 }
 
-QCoro::Task<Pedido> PedidoService::createPedido(NovoPedido pedido)
+QCoro::Task<Pedido> PedidoService::createPedido(NovoPedido pedido, QByteArray writeKey)
 {
-    return ServiceCall::invalidating(postPedido(pedido.toJson()), m_cache, {listsKey()});
+    return ServiceCall::invalidating(postPedido(pedido.toJson(), std::move(writeKey)), m_cache, {listsKey()});
 }
 
 QCoro::Task<QString> PedidoService::updatePedido(int rol, NovoPedido pedido)

@@ -39,7 +39,9 @@ public:
     QCoro::Task<int> getProximoRol();
 
     // Writes. Once one succeeds every cached order list is stale.
-    QCoro::Task<Pedido> createPedido(NovoPedido pedido);
+    // With a write key, sent again after a save that got no answer, the
+    // order is made once (see WriteKeys).
+    QCoro::Task<Pedido> createPedido(NovoPedido pedido, QByteArray writeKey = {});
     QCoro::Task<QString> updatePedido(int rol, NovoPedido pedido);
     QCoro::Task<QString> deletePedido(int rol);
     // The partial updates pass the server's message through and yield its
@@ -68,7 +70,7 @@ private:
     QCoro::Task<QJsonArray> dataList(QString url, const char *logLine, QString message);
     QCoro::Task<QString> patch(QString url, QJsonObject body, const char *logLine, QString failure,
                                QString success);
-    QCoro::Task<Pedido> postPedido(QJsonObject body);
+    QCoro::Task<Pedido> postPedido(QJsonObject body, QByteArray writeKey);
     QCoro::Task<QString> putPedido(int rol, QJsonObject body);
     QCoro::Task<QString> sendDelete(int rol);
 

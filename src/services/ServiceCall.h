@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/ApiError.h"
+#include "api/WriteKeys.h"
 #include "components/RequestCache.h"
 
 #include <QCoroTask>
@@ -35,19 +36,28 @@ QCoro::Task<T> guarded(QCoro::Task<T> call, const char *logLine, QString message
 
 // A write through the cache: once it succeeds, every cached answer under the
 // given key prefixes is marked stale (those on screen are fetched again). A
-// failed write invalidates nothing.
+// refused write invalidates nothing; one that got no answer may have been
+// done all the same, so it invalidates as a success does.
 template<typename T>
 QCoro::Task<T> invalidating(QCoro::Task<T> write, RequestCache &cache, QList<QJsonArray> prefixes)
 {
-    if constexpr (std::is_void_v<T>) {
-        co_await std::move(write);
+    const auto invalidate = [&cache, &prefixes] {
         for (const QJsonArray &prefix : prefixes)
             cache.invalidate(prefix);
-    } else {
-        T result = co_await std::move(write);
-        for (const QJsonArray &prefix : prefixes)
-            cache.invalidate(prefix);
-        co_return result;
+    };
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(write);
+            invalidate();
+        } else {
+            T result = co_await std::move(write);
+            invalidate();
+            co_return result;
+        }
+    } catch (const ApiError &error) {
+        if (WriteKeys::leftUnknown(error))
+            invalidate();
+        throw;
     }
 }
 

@@ -6,40 +6,77 @@
 #include "components/DataGrid.h"
 #include "components/DataGridModel.h"
 #include "components/RequestCache.h"
+#include "features/cobranca/CobrancaFlow.h"
+#include "features/cobranca/CobrancaModal.h"
 #include "pages/novoPedido/PedidoRegistradoModal.h"
 #include "pages/pedidos/PedidosPage.h"
+#include "services/PagamentoService.h"
 #include "services/PedidoService.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-// The server goes away while the program is signed in (killed, then started
-// again on the same port and database): the screen says so instead of
-// showing an empty list, keeps what the clerk typed, comes back by itself
-// once the server answers, and never sends a write twice.
+// The server goes away while the program is signed in, killed (nothing
+// answers, then it is started again on the same port and database) or
+// paused (connections hang, then it goes on with what it was sent): the
+// screen says so instead of showing an empty list, keeps what the clerk
+// typed, comes back by itself once the server answers, and what the clerk
+// sends again is done once, whether or not the server did it in the dark.
 class TestOutage : public QObject
 {
     Q_OBJECT
 
+public:
+    enum class Outage
+    {
+        Killed,
+        Paused
+    };
+
 private Q_SLOTS:
     void init();
     void cleanup();
+    void theListSaysTheServerIsAwayAndComesBack_data() { outages(); }
     void theListSaysTheServerIsAwayAndComesBack();
+    void anOrderTypedThroughTheOutageIsSavedOnce_data() { outages(); }
     void anOrderTypedThroughTheOutageIsSavedOnce();
+    void aPaymentConfirmedIntoTheOutageIsTakenOnce_data() { outages(); }
+    void aPaymentConfirmedIntoTheOutageIsTakenOnce();
 
 private:
+    static void outages();
     QWidget *notice() { return m_fixture->find<QWidget>(QStringLiteral("connectionNotice")); }
-    bool comeBack();
+    void goAway(Outage outage);
+    bool comeBack(Outage outage);
     int ordersOf(int codCliente);
+    std::optional<Money> paidOn(int rol);
 
     std::unique_ptr<ReferenceServer> m_server;
     std::unique_ptr<FrameFixture> m_fixture;
+    int m_codCliente = 0;
+    int m_codProduto = 0;
 };
+
+Q_DECLARE_METATYPE(TestOutage::Outage)
+
+void TestOutage::outages()
+{
+    QTest::addColumn<Outage>("outage");
+    QTest::newRow("killed") << Outage::Killed;
+    QTest::newRow("paused") << Outage::Paused;
+}
 
 void TestOutage::init()
 {
     m_server = std::make_unique<ReferenceServer>(QStringList{}, ReferenceServer::Database::File);
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
+    {
+        ApiFixture api(m_server->baseUrl());
+        QVERIFY(api.session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+        const OrderSeed seed(api);
+        m_codCliente = seed.codCliente;
+        m_codProduto = seed.codProduto;
+    }
     m_fixture = std::make_unique<FrameFixture>(m_server->baseUrl());
     QVERIFY(m_fixture->signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
     QVERIFY(notice() && !notice()->isVisible());
@@ -47,18 +84,31 @@ void TestOutage::init()
 
 void TestOutage::cleanup()
 {
+    // A failed case may leave the server stopped: requests still out end now.
+    m_server->resume();
     m_fixture.reset();
     m_server.reset();
 }
 
-// The server is started again; the notice's button probes at once instead
-// of waiting for the next probe.
-bool TestOutage::comeBack()
+void TestOutage::goAway(Outage outage)
 {
-    if (!m_server->restart())
+    if (outage == Outage::Killed)
+        m_server->kill();
+    else
+        m_server->pause();
+}
+
+// The server is there again; the notice's button probes at once instead of
+// waiting for the next probe.
+bool TestOutage::comeBack(Outage outage)
+{
+    if (outage == Outage::Killed && !m_server->restart())
         return false;
-    QTest::mouseClick(notice()->findChild<QPushButton *>(QStringLiteral("connectionRetry")), Qt::LeftButton);
-    return QTest::qWaitFor([this] { return !notice()->isVisible(); }, 10000);
+    if (outage == Outage::Paused)
+        m_server->resume();
+    if (notice()->isVisible())
+        QTest::mouseClick(notice()->findChild<QPushButton *>(QStringLiteral("connectionRetry")), Qt::LeftButton);
+    return QTest::qWaitFor([this] { return !notice()->isVisible(); }, 15000);
 }
 
 int TestOutage::ordersOf(int codCliente)
@@ -71,8 +121,21 @@ int TestOutage::ordersOf(int codCliente)
     return found.value ? int(found.value->size()) : -1;
 }
 
+std::optional<Money> TestOutage::paidOn(int rol)
+{
+    ApiFixture api(m_server->baseUrl());
+    if (!api.session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword))
+        return std::nullopt;
+    PagamentoService pagamentos(api.http, api.config);
+    const auto found = TaskOutcomes::await(pagamentos.getPagamentosPedido(rol));
+    if (!found.value)
+        return std::nullopt;
+    return found.value->valorPago;
+}
+
 void TestOutage::theListSaysTheServerIsAwayAndComesBack()
 {
+    QFETCH(Outage, outage);
     m_fixture->shell()->pageHost().show(QStringLiteral("Pedidos"));
     QTRY_VERIFY(m_fixture->find<PedidosPage>(QStringLiteral("pedidosPage")));
     auto *page = m_fixture->find<PedidosPage>(QStringLiteral("pedidosPage"));
@@ -81,11 +144,11 @@ void TestOutage::theListSaysTheServerIsAwayAndComesBack()
     const int rows = grid->model()->rowCount();
     auto *list = page->findChild<CacheQuery *>();
 
-    // Refreshed while the server is gone: the notice says so, with when it
+    // Refreshed while the server is away: the notice says so, with when it
     // was tried and when it is tried again, and the rows stay.
-    m_server->kill();
+    goAway(outage);
     list->refetch();
-    QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 30000);
     QCOMPARE(notice()->findChild<QLabel *>(QStringLiteral("connectionTitle"))->text(),
              QStringLiteral("Sem conexão com o servidor"));
     const QString detail = notice()->findChild<QLabel *>(QStringLiteral("connectionDetail"))->text();
@@ -94,44 +157,83 @@ void TestOutage::theListSaysTheServerIsAwayAndComesBack()
     QCOMPARE(grid->model()->rowCount(), rows);
 
     // Back: the notice goes and the list is read again without a click on it.
-    QTRY_VERIFY_WITH_TIMEOUT(!list->isFetching(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->isFetching(), 60000);
     QVERIFY(list->error());
-    QVERIFY(comeBack());
-    QTRY_VERIFY_WITH_TIMEOUT(!list->isFetching() && !list->error(), 10000);
+    QVERIFY(comeBack(outage));
+    QTRY_VERIFY_WITH_TIMEOUT(!list->isFetching() && !list->error(), 15000);
     QCOMPARE(grid->model()->rowCount(), rows);
 }
 
 void TestOutage::anOrderTypedThroughTheOutageIsSavedOnce()
 {
-    int codCliente = 0;
-    int codProduto = 0;
-    {
-        ApiFixture api(m_server->baseUrl());
-        QVERIFY(api.session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
-        const OrderSeed seed(api);
-        codCliente = seed.codCliente;
-        codProduto = seed.codProduto;
-    }
-    const int before = ordersOf(codCliente);
+    QFETCH(Outage, outage);
+    const int before = ordersOf(m_codCliente);
     QVERIFY(before >= 0);
-    NovoPedidoPage *page = openOrderEntry(*m_fixture, codCliente, codProduto);
+    NovoPedidoPage *page = openOrderEntry(*m_fixture, m_codCliente, m_codProduto);
     QVERIFY(page);
 
     // Saved into the outage: it fails, says so, and the order stays typed.
-    m_server->kill();
+    goAway(outage);
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(page->saveButton()->isEnabled(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->saveButton()->isEnabled(), 30000);
     QVERIFY(!page->registeredDialog());
     QCOMPARE(page->form().cart().rowCount(), 1);
 
-    // Back: nothing went out again on its own; the clerk saves, once.
-    QVERIFY(comeBack());
-    QCOMPARE(ordersOf(codCliente), before);
+    // Back: nothing went out again on its own (a paused server may have
+    // made the order it was sent before it stopped answering); the clerk
+    // saves again and there is one order.
+    QVERIFY(comeBack(outage));
+    if (outage == Outage::Killed)
+        QCOMPARE(ordersOf(m_codCliente), before);
     QCOMPARE(page->form().cart().rowCount(), 1);
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(page->registeredDialog(), 10000);
-    QCOMPARE(ordersOf(codCliente), before + 1);
+    QCOMPARE(ordersOf(m_codCliente), before + 1);
+}
+
+void TestOutage::aPaymentConfirmedIntoTheOutageIsTakenOnce()
+{
+    QFETCH(Outage, outage);
+    NovoPedidoPage *page = openOrderEntry(*m_fixture, m_codCliente, m_codProduto);
+    QVERIFY(page);
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page->registeredDialog(), 10000);
+    QTest::mouseClick(page->registeredDialog()->findChild<QPushButton *>(QStringLiteral("cobrarCliente")),
+                      Qt::LeftButton);
+    QPointer<CobrancaModal> modal = m_fixture->window().findChild<CobrancaModal *>();
+    QVERIFY(modal);
+    CobrancaFlow &flow = modal->flow();
+    QTRY_VERIFY_WITH_TIMEOUT(!flow.isLoading(), 10000);
+    const int rol = flow.order().pedidoRol;
+    const Money due = flow.amount();
+    QVERIFY(due > Money());
+    QVERIFY(flow.chooseMethod(FormaPagamento::Dinheiro));
+    QCoro::waitFor(flow.continueWithMethod());
+    int approvals = 0;
+    connect(&flow, &CobrancaFlow::approved, this, [&approvals] { ++approvals; });
+    auto *confirm = modal->findChild<QPushButton *>(QStringLiteral("confirmarPagamento"));
+    QVERIFY(confirm && confirm->isVisible());
+
+    // Confirmed into the outage: told it is not known to be registered,
+    // never that it was.
+    goAway(outage);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(flow.isBusy(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!flow.isBusy(), 30000);
+    QVERIFY2(flow.error().startsWith(u"Sem resposta do servidor"), qPrintable(flow.error()));
+    QCOMPARE(flow.screen(), CobrancaFlow::Screen::ConfirmarManual);
+    QCOMPARE(approvals, 0);
+
+    // Back and confirmed again: registered, told once, and the money is
+    // taken once whether or not the first confirmation reached the server.
+    QVERIFY(comeBack(outage));
+    QVERIFY(modal);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(flow.screen(), CobrancaFlow::Screen::Resultado, 10000);
+    QCOMPARE(approvals, 1);
+    QVERIFY(flow.error().isEmpty());
+    QCOMPARE(paidOn(rol), std::optional<Money>(due));
 }
 
 QTEST_MAIN(TestOutage)

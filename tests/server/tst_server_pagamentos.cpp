@@ -64,6 +64,7 @@ private slots:
     void invalidPaymentsAreRefused();
     void overpaymentIsRefusedNamingWhatIsOwed();
     void refundsMoveCreditBack();
+    void createsSentAgainWithTheirKeyAreDoneOnce();
     void transactionListFiltersSearchesAndSorts_data();
     void transactionListFiltersSearchesAndSorts();
 
@@ -184,6 +185,37 @@ void TstServerPagamentos::creditPayments()
                  .data()[QStringLiteral("valorPago")]
                  .toDouble(),
              paid);
+}
+
+// A clerk's send whose answer was lost goes again with the same key: the
+// server answers it as the first time instead of making a second order or
+// taking the money twice.
+void TstServerPagamentos::createsSentAgainWithTheirKeyAreDoneOnce()
+{
+    auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
+    client->setHeader(QStringLiteral("Idempotency-Key"), QStringLiteral("pedido-0001-aaaa"));
+    const qint64 rol = create(*client, {{1, 60.0}});
+    QCOMPARE(create(*client, {{1, 60.0}}), rol);
+    client->setHeader(QStringLiteral("Idempotency-Key"), QString());
+    QCOMPARE(create(*client, {{1, 5.0}}), rol + 1); // numbers stay consecutive: nothing was made in between
+
+    const QString manual = QStringLiteral("/api/Pagamentos/v1/registrar-manual");
+    client->setHeader(QStringLiteral("Idempotency-Key"), QStringLiteral("pagamento-0001-bbbb"));
+    const ApiResult first = client->post(manual, payment(rol, 40, QStringLiteral("DINHEIRO")));
+    const ApiResult again = client->post(manual, payment(rol, 40, QStringLiteral("DINHEIRO")));
+    QCOMPARE(first.status, 201);
+    QCOMPARE(again.status, 201);
+    QCOMPARE(again.data()[QStringLiteral("transacaoId")], first.data()[QStringLiteral("transacaoId")]);
+    // Another key is another payment.
+    client->setHeader(QStringLiteral("Idempotency-Key"), QStringLiteral("pagamento-0002-cccc"));
+    QCOMPARE(client->post(manual, payment(rol, 10, QStringLiteral("DINHEIRO"))).status, 201);
+    QCOMPARE(client->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol))
+                 .data()[QStringLiteral("valorPago")]
+                 .toDouble(),
+             50.0);
+
+    client->setHeader(QStringLiteral("Idempotency-Key"), QStringLiteral("x"));
+    QCOMPARE(client->post(manual, payment(rol, 10, QStringLiteral("DINHEIRO"))).status, 400);
 }
 
 void TstServerPagamentos::situationFollowsPaymentsAndRefunds()

@@ -1,5 +1,8 @@
 #include "ReferenceServer.h"
 
+#include <csignal>
+#include <sys/types.h>
+
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QUrl>
@@ -40,6 +43,19 @@ void ReferenceServer::kill()
     m_process.waitForFinished(5000);
 }
 
+void ReferenceServer::pause()
+{
+    if (m_process.processId() > 0)
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP);
+}
+
+void ReferenceServer::resume()
+{
+    // Never pid 0: that would signal this whole process group.
+    if (m_process.processId() > 0)
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT);
+}
+
 bool ReferenceServer::restart()
 {
     return start(QString::number(QUrl(m_baseUrl).port()));
@@ -47,6 +63,7 @@ bool ReferenceServer::restart()
 
 ReferenceServer::~ReferenceServer()
 {
+    resume(); // a stopped process takes no SIGTERM until it runs again
     m_process.terminate();
     if (!m_process.waitForFinished(5000))
         m_process.kill();

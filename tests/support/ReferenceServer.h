@@ -28,6 +28,11 @@ public:
     void kill();
     // Started again on the same port (and the same file database).
     bool restart();
+    // Stopped where it stands, as a server that hangs: connections are taken
+    // and requests are read into the socket, and nothing answers until it
+    // resumes, when it goes on with what it was sent meanwhile.
+    void pause();
+    void resume();
 
     bool isRunning() const { return !m_baseUrl.isEmpty(); }
     // http://127.0.0.1:PORT, empty when the server did not start.

@@ -1,6 +1,7 @@
 #include "features/cobranca/CobrancaFlow.h"
 
 #include "api/ApiError.h"
+#include "api/WriteKeys.h"
 #include "services/ClienteService.h"
 #include "services/PagamentoService.h"
 #include "services/StatusPagamento.h"
@@ -351,7 +352,14 @@ QCoro::Task<> CobrancaFlow::confirmManual()
         showResult(result);
         Q_EMIT approved(result);
     } catch (const ApiError &error) {
-        const QString message = error.message().isEmpty() ? tr("Erro ao registrar pagamento") : error.message();
+        // Without an answer the payment may have been taken; confirming again
+        // sends it with the same key, so it is never taken twice.
+        const QString message =
+            WriteKeys::leftUnknown(error)
+                ? tr("Sem resposta do servidor: não foi possível confirmar o registro. Confirme de novo "
+                     "quando a conexão voltar; o pagamento não será registrado duas vezes.")
+            : error.message().isEmpty() ? tr("Erro ao registrar pagamento")
+                                        : error.message();
         if (!self) {
             if (reporter)
                 reporter->error(tr("Pagamento do pedido #%1 não registrado: %2").arg(request.pedidoRol).arg(message));

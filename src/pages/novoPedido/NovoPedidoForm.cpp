@@ -259,19 +259,23 @@ QCoro::Task<Pedido> NovoPedidoForm::save()
         throw ApiError::server(problems().value(0, tr("Falha ao criar pedido")));
     // The order is taken when it is saved, not when the screen was opened.
     const NovoPedido sent = request(m_clock());
+    const QByteArray write = QByteArray::number(sent.codCliente);
     m_saving = true;
     Q_EMIT changed();
     QPointer<NovoPedidoForm> self(this);
     try {
-        const Pedido answer = co_await m_services.pedidos.createPedido(sent);
+        auto creating = m_services.pedidos.createPedido(sent, m_saves.keyFor(write));
+        const Pedido answer = co_await std::move(creating);
         if (!self)
             co_return answer;
+        m_saves.settle(write);
         m_saving = false;
         Pedido pedido = registered(answer, sent);
         clear();
         co_return pedido;
-    } catch (const ApiError &) {
+    } catch (const ApiError &error) {
         if (self) {
+            m_saves.settle(write, &error);
             m_saving = false;
             Q_EMIT changed();
         }
@@ -319,5 +323,6 @@ void NovoPedidoForm::clear()
     m_formaEntrega = QStringLiteral("R");
     m_situacaoPagamento = QStringLiteral("P");
     m_situacaoPedido = QStringLiteral("E");
+    m_saves = WriteKeys();
     Q_EMIT changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/WriteKeys.h"
 #include "pages/novoPedido/CartModel.h"
 #include "pages/novoPedido/ProductSearch.h"
 #include "services/Cliente.h"
@@ -127,4 +128,7 @@ private:
     QDate m_openedOn;
     QDate m_prazo;
     bool m_saving = false;
+    // A save that got no answer may have made the order: saved again, the
+    // order for that customer goes with the same key and is made once.
+    WriteKeys m_saves;
 };

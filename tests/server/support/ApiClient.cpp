@@ -56,6 +56,8 @@ ApiResult ApiClient::send(const QString &method, const QString &path, const QByt
     req.set_header("Accept", "application/json");
     if (!m_cookies.isEmpty())
         req.set_header("Cookie", cookieHeader());
+    for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
+        req.set_header(it.key().toStdString(), it.value().toStdString());
     const httplib::Result result = m_http->send(req);
     return absorb(&result);
 }

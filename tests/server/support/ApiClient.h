@@ -51,6 +51,14 @@ public:
     QString cookie(const QString &name) const { return m_cookies.value(name); }
     void setCookie(const QString &name, const QString &value) { m_cookies.insert(name, value); }
     void clearCookies() { m_cookies.clear(); }
+    // Sent with every later request; an empty value stops sending it.
+    void setHeader(const QString &name, const QString &value)
+    {
+        if (value.isEmpty())
+            m_headers.remove(name);
+        else
+            m_headers.insert(name, value);
+    }
 
 private:
     std::string cookieHeader() const;
@@ -58,6 +66,7 @@ private:
 
     std::unique_ptr<httplib::Client> m_http;
     QMap<QString, QString> m_cookies;
+    QMap<QString, QString> m_headers;
 };
 
 using QueryParams = QList<QPair<QString, QString>>;
