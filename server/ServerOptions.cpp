@@ -1,5 +1,7 @@
 #include "ServerOptions.h"
 
+#include "OptionsFile.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
@@ -27,7 +29,7 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("SpinWell reference server"));
     parser.addHelpOption();
-    parser.addOptions({
+    const QList<QCommandLineOption> options{
         {QStringLiteral("host"), QStringLiteral("Address to listen on."), QStringLiteral("host"),
          QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
@@ -88,53 +90,73 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
          QStringLiteral("User name of the administrator made by --init-company; the password is"
                         " read from the first line of standard input."),
          QStringLiteral("username"), QStringLiteral("admin")},
-    });
-    parser.process(arguments);
+    };
+    parser.addOptions(options);
+    const QCommandLineOption config(
+        QStringLiteral("config"),
+        QStringLiteral("Read options from this file first: one \"name = value\" a line, with the long names"
+                       " above (switches take yes or no, trusted-proxy one line per address), # starts a"
+                       " comment. The command line wins over the file."),
+        QStringLiteral("file"));
+    parser.addOption(config);
 
-    ServerOptions options;
-    options.config.host = parser.value(QStringLiteral("host"));
-    options.config.port = static_cast<int>(positive(parser, QStringLiteral("port"), 0));
-    if (options.config.port > 65535) {
+    // A first reading only to find the file; the second checks everything.
+    QStringList all = arguments;
+    if (parser.parse(arguments) && parser.isSet(config)) {
+        QStringList fromFile;
+        QString error;
+        if (!OptionsFile::read(parser.value(config), options, &fromFile, &error)) {
+            qCritical("cannot read %s: %s", qPrintable(parser.value(config)), qPrintable(error));
+            ::exit(2);
+        }
+        all = arguments.mid(0, 1) + fromFile + arguments.mid(1);
+    }
+    parser.process(all);
+
+    ServerOptions result;
+    result.config.host = parser.value(QStringLiteral("host"));
+    result.config.port = static_cast<int>(positive(parser, QStringLiteral("port"), 0));
+    if (result.config.port > 65535) {
         qCritical("--port must be at most 65535");
         ::exit(2);
     }
-    options.config.databasePath = parser.value(QStringLiteral("db"));
-    options.config.filesDirectory = parser.value(QStringLiteral("files"));
-    options.config.publicUrl = parser.value(QStringLiteral("public-url"));
-    options.config.lifetimes.accessSeconds = positive(parser, QStringLiteral("access-ttl"), 1);
-    options.config.lifetimes.refreshSeconds = positive(parser, QStringLiteral("refresh-ttl"), 1);
-    options.config.secureCookies = parser.isSet(QStringLiteral("secure-cookies"));
+    result.config.databasePath = parser.value(QStringLiteral("db"));
+    result.config.filesDirectory = parser.value(QStringLiteral("files"));
+    result.config.publicUrl = parser.value(QStringLiteral("public-url"));
+    result.config.lifetimes.accessSeconds = positive(parser, QStringLiteral("access-ttl"), 1);
+    result.config.lifetimes.refreshSeconds = positive(parser, QStringLiteral("refresh-ttl"), 1);
+    result.config.secureCookies = parser.isSet(QStringLiteral("secure-cookies"));
     // On SQLite a request works on the server's cores: more threads than
     // those only contend. On PostgreSQL a request mostly waits for the
     // database, and a thread waiting holds no core: more requests in flight
     // keep both busy. Each thread has a database connection of its own.
-    const bool postgres = options.config.databasePath.startsWith(QLatin1String("postgresql://")) ||
-                          options.config.databasePath.startsWith(QLatin1String("postgres://"));
-    options.config.limits.workers = parser.isSet(QStringLiteral("threads"))
+    const bool postgres = result.config.databasePath.startsWith(QLatin1String("postgresql://")) ||
+                          result.config.databasePath.startsWith(QLatin1String("postgres://"));
+    result.config.limits.workers = parser.isSet(QStringLiteral("threads"))
                                         ? static_cast<int>(positive(parser, QStringLiteral("threads"), 1))
                                         : (postgres ? kPostgresThreads : kSqliteThreads);
-    options.config.limits.requestTimeout =
+    result.config.limits.requestTimeout =
         std::chrono::seconds(positive(parser, QStringLiteral("request-timeout"), 1));
-    options.config.limits.idleTimeout = std::chrono::seconds(positive(parser, QStringLiteral("idle-timeout"), 1));
-    options.config.limits.maxConnections =
+    result.config.limits.idleTimeout = std::chrono::seconds(positive(parser, QStringLiteral("idle-timeout"), 1));
+    result.config.limits.maxConnections =
         static_cast<int>(positive(parser, QStringLiteral("max-connections"), 1));
-    options.config.limits.maxConnectionsPerAddress =
+    result.config.limits.maxConnectionsPerAddress =
         static_cast<int>(positive(parser, QStringLiteral("max-connections-per-address"), 1));
-    options.config.limits.loadedRequestTimeout =
+    result.config.limits.loadedRequestTimeout =
         std::chrono::seconds(positive(parser, QStringLiteral("loaded-request-timeout"), 1));
     std::vector<std::string> proxies;
     for (const QString &address : parser.values(QStringLiteral("trusted-proxy")))
         proxies.push_back(address.toStdString());
-    if (std::string invalid; !options.config.trustedProxies.set(proxies, &invalid)) {
+    if (std::string invalid; !result.config.trustedProxies.set(proxies, &invalid)) {
         qCritical("--trusted-proxy takes an IP address, not %s", invalid.c_str());
         ::exit(2);
     }
-    options.config.pixApprovalSeconds = positive(parser, QStringLiteral("pix-approval-delay"), 0);
-    options.demo = parser.isSet(QStringLiteral("demo"));
-    options.demoPasswords = {parser.value(QStringLiteral("demo-admin-password")),
+    result.config.pixApprovalSeconds = positive(parser, QStringLiteral("pix-approval-delay"), 0);
+    result.demo = parser.isSet(QStringLiteral("demo"));
+    result.demoPasswords = {parser.value(QStringLiteral("demo-admin-password")),
                              parser.value(QStringLiteral("demo-balcao-password")),
                              parser.value(QStringLiteral("demo-oficina-password"))};
-    options.initCompany = parser.value(QStringLiteral("init-company")).trimmed().toUpper();
-    options.initAdmin = parser.value(QStringLiteral("init-admin")).trimmed();
-    return options;
+    result.initCompany = parser.value(QStringLiteral("init-company")).trimmed().toUpper();
+    result.initAdmin = parser.value(QStringLiteral("init-admin")).trimmed();
+    return result;
 }

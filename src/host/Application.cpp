@@ -1,5 +1,6 @@
 #include "host/Application.h"
 
+#include "api/ApiEnvironment.h"
 #include "host/AppContext.h"
 #include "host/AppIdentity.h"
 #include "host/InterfaceHost.h"
@@ -8,12 +9,21 @@
 #include "host/SpinWellApplication.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace Application {
 
 int run(int argc, char **argv)
 {
+    // Answered before any window or display: which build an installed
+    // program is, and which server it talks to.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        const ApiEnvironment environment = ApiEnvironment::active();
+        std::printf("%s %s %s %s\n", qPrintable(AppIdentity::productName), qPrintable(AppIdentity::version()),
+                    qPrintable(environment.name), qPrintable(environment.BASE_URL));
+        return 0;
+    }
     SpinWellApplication application(argc, argv);
     AppIdentity::apply(application);
     if (!QtTranslations::install(application))

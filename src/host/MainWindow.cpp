@@ -71,7 +71,7 @@ void MainWindow::showAbout()
     // Open, not run: a forced sign-out meanwhile must not find a loop of its own.
     auto *about = new QMessageBox(QMessageBox::NoIcon, tr("Sobre o SpinWell"),
                                   tr("<b>%1</b> %2<br>Sistema de Gestão de Lavanderia")
-                                      .arg(AppIdentity::productName, AppIdentity::version),
+                                      .arg(AppIdentity::productName, AppIdentity::version()),
                                   QMessageBox::Ok, this);
     about->setTextFormat(Qt::RichText);
     about->setIconPixmap(windowIcon().pixmap(64, 64));

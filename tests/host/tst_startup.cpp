@@ -11,6 +11,7 @@ class TestStartup : public QObject
 private Q_SLOTS:
     void contextThatCannotBeBuiltExitsWith101();
     void storageIsKeptPerApplicationIdentifier();
+    void versionNamesTheBuildWithoutADisplay();
 };
 
 void TestStartup::contextThatCannotBeBuiltExitsWith101()
@@ -48,6 +49,23 @@ void TestStartup::storageIsKeptPerApplicationIdentifier()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("com.spinwell.app/storage"))), 20000);
     process.terminate();
     QVERIFY(process.waitForFinished(20000));
+}
+
+// The version and environment are those CMake was given; no display is needed.
+void TestStartup::versionNamesTheBuildWithoutADisplay()
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(SPINWELL_EXECUTABLE), {QStringLiteral("--version")});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray said = process.readAllStandardOutput();
+    const QByteArray expected = "SpinWell " SPINWELL_PROJECT_VERSION " " SPINWELL_ENV_NAME " ";
+    QVERIFY2(said.startsWith(expected) && said.endsWith('\n') && said.count('\n') == 1, said.constData());
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

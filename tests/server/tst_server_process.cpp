@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "TestDatabase.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
@@ -20,6 +21,7 @@ private slots:
     void usedPortStopsTheStartBeforeTheDatabase();
     void databasePasswordIsNeverPrinted_data();
     void databasePasswordIsNeverPrinted();
+    void configFileIsReadAndTheCommandLineWins();
 };
 
 void TstServerProcess::demoServerAnnouncesItsPortAndStopsCleanly()
@@ -130,6 +132,46 @@ void TstServerProcess::databasePasswordIsNeverPrinted()
     QVERIFY2(said.contains("cannot start") && said.contains("postgresql://loja@127.0.0.1:1/spinwell"),
              said.constData());
     QVERIFY2(!said.contains("senha-secreta"), said.constData());
+}
+
+// As the system service starts it: its options from a file, where a faulty
+// line stops the start with the line's number.
+void TstServerProcess::configFileIsReadAndTheCommandLineWins()
+{
+    QTemporaryDir dir;
+    TestDatabase database;
+    const QString config = dir.filePath(QStringLiteral("server.conf"));
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("# the installed server's file\nport = 1\ndb = %1\nfiles = %2\ndemo = yes\n"
+                              "demo-admin-password = do-arquivo-1\n")
+                   .arg(TestDatabase::isPostgres() ? database.location() : dir.filePath(QStringLiteral("spinwell.db")),
+                        dir.filePath(QStringLiteral("uploads")))
+                   .toUtf8());
+    file.close();
+
+    QProcess server;
+    server.setProgram(QStringLiteral(SPINWELL_SERVER_EXECUTABLE));
+    server.setArguments({QStringLiteral("--config"), config, QStringLiteral("--port"), QStringLiteral("0")});
+    server.start();
+    QVERIFY(server.waitForReadyRead(30000));
+    const QString line = QString::fromUtf8(server.readLine()).trimmed();
+    QVERIFY2(line.startsWith(QLatin1String("listening on")), qPrintable(line));
+    ApiClient client(line.section(u':', -1).toInt());
+    QCOMPARE(client.login(QStringLiteral("DEMO"), QStringLiteral("admin"), QStringLiteral("do-arquivo-1")).status,
+             200);
+    server.terminate();
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(server.exitCode(), 0);
+
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("porta = 5013\n");
+    file.close();
+    server.start();
+    QVERIFY(server.waitForFinished(30000));
+    QCOMPARE(server.exitCode(), 2);
+    const QByteArray said = server.readAllStandardError();
+    QVERIFY2(said.contains("line 7: unknown option \"porta\""), said.constData());
 }
 
 QTEST_GUILESS_MAIN(TstServerProcess)
