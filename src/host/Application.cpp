@@ -14,6 +14,11 @@ namespace Application {
 
 int run(int argc, char **argv)
 {
+    return run(argc, argv, ApiEnvironment::active());
+}
+
+int run(int argc, char **argv, const ApiEnvironment &environment)
+{
     SpinWellApplication application(argc, argv);
     AppIdentity::apply(application);
     if (!QtTranslations::install(application))
@@ -21,7 +26,7 @@ int run(int argc, char **argv)
 
     std::unique_ptr<AppContext> context;
     try {
-        context = std::make_unique<AppContext>(AppIdentity::dataDirectory(), ApiEnvironment::active());
+        context = std::make_unique<AppContext>(AppIdentity::dataDirectory(), environment);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "spinwell: cannot start: %s\n", error.what());
         return contextFailureStatus;
