@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -69,11 +70,12 @@ QLabel *labelBefore(QLayout *layout, const QWidget *widget, bool &found, QLabel 
                 return label;
             continue;
         }
-        previous = qobject_cast<QLabel *>(item->widget());
-        if (previous
-            && ((previous->isHidden() && previous->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                || !hasWords(previous->text())))
-            previous = nullptr;
+        auto *label = qobject_cast<QLabel *>(item->widget());
+        // A currency before an amount is part of the field, not its name.
+        if (label && label->text().contains(QLatin1Char('$')))
+            continue;
+        const bool shown = label && !(label->isHidden() && label->testAttribute(Qt::WA_WState_ExplicitShowHide));
+        previous = shown && hasWords(label->text()) ? label : nullptr;
     }
     return nullptr;
 }
@@ -138,10 +140,13 @@ AccessibleNames::~AccessibleNames()
 
 QString AccessibleNames::plainWords(const QString &text)
 {
-    static const QRegularExpression keyHint(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    static const QRegularExpression keyHint(QStringLiteral("\\s+\\([^()]*\\)\\s*$"));
     static const QRegularExpression marks(QStringLiteral("[\\s:*…]+$|\\.\\.\\.$"));
+    // A styled part of a label is a hint beside its name (a key, a star).
+    static const QRegularExpression hint(QStringLiteral("<span[^>]*>.*</span>"),
+                                         QRegularExpression::InvertedGreedinessOption);
     static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
-    QString words = QString(text).remove(markup).simplified();
+    QString words = QString(text).remove(hint).remove(markup).simplified();
     const QString withoutHint = QString(words).remove(keyHint);
     if (hasWords(withoutHint))
         words = withoutHint;
@@ -182,7 +187,8 @@ QString AccessibleNames::nameFor(QWidget *widget)
     if (!isField(widget) || hasBuddy(widget))
         return {};
     if (QLabel *label = fieldLabel(widget)) {
-        if (label->parentWidget() == widget->parentWidget() && !label->buddy()) {
+        // Qt reads a buddy label's text as it is, markup and all.
+        if (label->parentWidget() == widget->parentWidget() && !label->buddy() && !Qt::mightBeRichText(label->text())) {
             label->setBuddy(widget);
             // Qt reads the label itself from now on.
             return QString();

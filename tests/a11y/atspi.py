@@ -5,14 +5,16 @@ with a deadline for the program to get there (never a fixed pause)."""
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 DEADLINE = 20.0
 
 KEYS = {
     "Tab": 0xFF09, "Return": 0xFF0D, "Escape": 0xFF1B, "BackSpace": 0xFF08, "Delete": 0xFFFF,
     "Left": 0xFF51, "Up": 0xFF52, "Right": 0xFF53, "Down": 0xFF54, "Home": 0xFF50, "End": 0xFF57,
-    "space": 0x20, "Menu": 0xFF67, "F2": 0xFFBF, "F10": 0xFFC7,
+    "space": 0x20, "Menu": 0xFF67,
 }
+KEYS.update({f"F{n}": 0xFFBE + n - 1 for n in range(1, 13)})
 # Modifiers are held by their key codes (those of the virtual display's
 # keyboard): a key symbol is always pressed and released at once.
 MODIFIERS = {"Control": 37, "Shift": 50, "Alt": 64}
@@ -75,18 +77,29 @@ def application(name="SpinWell"):
     return wait_for(probe, f"the application {name} on the accessibility bus", 60)
 
 
-def activate(app):
-    """The program's window takes the keyboard: a virtual display has no
-    window manager to give it, so a click on its corner does, once."""
+def activate(app, window=None):
+    """A window of the program takes the keyboard (the one on top unless
+    told): a virtual display has no window manager to give it, at start or
+    when a dialog opens or closes, so a click on its corner does."""
     def active():
-        for window in windows(app):
-            if window.getState().contains(pyatspi.STATE_ACTIVE):
-                return window
+        for shown in windows(app):
+            if shown.getState().contains(pyatspi.STATE_ACTIVE):
+                return shown
         return None
-    for window in windows(app):
-        box = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        pyatspi.Registry.generateMouseEvent(box.x + 4, box.y + 4, "b1c")
-    return wait_for(active, "the program's window to take the keyboard")
+    now = active()
+    if window is None:
+        if now is not None:
+            return now
+        shown = windows(app)
+        if not shown:
+            return None
+        window = shown[-1]
+    elif now is not None and now.name == window.name:
+        return now
+    box = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(box.x + 4, box.y + 4, "b1c")
+    return wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE) and window,
+                    f"the window {window.name} to take the keyboard")
 
 
 def windows(app):
@@ -108,7 +121,33 @@ def find(app, role, name, exact=True, deadline=DEADLINE):
     return wait_for(lambda: find_now(app, role, name, exact), f"{pyatspi.Role(role)} \"{name}\"", deadline)
 
 
+# What a screen reader follows: the focus, told by events. A popup (a list,
+# a menu) is not among the application's windows, only its focus is told.
+_focus = {"node": None}
+
+
+def _focus_changed(event):
+    if event.detail1:
+        _focus["node"] = event.source
+
+
+pyatspi.Registry.registerEventListener(_focus_changed, "object:state-changed:focused")
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def focused(app):
+    pump()
+    node = _focus["node"]
+    try:
+        if node is not None and node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node
+    except Exception:
+        pass
     for window in windows(app):
         for node in walk(window):
             if node.getState().contains(pyatspi.STATE_FOCUSED):
@@ -119,7 +158,10 @@ def focused(app):
 def describe(node):
     if node is None:
         return "nothing"
-    return f"{node.getRoleName()} \"{node.name}\""
+    try:
+        return f"{node.getRoleName()} \"{node.name}\""
+    except Exception:
+        return "an object gone"
 
 
 def unnamed_controls(app):
@@ -162,11 +204,16 @@ def tab_to(app, role, name, backwards=False, limit=80, exact=True):
     """Tab (or Shift+Tab) until the control with that role and name has the
     focus, as a keyboard user goes; fails when the focus never reaches it."""
     seen = []
+    if focused(app) is None:
+        activate(app)
     for _ in range(limit):
         now = focused(app)
-        if now is not None and now.getRole() == role and (
-                now.name == name if exact else name in (now.name or "")):
-            return now
+        try:
+            if now is not None and now.getRole() == role and (
+                    now.name == name if exact else name in (now.name or "")):
+                return now
+        except Exception:
+            now = None
         seen.append(describe(now))
         before = now
         if backwards:

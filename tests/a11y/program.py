@@ -24,7 +24,7 @@ class Server:
         self.process = subprocess.Popen(
             [os.path.join(build, "server", "spinwell-server"), "--demo", "--port", "0",
              "--db", os.path.join(self.files.name, "spinwell.db"), "--files", os.path.join(self.files.name, "uploads"),
-             "--pix-approval-delay", "0"],
+             "--pix-approval-delay", "1"],
             stdout=self.log, stderr=subprocess.STDOUT, env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
 
         def listening():
@@ -55,6 +55,9 @@ class Server:
         answer = self.request("GET", path)
         # The server's envelope: {"data": ...} around what was asked.
         return answer.get("data", answer) if isinstance(answer, dict) else answer
+
+    def order(self, rol):
+        return self.get(f"/api/Pedidos/v1/{rol}")[0]
 
     def stop(self):
         if self.process.poll() is None:
