@@ -79,21 +79,28 @@ def sign_in():
     find(app, pyatspi.ROLE_PUSH_BUTTON, "Dashboard", deadline=30)
 
 
+def assert_named(where):
+    """No control shown lacks a name; polled, as a list may still be filling,
+    and the last look is what fails."""
+    last = {}
+
+    def probe():
+        last["controls"], last["unnamed"] = atspi.unnamed_controls(app)
+        return not last["unnamed"]
+    try:
+        wait_for(probe, "every control named", 5)
+    except atspi.Timeout:
+        pass
+    print(f"{where}: {last['controls']} controls, {len(last['unnamed'])} unnamed", file=sys.stderr)
+    if last["unnamed"]:
+        raise AssertionError(f"{where}: unnamed: " + "; ".join(last["unnamed"]))
+    if last["controls"] <= 2:
+        raise AssertionError(f"{where}: only {last['controls']} controls seen")
+
+
 class Names(unittest.TestCase):
     def assertNamed(self, where):
-        # Polled: a list may still be filling; the last look is what fails.
-        last = {}
-
-        def probe():
-            last["controls"], last["unnamed"] = atspi.unnamed_controls(app)
-            return not last["unnamed"]
-        try:
-            wait_for(probe, "every control named", 5)
-        except atspi.Timeout:
-            pass
-        print(f"{where}: {last['controls']} controls, {len(last['unnamed'])} unnamed", file=sys.stderr)
-        self.assertEqual(last["unnamed"], [], where)
-        self.assertGreater(last["controls"], 2, where)
+        assert_named(where)
 
     def test_1_sign_in_and_every_menu_screen(self):
         find(app, pyatspi.ROLE_PUSH_BUTTON, "Entrar", deadline=60)
@@ -120,6 +127,7 @@ def dialog(title):
     window = wait_for(lambda: next((w for w in atspi.windows(app) if w.name == title), None),
                       f"the dialog {title}")
     atspi.activate(app, window)
+    assert_named(title)
     return window
 
 
