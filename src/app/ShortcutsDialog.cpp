@@ -70,7 +70,8 @@ ShortcutsDialog::ShortcutsDialog(const QStringList &visiblePages, QWidget *paren
     const int numbered = static_cast<int>(std::min<qsizetype>(9, visiblePages.size()));
     for (int i = 0; i < numbered; ++i)
         addPage(i, visiblePages[i], {QStringLiteral("[Ctrl + %1]").arg(i + 1)});
-    addPage(numbered, tr("Configurações"), {QStringLiteral("[Ctrl]"), QStringLiteral("+"), QStringLiteral("[I]")});
+    addPage(numbered, tr("Configurações"),
+            {QStringLiteral("[Ctrl]"), QStringLiteral("+"), QStringLiteral("[I]")});
     layout->addLayout(pages);
 
     addSection(layout, this, tr("Ações em Listas (Tabelas)"));
@@ -99,8 +100,7 @@ ShortcutsDialog::ShortcutsDialog(const QStringList &visiblePages, QWidget *paren
            {QStringLiteral("[Espaço]"), tr("ou"), QStringLiteral("[Enter]")});
     addRow(layout, this, tr("Trocar Filtro de Fluxo"), {},
            {QStringLiteral("[Alt]"), QStringLiteral("+"), QStringLiteral("[1..6]")});
-    addRow(layout, this, tr("Conferir Peça: código da etiqueta (ROL-item)"), {},
-           {QStringLiteral("[Enter]")});
+    addRow(layout, this, tr("Conferir Peça: código da etiqueta (ROL-item)"), {}, {QStringLiteral("[Enter]")});
 
     auto *footer = KeyCaps::row(this, {tr("Pressione"), QStringLiteral("[Shift]"), QStringLiteral("+"),
                                        QStringLiteral("[?]"), tr("novamente ou a tecla"),

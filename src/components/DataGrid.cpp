@@ -7,9 +7,9 @@
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>

@@ -35,8 +35,8 @@ bool isField(const QWidget *widget)
         const QWidget *parent = widget->parentWidget();
         return !qobject_cast<const QComboBox *>(parent) && !qobject_cast<const QAbstractSpinBox *>(parent);
     }
-    return qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget)
-        || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
+    return qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget) ||
+           qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
 }
 
 QString placeholderOf(const QWidget *widget)
@@ -74,7 +74,8 @@ QLabel *labelBefore(QLayout *layout, const QWidget *widget, bool &found, QLabel 
         // A currency before an amount is part of the field, not its name.
         if (label && label->text().contains(QLatin1Char('$')))
             continue;
-        const bool shown = label && !(label->isHidden() && label->testAttribute(Qt::WA_WState_ExplicitShowHide));
+        const bool shown =
+            label && !(label->isHidden() && label->testAttribute(Qt::WA_WState_ExplicitShowHide));
         previous = shown && hasWords(label->text()) ? label : nullptr;
     }
     return nullptr;
@@ -188,7 +189,8 @@ QString AccessibleNames::nameFor(QWidget *widget)
         return {};
     if (QLabel *label = fieldLabel(widget)) {
         // Qt reads a buddy label's text as it is, markup and all.
-        if (label->parentWidget() == widget->parentWidget() && !label->buddy() && !Qt::mightBeRichText(label->text())) {
+        if (label->parentWidget() == widget->parentWidget() && !label->buddy() &&
+            !Qt::mightBeRichText(label->text())) {
             label->setBuddy(widget);
             // Qt reads the label itself from now on.
             return QString();

@@ -138,7 +138,8 @@ bool TestAccessibleNames::settle()
 void TestAccessibleNames::open(const QString &page)
 {
     if (!m_fixture->shell())
-        QVERIFY(m_fixture->signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+        QVERIFY(m_fixture->signIn(ReferenceServer::company, QStringLiteral("admin"),
+                                  ReferenceServer::adminPassword));
     m_fixture->shell()->pageHost().show(page);
     QVERIFY(settle());
 }
@@ -172,8 +173,9 @@ void TestAccessibleNames::signInScreenNamesEveryControl()
 void TestAccessibleNames::everyScreenNamesEveryControl_data()
 {
     QTest::addColumn<QString>("page");
-    for (const char *page : {"Dashboard", "Usuários", "Clientes", "Novo Pedido", "Pedidos", "Produtos",
-                             "Tabelas de Preço", "Painel de Produção", "Conferência", "Pagamentos", "Configurações"})
+    for (const char *page :
+         {"Dashboard", "Usuários", "Clientes", "Novo Pedido", "Pedidos", "Produtos", "Tabelas de Preço",
+          "Painel de Produção", "Conferência", "Pagamentos", "Configurações"})
         QTest::newRow(page) << QString::fromUtf8(page);
 }
 
@@ -188,10 +190,9 @@ void TestAccessibleNames::everyScreenNamesEveryControl()
     QVERIFY(found.controls > 3);
     for (const QString &unnamed : found.unnamed)
         qWarning("unnamed: %s", qPrintable(unnamed));
-    QVERIFY2(found.unnamed.isEmpty(), qPrintable(QStringLiteral("%1 of %2 unnamed:\n")
-                                                     .arg(found.unnamed.size())
-                                                     .arg(found.controls)
-                                                 + found.unnamed.join(u'\n')));
+    QVERIFY2(found.unnamed.isEmpty(),
+             qPrintable(QStringLiteral("%1 of %2 unnamed:\n").arg(found.unnamed.size()).arg(found.controls) +
+                        found.unnamed.join(u'\n')));
 }
 
 void TestAccessibleNames::anOrderOnTheWorkshopScreensNamesEveryControl_data()
@@ -208,7 +209,8 @@ void TestAccessibleNames::anOrderOnTheWorkshopScreensNamesEveryControl()
     open(page);
     if (QTest::currentTestFailed())
         return;
-    auto *card = m_fixture->shell()->pageHost().currentScreen()->findChild<QPushButton *>(QStringLiteral("filaCartao"));
+    auto *card = m_fixture->shell()->pageHost().currentScreen()->findChild<QPushButton *>(
+        QStringLiteral("filaCartao"));
     if (!card)
         QSKIP("no order waits on this screen");
     card->click();
@@ -263,10 +265,9 @@ void TestAccessibleNames::dialogsNameEveryControl()
     closeDialogs();
     for (const QString &unnamed : found.unnamed)
         qWarning("unnamed: %s", qPrintable(unnamed));
-    QVERIFY2(found.unnamed.isEmpty(), qPrintable(QStringLiteral("%1 of %2 unnamed:\n")
-                                                     .arg(found.unnamed.size())
-                                                     .arg(found.controls)
-                                                 + found.unnamed.join(u'\n')));
+    QVERIFY2(found.unnamed.isEmpty(),
+             qPrintable(QStringLiteral("%1 of %2 unnamed:\n").arg(found.unnamed.size()).arg(found.controls) +
+                        found.unnamed.join(u'\n')));
 }
 
 QTEST_MAIN(TestAccessibleNames)

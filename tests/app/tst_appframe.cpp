@@ -214,7 +214,8 @@ void TestAppFrame::questionMarkTypesInTextFieldsAndOpensTheGuideElsewhere()
     QVERIFY(fixture.shell()->isHelpOpen());
     QTRY_VERIFY(fixture.shell()->findChild<QWidget *>(QStringLiteral("shortcutsDialog")));
     // The whole guide shows at the window's first size.
-    const int guideHeight = fixture.shell()->findChild<QWidget *>(QStringLiteral("shortcutsDialog"))->sizeHint().height();
+    const int guideHeight =
+        fixture.shell()->findChild<QWidget *>(QStringLiteral("shortcutsDialog"))->sizeHint().height();
     QVERIFY2(guideHeight <= MainWindow::kInitialSize.height(), qPrintable(QString::number(guideHeight)));
 }
 

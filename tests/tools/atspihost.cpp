@@ -2,7 +2,6 @@
 #include "host/Application.h"
 
 #include <QString>
-
 #include <cstdio>
 #include <vector>
 
@@ -20,5 +19,6 @@ int main(int argc, char **argv)
     arguments.insert(arguments.end(), argv + 2, argv + argc);
     const int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
-    return Application::run(count, arguments.data(), {QStringLiteral("development"), address, 10000, address});
+    return Application::run(count, arguments.data(),
+                            {QStringLiteral("development"), address, 10000, address});
 }
