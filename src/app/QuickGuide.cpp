@@ -29,6 +29,7 @@ QuickGuide::QuickGuide(QWidget *parent)
         {tr("Navegar Menu"), {QStringLiteral("[Ctrl + 1..9]")}},
         {tr("Navegar Listas"), {QStringLiteral("[↑]"), QStringLiteral("[↓]")}},
         {tr("Visualizar / Ação"), {QStringLiteral("[Enter]")}},
+        {tr("Ações da Linha"), {QStringLiteral("[Menu]"), tr("ou"), QStringLiteral("[Shift + F10]")}},
         {tr("Formulário Novo"), {QStringLiteral("[Alt + N]")}},
         {tr("Cobrança Rápida"), {QStringLiteral("[F2]")}},
     };

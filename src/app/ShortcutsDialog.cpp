@@ -58,30 +58,49 @@ ShortcutsDialog::ShortcutsDialog(const QStringList &visiblePages, QWidget *paren
     layout->addWidget(subtitle);
 
     addSection(layout, this, tr("Navegação Global"));
-    for (qsizetype i = 0; i < std::min<qsizetype>(9, visiblePages.size()); ++i)
-        addRow(layout, this, visiblePages[i], {}, {QStringLiteral("[Ctrl + %1]").arg(i + 1)});
-    addRow(layout, this, tr("Configurações"), {},
-           {QStringLiteral("[Ctrl]"), QStringLiteral("+"), QStringLiteral("[I]")});
+    // Two columns, so that the whole guide fits the window.
+    auto *pages = new QGridLayout;
+    pages->setHorizontalSpacing(24);
+    const auto addPage = [this, pages](int at, const QString &text, const QStringList &keys) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(text, this), 1);
+        row->addLayout(KeyCaps::row(this, keys));
+        pages->addLayout(row, at / 2, at % 2);
+    };
+    const int numbered = static_cast<int>(std::min<qsizetype>(9, visiblePages.size()));
+    for (int i = 0; i < numbered; ++i)
+        addPage(i, visiblePages[i], {QStringLiteral("[Ctrl + %1]").arg(i + 1)});
+    addPage(numbered, tr("Configurações"),
+            {QStringLiteral("[Ctrl]"), QStringLiteral("+"), QStringLiteral("[I]")});
+    layout->addLayout(pages);
 
     addSection(layout, this, tr("Ações em Listas (Tabelas)"));
     addRow(layout, this, tr("Navegar Registros"), tr("Move o foco para a linha de cima e de baixo"),
            {QStringLiteral("[↑]"), QStringLiteral("[↓]")});
     addRow(layout, this, tr("Visualizar / Editar Registro"), tr("Abre os detalhes do registro focado"),
            {QStringLiteral("[Enter]")});
+    addRow(layout, this, tr("Ações da Linha (menu do registro focado)"), {},
+           {QStringLiteral("[Menu]"), tr("ou"), QStringLiteral("[Shift + F10]")});
     addRow(layout, this, tr("Cadastrar Novo (Clientes, Pedidos...)"), {},
            {QStringLiteral("[Alt]"), QStringLiteral("+"), QStringLiteral("[N]")});
     addRow(layout, this, tr("Cobrança Rápida (Pedidos)"),
            tr("Ao navegar nos pedidos ou nos detalhes, o F2 abre a cobrança. Na janela de cobrança, F3 "
               "(Crédito), "
-              "F4 (Débito), F5 (Pix), F6 (Dinheiro) e Enter encadeiam o pagamento ultra rápido."),
-           {QStringLiteral("[F2 a F6]")}, true);
+              "F4 (Débito), F5 (Pix), F6 (Dinheiro), F7 (Saldo) e Enter encadeiam o pagamento ultra rápido."),
+           {QStringLiteral("[F2 a F7]")}, true);
     addRow(layout, this, tr("Excluir Registro Focado"), {}, {QStringLiteral("[Delete]")});
+
+    addSection(layout, this, tr("Novo Pedido"));
+    addRow(layout, this, tr("Buscar Produto / Campos da Última Peça"),
+           tr("F1 a F4: Serviço, Cor, Marca, Preço · Alt+↓: calendário"),
+           {QStringLiteral("[F6]"), QStringLiteral("[F1 a F4]"), QStringLiteral("[Alt + ↓]")});
 
     addSection(layout, this, tr("Painel de Produção (Modo Foco)"));
     addRow(layout, this, tr("Avançar Etapa do Produto"), {},
            {QStringLiteral("[Espaço]"), tr("ou"), QStringLiteral("[Enter]")});
     addRow(layout, this, tr("Trocar Filtro de Fluxo"), {},
            {QStringLiteral("[Alt]"), QStringLiteral("+"), QStringLiteral("[1..6]")});
+    addRow(layout, this, tr("Conferir Peça: código da etiqueta (ROL-item)"), {}, {QStringLiteral("[Enter]")});
 
     auto *footer = KeyCaps::row(this, {tr("Pressione"), QStringLiteral("[Shift]"), QStringLiteral("+"),
                                        QStringLiteral("[?]"), tr("novamente ou a tecla"),

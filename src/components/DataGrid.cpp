@@ -7,9 +7,11 @@
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTimer>
@@ -189,6 +191,10 @@ void DataGrid::setColumns(const QList<DataGridColumn> &columns)
 void DataGrid::setActions(const QList<DataGridAction> &actions)
 {
     m_actions = actions;
+    QStringList names;
+    for (const DataGridAction &action : actions)
+        names << action.tooltip;
+    m_model->setActionNames(names);
     m_model->setActionColumn(!actions.isEmpty());
     m_wholeWidths.clear();
     refreshColumns();
@@ -339,6 +345,28 @@ QColor DataGrid::actionColor(const DataGridAction &action) const
     return color.isValid() ? color : m_theme.color(QStringLiteral("muted-foreground"));
 }
 
+void DataGrid::openRowMenu(int row)
+{
+    if (m_actions.isEmpty() || row < 0 || row >= m_model->recordCount())
+        return;
+    const QJsonObject record = m_model->record(row);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("rowActions"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(tr("Ações da linha %1").arg(row + 1));
+    for (const DataGridAction &action : std::as_const(m_actions)) {
+        QAction *item = menu->addAction(SvgIcons::icon(action.icon, actionColor(action), 16), action.tooltip);
+        item->setObjectName(action.id);
+        item->setEnabled(action.onClick && !(action.disabled && action.disabled(record)));
+        const auto onClick = action.onClick;
+        connect(item, &QAction::triggered, this, [onClick, record] { onClick(record); });
+    }
+    m_table->scrollTo(m_model->index(row, 0));
+    const QRect cell = m_table->visualRect(m_model->index(row, m_model->columnCount() - 1));
+    menu->popup(m_table->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint()));
+    menu->setActiveAction(menu->actions().constFirst());
+}
+
 void DataGrid::headerClicked(int section)
 {
     const QList<DataGridColumn> &columns = m_model->columns();
@@ -392,6 +420,14 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
         }
         Q_EMIT rowClicked(row);
         break;
+    }
+    case QEvent::ContextMenu: {
+        const int row = m_table->rowAt(static_cast<QContextMenuEvent *>(event)->pos().y());
+        if (row < 0)
+            break;
+        Q_EMIT rowClicked(row);
+        openRowMenu(row);
+        return true;
     }
     case QEvent::MouseButtonDblClick: {
         const int row = m_table->rowAt(static_cast<QMouseEvent *>(event)->position().toPoint().y());

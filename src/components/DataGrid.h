@@ -72,6 +72,9 @@ public:
     QRect actionRect(int row, int action) const;
     QColor actionColor(const DataGridAction &action) const;
     bool actionsShown(int row) const { return row == m_hoveredRow || row == m_focusedIndex; }
+    // The row's actions as a menu of their names, under the row (the Menu
+    // key, Shift+F10 or the right button), where the keyboard reaches them.
+    void openRowMenu(int row);
 
 Q_SIGNALS:
     // A click on a row (outside its actions); screens usually focus it.

@@ -209,6 +209,11 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
     const bool actions = index.column() >= m_columns.size();
     if (role == ActionsRole)
         return actions;
+    if (role == Qt::AccessibleTextRole) {
+        // An empty cell is still a cell a screen reader moves through.
+        const QString shown = actions ? m_actionNames.join(QStringLiteral(", ")) : data(index).toString();
+        return shown.isEmpty() ? (actions ? tr("Ações") : tr("vazio")) : shown;
+    }
     if (actions)
         return {};
     if (role != Qt::DisplayRole && role != TagRole && role != Qt::ToolTipRole)

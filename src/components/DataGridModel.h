@@ -31,6 +31,8 @@ public:
     void setRecords(const QList<QJsonObject> &records);
     void setActionColumn(bool shown);
     bool hasActionColumn() const { return m_actionColumn; }
+    // What a screen reader says of the action cell: the actions' names.
+    void setActionNames(const QStringList &names) { m_actionNames = names; }
     void setUseLocalSort(bool local);
 
     // A click on a sortable header: descending when the column is sorted
@@ -65,6 +67,7 @@ private:
     QList<QJsonObject> m_records;
     QList<int> m_order; // displayed row -> index in m_records
     bool m_actionColumn = false;
+    QStringList m_actionNames;
     bool m_localSort = true;
     QString m_sortColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -60,6 +60,10 @@ void ListScreen::setAccess(bool canView, ListShortcutKeys::Handlers handlers)
 {
     m_canView = canView;
     m_stack->setCurrentWidget(canView ? static_cast<QWidget *>(m_grid) : m_notice);
+    if (!handlers.onMenu)
+        handlers.onMenu = [this](int row) {
+            m_grid->openRowMenu(row);
+        };
     m_shortcuts->setHandlers(std::move(handlers));
     m_shortcuts->setActive(canView && !m_dialog);
 }

@@ -52,5 +52,8 @@ bool ListShortcutKeys::handle(int key, Qt::KeyboardModifiers modifiers, int item
         return onRow(handlers.onDelete);
     if (plain && key == Qt::Key_F2)
         return onRow(handlers.onF2);
+    if ((modifiers == Qt::NoModifier && key == Qt::Key_Menu) ||
+        (modifiers == Qt::ShiftModifier && key == Qt::Key_F10))
+        return onRow(handlers.onMenu);
     return false;
 }

@@ -7,7 +7,8 @@
 // The key logic of the list shortcuts, without widgets. With i the focused
 // index limited to the rows: Down and Up move the focus one row, stopping at
 // the ends; Enter or Space open row i; Alt+N asks for a new record; Alt+E
-// edits row i; Delete deletes row i; F2 charges row i. Row keys do nothing
+// edits row i; Delete deletes row i; F2 charges row i; the Menu key or
+// Shift+F10 opens the menu of row i's actions. Row keys do nothing
 // without rows. Arrows, Enter and Space are always taken; any other key is
 // taken only when its handler is given.
 class ListShortcutKeys
@@ -21,6 +22,7 @@ public:
         std::function<void(int)> onEdit;
         std::function<void(int)> onDelete;
         std::function<void(int)> onF2;
+        std::function<void(int)> onMenu;
     };
 
     // Whether the key was taken (its ordinary effect is then suppressed).

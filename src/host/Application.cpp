@@ -24,6 +24,11 @@ int run(int argc, char **argv)
                     qPrintable(environment.name), qPrintable(environment.BASE_URL));
         return 0;
     }
+    return run(argc, argv, ApiEnvironment::active());
+}
+
+int run(int argc, char **argv, const ApiEnvironment &environment)
+{
     SpinWellApplication application(argc, argv);
     AppIdentity::apply(application);
     if (!QtTranslations::install(application))
@@ -31,7 +36,7 @@ int run(int argc, char **argv)
 
     std::unique_ptr<AppContext> context;
     try {
-        context = std::make_unique<AppContext>(AppIdentity::dataDirectory(), ApiEnvironment::active());
+        context = std::make_unique<AppContext>(AppIdentity::dataDirectory(), environment);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "spinwell: cannot start: %s\n", error.what());
         return contextFailureStatus;

@@ -49,6 +49,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , themeStore(localStorage, systemPrefersDark)
     , theme(themeStore, application)
     , plainLabels(application)
+    , accessibleNames(application)
     , dialogBackdrop(application)
     , permissionSync(auth, authService, settings.syncTiming)
     , clientes(http, config, cache)

@@ -26,6 +26,7 @@
 #include "session/AuthStore.h"
 #include "session/PermissionSync.h"
 #include "session/SessionRenewal.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DialogBackdrop.h"
 #include "ui/PageIcons.h"
 #include "ui/PlainTextLabels.h"
@@ -79,6 +80,7 @@ public:
     ThemeStore themeStore;
     Theme theme;
     PlainTextLabels plainLabels;
+    AccessibleNames accessibleNames;
     DialogBackdrop dialogBackdrop;
     PermissionSync permissionSync;
 

@@ -213,6 +213,10 @@ void TestAppFrame::questionMarkTypesInTextFieldsAndOpensTheGuideElsewhere()
     QTest::keyClicks(fixture.shell(), QStringLiteral("?"));
     QVERIFY(fixture.shell()->isHelpOpen());
     QTRY_VERIFY(fixture.shell()->findChild<QWidget *>(QStringLiteral("shortcutsDialog")));
+    // The whole guide shows at the window's first size.
+    const int guideHeight =
+        fixture.shell()->findChild<QWidget *>(QStringLiteral("shortcutsDialog"))->sizeHint().height();
+    QVERIFY2(guideHeight <= MainWindow::kInitialSize.height(), qPrintable(QString::number(guideHeight)));
 }
 
 void TestAppFrame::signOutAndInAgainKeepsThePage()

@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -329,6 +330,20 @@ void TestDataGrid::rowActionsShowOnHoverAndSkipDisabled()
     QVERIFY(!m_grid->actionRect(2, 1).isEmpty());
     QTest::mouseClick(viewport, Qt::LeftButton, {}, m_grid->actionRect(2, 1).center());
     QCOMPARE(clicks, (QStringList{QStringLiteral("edit 2"), QStringLiteral("topUp 3")}));
+
+    // The same actions by keyboard: the row's menu names them, the disabled one off.
+    m_grid->openRowMenu(1);
+    auto *menu = m_grid->findChild<QMenu *>(QStringLiteral("rowActions"));
+    QVERIFY(menu && menu->isVisible());
+    QStringList items;
+    for (const QAction *action : menu->actions())
+        items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    QCOMPARE(items, (QStringList{QStringLiteral("Editar"), QStringLiteral("Adicionar crédito (off)")}));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(clicks.last(), QStringLiteral("edit 2"));
+    // What a screen reader reads of the action cell.
+    QCOMPARE(m_grid->model()->index(1, 3).data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("Editar, Adicionar crédito"));
 }
 
 void TestDataGrid::refreshButtonOnlyWithCallbackAndIdle()

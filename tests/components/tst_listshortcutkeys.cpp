@@ -40,6 +40,8 @@ void TestListShortcutKeys::keys_data()
     QTest::newRow("alt+e without rows") << int(Qt::Key_E) << alt << 0 << 0 << QString();
     QTest::newRow("delete") << int(Qt::Key_Delete) << none << 3 << 1 << QStringLiteral("delete 1");
     QTest::newRow("f2") << int(Qt::Key_F2) << none << 3 << 0 << QStringLiteral("f2 0");
+    QTest::newRow("menu") << int(Qt::Key_Menu) << none << 3 << 1 << QStringLiteral("menu 1");
+    QTest::newRow("shift+f10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << 3 << 2 << QStringLiteral("menu 2");
     QTest::newRow("ctrl+down is not a list key") << int(Qt::Key_Down) << int(Qt::ControlModifier) << 3 << 0 << QString();
 }
 
@@ -55,7 +57,7 @@ void TestListShortcutKeys::keys()
         return [&calls, name](int i) { calls << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(i); };
     };
     ListShortcutKeys::Handlers handlers{record("focus"), record("enter"), [&calls] { calls << QStringLiteral("new"); },
-                                        record("edit"), record("delete"), record("f2")};
+                                        record("edit"), record("delete"), record("f2"), record("menu")};
     const bool taken = ListShortcutKeys::handle(key, Qt::KeyboardModifiers(modifiers), count, focused, handlers);
     QCOMPARE(calls, expected.isEmpty() ? QStringList() : QStringList{expected});
     const bool listKey = modifiers != Qt::ControlModifier && !(key == Qt::Key_N && modifiers == Qt::NoModifier);

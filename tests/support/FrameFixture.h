@@ -44,6 +44,7 @@ public:
     InterfaceHost &host() { return *m_host; }
     ClientServices &services() { return m_host->services(); }
     MemoryKeyValueStore &storage() { return *m_storage; }
+    HttpTransport &transport() { return m_transport; }
     AppFrame *frame() { return m_host->interface().frame(); }
     Shell *shell() { return frame()->shell(); }
 

@@ -180,6 +180,8 @@ void CartView::buildSearch(QVBoxLayout *layout)
     auto *row = new QHBoxLayout;
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("productSearch"));
+    // Its placeholder changes with the customer; its name stays.
+    m_search->setAccessibleName(tr("Buscar produto"));
     m_search->addAction(SvgIcons::icon(QStringLiteral("scan-barcode"), m_theme.color(QStringLiteral("muted-foreground")), 16),
                         QLineEdit::LeadingPosition);
     m_search->setMinimumHeight(38);

@@ -1,0 +1,237 @@
+"""The program driven through its accessibility tree, as a screen reader
+user goes: every control of every menu screen has a name, and an order goes
+its whole road by keyboard alone. Run by tests/a11y/run."""
+
+import datetime
+import json
+import os
+import sys
+import time
+import unittest
+
+import pyatspi
+
+import atspi
+from atspi import find, find_now, key, tab_to, type_text, wait_for
+from program import COMPANY, PASSWORD, USER, Program, Server
+
+BUILD = os.environ["SPINWELL_BUILD_DIR"]
+# The menu in its order: Ctrl+1..9 reach the first nine, Ctrl+Tab the next.
+MENU = ["Dashboard", "Usuários", "Clientes", "Novo Pedido", "Pedidos", "Produtos", "Tabelas de Preço",
+        "Painel de Produção", "Conferência", "Pagamentos"]
+BUSY = ("Carregando", "Buscando")
+PRAZO = datetime.date.today() + datetime.timedelta(days=7)
+
+server = program = app = None
+
+
+def setUpModule():
+    global server, program, app
+    server = Server(BUILD)
+    program = Program(BUILD, server.url)
+    try:
+        app = atspi.application()
+        atspi.activate(app)
+    except AssertionError:
+        print(program.output(), file=sys.stderr)
+        raise
+
+
+def tearDownModule():
+    if program:
+        program.stop()
+    if server:
+        server.stop()
+
+
+def settled():
+    """Nothing on screen says it is still loading."""
+    for window in atspi.windows(app):
+        for node in atspi.walk(window):
+            if node.name and node.name.startswith(BUSY):
+                return False
+    return True
+
+
+def open_page(index):
+    """A menu screen by its shortcut, as the menu tells."""
+    name = MENU[index]
+    atspi.activate(app)
+    if index < 9:
+        key(str(index + 1), "Control")
+    else:
+        key("9", "Control")
+        find(app, pyatspi.ROLE_LABEL, MENU[8])
+        key("Tab", "Control")
+    find(app, pyatspi.ROLE_LABEL, name)
+    wait_for(settled, f"the screen {name} to finish loading")
+
+
+def sign_in():
+    field = tab_to(app, pyatspi.ROLE_TEXT, "Código da Empresa")
+    type_text(COMPANY)
+    wait_for(lambda: atspi.text_of(field) == COMPANY, "the company code typed")
+    tab_to(app, pyatspi.ROLE_TEXT, "Usuário")
+    type_text(USER)
+    tab_to(app, pyatspi.ROLE_PASSWORD_TEXT, "Senha")
+    type_text(PASSWORD)
+    key("Return")
+    find(app, pyatspi.ROLE_PUSH_BUTTON, "Dashboard", deadline=30)
+
+
+def assert_named(where):
+    """No control shown lacks a name; polled, as a list may still be filling,
+    and the last look is what fails."""
+    last = {}
+
+    def probe():
+        last["controls"], last["unnamed"] = atspi.unnamed_controls(app)
+        return not last["unnamed"]
+    try:
+        wait_for(probe, "every control named", 5)
+    except atspi.Timeout:
+        pass
+    print(f"{where}: {last['controls']} controls, {len(last['unnamed'])} unnamed", file=sys.stderr)
+    if last["unnamed"]:
+        raise AssertionError(f"{where}: unnamed: " + "; ".join(last["unnamed"]))
+    if last["controls"] <= 2:
+        raise AssertionError(f"{where}: only {last['controls']} controls seen")
+
+
+class Names(unittest.TestCase):
+    def assertNamed(self, where):
+        assert_named(where)
+
+    def test_1_sign_in_and_every_menu_screen(self):
+        find(app, pyatspi.ROLE_PUSH_BUTTON, "Entrar", deadline=60)
+        self.assertNamed("Entrar")
+        sign_in()
+        for index, name in enumerate(MENU):
+            with self.subTest(screen=name):
+                open_page(index)
+                self.assertNamed(name)
+
+
+def focus_is(role, name, exact=True):
+    def probe():
+        now = atspi.focused(app)
+        return now is not None and now.getRole() == role and (
+            now.name == name if exact else (now.name or "").startswith(name)) and now
+    try:
+        return wait_for(probe, f"the focus on {pyatspi.Role(role)} \"{name}\"")
+    except atspi.Timeout as timeout:
+        raise atspi.Timeout(f"{timeout}; it is on {atspi.describe(atspi.focused(app))}") from None
+
+
+def dialog(title):
+    window = wait_for(lambda: next((w for w in atspi.windows(app) if w.name == title), None),
+                      f"the dialog {title}")
+    atspi.activate(app, window)
+    assert_named(title)
+    return window
+
+
+def close_dialog(title):
+    """Escape, as a keyboard user closes a dialog."""
+    window = next((w for w in atspi.windows(app) if w.name == title), None)
+    if window is None:
+        return
+    atspi.activate(app, window)
+    key("Escape")
+    wait_for(lambda: all(w.name != title for w in atspi.windows(app)), f"the dialog {title} closed")
+
+
+class Road(unittest.TestCase):
+    """An order by keyboard alone: taken at the counter (customer, a piece, a
+    lot by weight, the delivery date and address), saved, charged in cash, its
+    labels listed, then found in the orders list with its details and receipt.
+    The server's records say each step was done."""
+
+    def test_2_order_by_keyboard(self):
+        if find_now(app, pyatspi.ROLE_PUSH_BUTTON, "Entrar"):
+            sign_in()
+        open_page(MENU.index("Novo Pedido"))
+        # The customer: the list opens on Space, typing searches, Enter chooses.
+        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Buscar cliente", exact=False)
+        key("space")
+        focus_is(pyatspi.ROLE_TEXT, "Buscar por nome, código ou documento")
+        type_text("Ana Paula")
+        focus_is(pyatspi.ROLE_LIST_ITEM, "Ana Paula Ribeiro", exact=False)
+        key("Return")
+        find(app, pyatspi.ROLE_PUSH_BUTTON, "Ana Paula Ribeiro")
+        # A piece: F6 reaches the product search, Enter adds the first found.
+        key("F6")
+        focus_is(pyatspi.ROLE_TEXT, "Buscar produto")
+        type_text("camisa social")
+        wait_for(lambda: find_now(app, pyatspi.ROLE_LIST_ITEM, "Camisa social", exact=False), "the product found")
+        key("Return")
+        find(app, pyatspi.ROLE_PUSH_BUTTON, "Remover peça")
+        # A lot by weight, and its weight.
+        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Lote por Peso")
+        key("space")
+        tab_to(app, pyatspi.ROLE_TEXT, "Peso (kg)")
+        type_text("2,5")
+        key("Tab")
+        # The delivery date typed, and delivery at the customer's address.
+        prazo = tab_to(app, pyatspi.ROLE_TEXT, "Data de entrega")
+        type_text(PRAZO.strftime("%d%m%Y"))
+        key("Return")
+        wait_for(lambda: atspi.text_of(prazo) == PRAZO.strftime("%d/%m/%Y"), "the delivery date")
+        tab_to(app, pyatspi.ROLE_CHECK_BOX, "Entrega")
+        key("space")
+        find(app, pyatspi.ROLE_PUSH_BUTTON, "Avenida Paulista", exact=False)
+        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Salvar Pedido")
+        key("space")
+        dialog("Pedido Registrado")
+        rol = int(find(app, pyatspi.ROLE_LABEL, "ROL #", exact=False).name.split("#")[1])
+        pedido = server.order(rol)
+        self.assertEqual(pedido["codCliente"], 1)
+        self.assertEqual(pedido["flgFormaEntrega"], "E")
+        self.assertEqual(pedido["codEndereco"], 1)
+        self.assertTrue(pedido["dtaPrazo"].startswith(PRAZO.isoformat()))
+        self.assertEqual(sorted(p["desProduto"] for p in pedido["lstProdutos"])[:1], ["Camisa social"])
+        self.assertEqual(len(pedido["lstProdutos"]), 2)
+
+        # Charged: cash, the whole amount (F6), confirmed with Enter twice.
+        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Cobrar Cliente")
+        key("space")
+        dialog("Realizar Cobrança")
+        key("F6")
+        focus_is(pyatspi.ROLE_TEXT, "Valor a cobrar")
+        key("Return")
+        focus_is(pyatspi.ROLE_TEXT, "Observação (opcional)")
+        key("Return")
+        find(app, pyatspi.ROLE_LABEL, "Pagamento Aprovado")
+        self.assertEqual(server.order(rol)["flgSituacaoPagamento"], "C")
+        key("Escape")
+        wait_for(lambda: not find_now(app, pyatspi.ROLE_LABEL, "Pagamento Aprovado"), "the charging dialog closed")
+
+        # Labels: one per piece, listed before printing.
+        dialog("Pedido Registrado")
+        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Imprimir Etiquetas")
+        key("space")
+        dialog("Etiquetas do Pedido")
+        find(app, pyatspi.ROLE_LABEL, f"ROL #{rol} - 2 etiquetas")
+        key("Escape")
+        wait_for(lambda: not find_now(app, pyatspi.ROLE_LABEL, f"ROL #{rol} - 2 etiquetas"), "the labels closed")
+        close_dialog("Pedido Registrado")
+
+        # Details and the service receipt, from the orders list.
+        open_page(MENU.index("Pedidos"))
+        tab_to(app, pyatspi.ROLE_TEXT, "BUSCAR")
+        type_text(str(rol))
+        find(app, pyatspi.ROLE_TABLE_CELL, f"{rol}", exact=False)
+        # Out of the search field, the list keys work again: Enter opens the focused row.
+        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Atualizar lista", backwards=True)
+        key("Return")
+        dialog(f"Pedido #{rol}")
+        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Recibo")
+        key("space")
+        dialog("Comprovante de Serviço")
+        find(app, pyatspi.ROLE_LABEL, "• Ana Paula Ribeiro", exact=False)
+        close_dialog("Comprovante de Serviço")
+        close_dialog(f"Pedido #{rol}")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
