@@ -271,9 +271,9 @@ void TestNovoPedidoForm::catalogueSearchWithoutATable()
     // A description searches the catalogue; an answer to an older text is dropped.
     search.setText(QStringLiteral("festa formul"));
     search.setText(QStringLiteral("nada parecido com isto"));
-    QTRY_VERIFY(!search.isSearching());
-    QTest::qWait(20);
-    QCOMPARE(search.rowCount(), 0);
+    // The catalogue is asked after the typing pause: until then the code's
+    // result stays, so the wait is for the answer itself.
+    QTRY_VERIFY(!search.isSearching() && search.rowCount() == 0);
     search.setText(QStringLiteral("festa formul"));
     QTRY_VERIFY(!search.isSearching() && search.rowCount() == 1);
     // Enter on a code typed with nothing highlighted reads it; an unknown code says so.
