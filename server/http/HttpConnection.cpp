@@ -4,8 +4,7 @@
 #include "http/ByteRange.h"
 #include "http/ConnectionTable.h"
 #include "http/FileSliceBody.h"
-#include "http/RequestParts.h"
-#include "http/TrustedProxies.h"
+#include "http/IncomingRequest.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/http/read.hpp>
@@ -65,8 +64,7 @@ void HttpConnection::close()
 void HttpConnection::awaitRequest()
 {
     m_parser.emplace();
-    m_parser->header_limit(static_cast<std::uint32_t>(m_limits.maxHeaderBytes));
-    m_parser->body_limit(m_limits.maxBodyBytes);
+    IncomingRequest::limit(*m_parser, m_limits);
     if (m_buffer.size() > 0) {
         m_table.requestStarted(this);
         readHeader();
@@ -94,27 +92,14 @@ void HttpConnection::readHeader()
 
 void HttpConnection::onHeader(beast::error_code ec)
 {
-    if (ec == http::error::header_limit) {
-        refuse(431, QStringLiteral("Os cabeçalhos da requisição excedem o tamanho permitido."));
-        return;
-    }
-    if (ec == http::error::body_limit) {
-        refuse(413, QStringLiteral("O corpo da requisição excede o tamanho máximo permitido."));
-        return;
-    }
-    // A request past its deadline has its socket closed by the stream
-    // already; there is no one left to answer.
-    if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::operation_aborted ||
-        ec == asio::error::connection_reset) {
-        return;
-    }
     if (ec) {
-        refuse(400, QStringLiteral("Requisição inválida."));
+        if (const auto refusal = IncomingRequest::readFailure(ec))
+            refuse(refusal->status, refusal->message);
         return;
     }
     const auto &header = m_parser->get();
-    if (static_cast<std::size_t>(std::distance(header.begin(), header.end())) > m_limits.maxHeaderCount) {
-        refuse(431, QStringLiteral("A requisição tem cabeçalhos demais."));
+    if (const auto refusal = IncomingRequest::headerFailure(header, m_limits)) {
+        refuse(refusal->status, refusal->message);
         return;
     }
     if (beast::iequals(header[http::field::expect], "100-continue") && !m_parser->is_done()) {
@@ -154,24 +139,7 @@ void HttpConnection::onRequest(beast::error_code ec)
     m_head = message.method() == http::verb::head;
     m_range = std::string(message[http::field::range]);
 
-    auto request = std::make_shared<httplib::Request>();
-    request->method = std::string(message.method_string());
-    request->version = message.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
-    const beast::string_view target = message.target();
-    RequestParts::setTarget(*request, std::string_view(target.data(), target.size()));
-    for (const auto &field : message)
-        request->headers.emplace(std::string(field.name_string()), std::string(field.value()));
-    request->body = std::move(message.body());
-    // Behind a trusted proxy the client is the one it names, not the proxy.
-    std::vector<std::string_view> forwardedFor;
-    if (!m_proxies.isEmpty()) {
-        const auto [first, last] = message.base().equal_range("X-Forwarded-For");
-        for (auto field = first; field != last; ++field)
-            forwardedFor.emplace_back(field->value().data(), field->value().size());
-    }
-    request->remote_addr = m_proxies.clientAddress(m_remoteAddress, forwardedFor);
-    request->remote_port = m_remotePort;
-    RequestParts::parseMultipart(*request);
+    auto request = IncomingRequest::toRequest(std::move(message), m_remoteAddress, m_remotePort, m_proxies);
 
     asio::post(m_workers, [self = shared_from_this(), request] {
         self->m_routes.dispatch(request, [self](RouteTable::Reply reply) {

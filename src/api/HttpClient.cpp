@@ -1,5 +1,6 @@
 #include "api/HttpClient.h"
 
+#include "api/AnswerBody.h"
 #include "api/ApiError.h"
 #include "api/HttpTransport.h"
 #include "api/JsonText.h"
@@ -10,7 +11,6 @@
 namespace {
 
 const QString kUnauthorized = QStringLiteral("UNAUTHORIZED");
-constexpr int kPlainTextLimit = 200;
 
 bool isEmptyBody(const QJsonValue &body)
 {
@@ -29,37 +29,6 @@ bool isEmptyBody(const QJsonValue &body)
         return false;
     }
     return false;
-}
-
-QString nonEmptyText(const QJsonObject &object, const QString &key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? value.toString() : QString();
-}
-
-// The message of an answer with an error status: the server's own text when it
-// gave one, else the status and its reason.
-QString errorMessage(const HttpReply &reply)
-{
-    const QString fallback =
-        QStringLiteral("Erro %1: %2").arg(reply.status).arg(QString::fromUtf8(reply.reasonPhrase));
-    const QString text = QString::fromUtf8(reply.body);
-    if (text.trimmed().isEmpty())
-        return fallback;
-
-    const std::optional<QJsonValue> json = JsonText::parse(reply.body);
-    if (!json) {
-        if (text.size() > kPlainTextLimit)
-            return text.left(kPlainTextLimit) + QStringLiteral("...");
-        return text;
-    }
-    const QJsonObject object = json->toObject();
-    if (const QString processMessage = nonEmptyText(object, QStringLiteral("processMessage"));
-        !processMessage.isEmpty())
-        return processMessage;
-    if (const QString message = nonEmptyText(object, QStringLiteral("message")); !message.isEmpty())
-        return message;
-    return fallback;
 }
 
 ApiError translated(const ApiError &error)
@@ -193,10 +162,6 @@ QCoro::Task<std::optional<QJsonValue>> HttpClient::attempt(const HttpRequest &re
         throw ApiError(ApiError::Kind::Unauthorized, kUnauthorized, 401);
     }
     if (!reply.ok())
-        throw ApiError::server(errorMessage(reply), reply.status);
-    if (reply.status == 204)
-        co_return QJsonValue(QJsonValue::Undefined);
-    if (std::optional<QJsonValue> json = JsonText::parse(reply.body))
-        co_return *json;
-    co_return QJsonValue(QString::fromUtf8(reply.body));
+        throw ApiError::server(AnswerBody::errorMessage(reply), reply.status);
+    co_return AnswerBody::value(reply);
 }

@@ -39,15 +39,19 @@ void PersistentCookieJar::load()
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    setAllCookies(readStored(file.readAll(), QDateTime::currentDateTimeUtc()));
+}
+
+QList<QNetworkCookie> PersistentCookieJar::readStored(const QByteArray &contents, const QDateTime &now)
+{
     QList<QNetworkCookie> cookies;
-    for (const QByteArray &line : file.readAll().split('\n')) {
+    for (const QByteArray &line : contents.split('\n')) {
         for (const QNetworkCookie &cookie : QNetworkCookie::parseCookies(line)) {
             if (cookie.isSessionCookie() || cookie.expirationDate() > now)
                 cookies.append(cookie);
         }
     }
-    setAllCookies(cookies);
+    return cookies;
 }
 
 void PersistentCookieJar::save() const

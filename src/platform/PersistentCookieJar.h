@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 
 // The cookie store that carries the server session across restarts. Every
@@ -14,6 +16,10 @@ public:
 
     bool setCookiesFromUrl(const QList<QNetworkCookie> &cookieList, const QUrl &url) override;
     bool deleteCookie(const QNetworkCookie &cookie) override;
+
+    // The cookies of a stored file's contents (one Set-Cookie line each)
+    // that have not expired by now.
+    static QList<QNetworkCookie> readStored(const QByteArray &contents, const QDateTime &now);
 
 private:
     void load();

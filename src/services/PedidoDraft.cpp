@@ -1,6 +1,8 @@
 #include "services/PedidoDraft.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QDateTime>
 
 #include <cmath>
@@ -76,5 +78,17 @@ PedidoDraft PedidoDraft::fromJson(const QJsonObject &json)
             line.precoKg = Money::fromJson(item.value(QLatin1String("precoKg")));
         draft.produtos.append(line);
     }
+    return draft;
+}
+
+std::optional<PedidoDraft> PedidoDraft::fromStoredText(const QString &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    PedidoDraft draft = fromJson(document.object());
+    if (draft.isEmpty())
+        return std::nullopt;
     return draft;
 }

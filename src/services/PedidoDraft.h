@@ -42,5 +42,8 @@ struct PedidoDraft
     bool isEmpty() const { return !codCliente && produtos.isEmpty(); }
     QJsonObject toJson() const;
     static PedidoDraft fromJson(const QJsonObject &json);
+    // The draft kept as text on this machine; none when the text is no JSON
+    // object or holds an empty draft.
+    static std::optional<PedidoDraft> fromStoredText(const QString &text);
     bool operator==(const PedidoDraft &) const = default;
 };

@@ -6,7 +6,6 @@
 #include "services/PedidoDraftService.h"
 
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QPointer>
 
 PedidoDraftKeeper::PedidoDraftKeeper(NovoPedidoForm &form, PedidoDraftService &drafts, KeyValueStore &local,
@@ -171,13 +170,9 @@ std::optional<PedidoDraft> PedidoDraftKeeper::readLocal()
     const std::optional<QString> text = m_local.value(m_localKey);
     if (!text)
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
-    const PedidoDraft draft = document.isObject() ? PedidoDraft::fromJson(document.object()) : PedidoDraft();
-    if (error.error != QJsonParseError::NoError || !document.isObject() || draft.isEmpty()) {
+    std::optional<PedidoDraft> draft = PedidoDraft::fromStoredText(*text);
+    if (!draft)
         m_local.remove(m_localKey);
-        return std::nullopt;
-    }
     return draft;
 }
 
