@@ -23,6 +23,9 @@ BUSY = ("Carregando", "Buscando")
 PRAZO = datetime.date.today() + datetime.timedelta(days=7)
 
 server = program = app = None
+# What the road's order left for the steps after it: its ROL.
+ROAD = {}
+STAGES = {"R": "Recebido", "L": "Lavando", "S": "Secando", "A": "Passando", "P": "Pronto"}
 
 
 def setUpModule():
@@ -141,6 +144,49 @@ def close_dialog(title):
     wait_for(lambda: all(w.name != title for w in atspi.windows(app)), f"the dialog {title} closed")
 
 
+def choose_order(rol, search):
+    """The order picker of the production screens: Space opens it, the ROL
+    typed in its search filters it, Enter chooses."""
+    tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Selecione um pedido", exact=False)
+    key("space")
+    focus_is(pyatspi.ROLE_TEXT, search, exact=False)
+    type_text(str(rol))
+    key("Return")
+    find(app, pyatspi.ROLE_PUSH_BUTTON, f"ROL #{rol} -", exact=False)
+
+
+def cards():
+    """The piece cards of the production panel, by their spoken names."""
+    return [node for window in atspi.windows(app) for node in atspi.walk(window)
+            if node.getRole() == pyatspi.ROLE_LIST_ITEM and (node.name or "").startswith("Item ")]
+
+
+def stage(rol, item):
+    piece = next(p for p in server.order(rol)["lstProdutos"] if p["item"] == item)
+    return piece.get("flgEtapa") or "R"
+
+
+def highlighted():
+    """The highlighted card: the one the tree reports focused."""
+    return next((card for card in cards() if card.getState().contains(pyatspi.STATE_FOCUSED)), None)
+
+
+def highlight(item):
+    """↓/↑ until the card of the item is highlighted; each move is told to
+    the screen reader as the focus on the card reached."""
+    prefix = f"Item {item:02d},"
+    for _ in range(10):
+        now = wait_for(highlighted, "a highlighted card")
+        if now.name.startswith(prefix):
+            return now
+        shown = [card.name for card in cards()]
+        target = next(i for i, text in enumerate(shown) if text.startswith(prefix))
+        at = shown.index(now.name)
+        key("Down" if at < target else "Up")
+        focus_is(pyatspi.ROLE_LIST_ITEM, shown[at + 1] if at < target else shown[at - 1])
+    raise AssertionError(f"the card of item {item} was never highlighted")
+
+
 class Road(unittest.TestCase):
     """An order by keyboard alone: taken at the counter (customer, a piece, a
     lot by weight, the delivery date and address), saved, charged in cash, its
@@ -231,6 +277,45 @@ class Road(unittest.TestCase):
         find(app, pyatspi.ROLE_LABEL, "• Ana Paula Ribeiro", exact=False)
         close_dialog("Comprovante de Serviço")
         close_dialog(f"Pedido #{rol}")
+        ROAD["rol"] = rol
+
+    def road_order(self):
+        if "rol" not in ROAD:
+            self.skipTest("the order's road did not get this far")
+        if find_now(app, pyatspi.ROLE_PUSH_BUTTON, "Entrar"):
+            sign_in()
+        return ROAD["rol"]
+
+    def test_3_production_by_keyboard(self):
+        """Painel de Produção: the order chosen by its ROL, each piece's card
+        highlighted with the arrows (the screen reader names the highlighted
+        card, its stage and what Enter does) and moved on with Enter: the
+        first piece until it is ready, the second until the conference's
+        step (one stage before Pronto)."""
+        rol = self.road_order()
+        open_page(MENU.index("Painel de Produção"))
+        choose_order(rol, "Filtrar pedidos")
+        wait_for(lambda: len(cards()) == 2, "the order's two cards")
+        pieces = sorted(p["item"] for p in server.order(rol)["lstProdutos"])
+        for item, until in ((pieces[0], "Concluído!"), (pieces[1], "Enter avança para Pronto")):
+            went = [stage(rol, item)]
+            for _ in range(len(STAGES)):
+                card = highlight(item)
+                if card.description == until:
+                    print(f"Painel de Produção: item {item} " + " → ".join(went), file=sys.stderr)
+                    break
+                before = stage(rol, item)
+                key("Return")
+                after = wait_for(lambda: stage(rol, item) != before and stage(rol, item), f"item {item} moved on")
+                # The card tells the new stage, once the server has answered.
+                wait_for(lambda: any(c.name.startswith(f"Item {item:02d},") and c.name.endswith(": " + STAGES[after])
+                                     and not c.description.startswith("Enviando") for c in cards()),
+                         f"item {item}'s card at {STAGES[after]}")
+                went.append(after)
+            else:
+                self.fail(f"item {item} never reached \"{until}\"")
+        self.assertEqual(stage(rol, pieces[0]), "P")
+        self.assertNotEqual(stage(rol, pieces[1]), "P")
 
 
 if __name__ == "__main__":
