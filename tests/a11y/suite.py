@@ -316,6 +316,31 @@ class Road(unittest.TestCase):
                 self.fail(f"item {item} never reached \"{until}\"")
         self.assertEqual(stage(rol, pieces[0]), "P")
         self.assertNotEqual(stage(rol, pieces[1]), "P")
+        ROAD["produced"] = True
+
+    def test_4_conference_and_hand_out(self):
+        """Conferência: the order chosen by its ROL, the focus in the scan
+        field, the label of the piece still to check typed as a scanner does
+        (with Enter); then the focus on Finalizar Conferência, and Space
+        hands the order out."""
+        rol = self.road_order()
+        if "produced" not in ROAD:
+            self.skipTest("the order's pieces were not produced")
+        open_page(MENU.index("Conferência"))
+        choose_order(rol, "Buscar por ROL")
+        focus_is(pyatspi.ROLE_TEXT, "Escaneie o código", exact=False)
+        pending = [p["item"] for p in server.order(rol)["lstProdutos"] if (p.get("flgEtapa") or "R") != "P"]
+        self.assertEqual(len(pending), 1)
+        for item in pending:
+            type_text(f"{rol}-{item:02d}")
+            key("Return")
+            wait_for(lambda: stage(rol, item) == "P", f"item {item} checked on the server")
+        finish = wait_for(lambda: (now := atspi.focused(app)) is not None and now.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                          and "Finalizar Conferência" in (now.name or "") and now, "the focus on Finalizar Conferência")
+        self.assertTrue(finish.getState().contains(pyatspi.STATE_ENABLED))
+        key("space")
+        wait_for(lambda: server.order(rol)["flgSituacaoPedido"] == "S", "the order handed out on the server")
+        find(app, pyatspi.ROLE_PUSH_BUTTON, "Selecione um pedido para conferir")
 
 
 if __name__ == "__main__":
