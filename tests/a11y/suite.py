@@ -343,5 +343,72 @@ class Road(unittest.TestCase):
         find(app, pyatspi.ROLE_PUSH_BUTTON, "Selecione um pedido para conferir")
 
 
+    def test_5_other_payment_methods(self):
+        """A further order for the same customer, charged by keyboard in
+        parts: by credit card, by debit card, by PIX (the server approves it
+        after a second) and from the customer's stored credit; each payment
+        seen on the server."""
+        if find_now(app, pyatspi.ROLE_PUSH_BUTTON, "Entrar"):
+            sign_in()
+        open_page(MENU.index("Novo Pedido"))
+        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Buscar cliente", exact=False)
+        key("space")
+        focus_is(pyatspi.ROLE_TEXT, "Buscar por nome, código ou documento")
+        type_text("Ana Paula")
+        focus_is(pyatspi.ROLE_LIST_ITEM, "Ana Paula Ribeiro", exact=False)
+        key("Return")
+        find(app, pyatspi.ROLE_PUSH_BUTTON, "Ana Paula Ribeiro")
+        key("F6")
+        focus_is(pyatspi.ROLE_TEXT, "Buscar produto")
+        type_text("camisa social")
+        wait_for(lambda: find_now(app, pyatspi.ROLE_LIST_ITEM, "Camisa social", exact=False), "the product found")
+        key("Return")
+        find(app, pyatspi.ROLE_PUSH_BUTTON, "Remover peça")
+        prazo = tab_to(app, pyatspi.ROLE_TEXT, "Data de entrega")
+        type_text(PRAZO.strftime("%d%m%Y"))
+        key("Return")
+        wait_for(lambda: atspi.text_of(prazo) == PRAZO.strftime("%d/%m/%Y"), "the delivery date")
+        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Salvar Pedido")
+        key("space")
+        dialog("Pedido Registrado")
+        rol = int(find(app, pyatspi.ROLE_LABEL, "ROL #", exact=False).name.split("#")[1])
+        credit = server.get("/api/Clientes/v1/1")[0]["creditos"]
+
+        def payments():
+            return [p for p in server.get("/api/Pagamentos/v1?pageSize=100") if p.get("rol") == rol]
+        close_dialog("Pedido Registrado")
+        # Charged from the orders list, one part at a time: F2 on the order.
+        open_page(MENU.index("Pedidos"))
+        tab_to(app, pyatspi.ROLE_TEXT, "BUSCAR")
+        type_text(str(rol))
+        find(app, pyatspi.ROLE_TABLE_CELL, f"{rol}", exact=False)
+        wait_for(lambda: len([c for c in atspi.walk(atspi.activate(app)) if c.getRole() == pyatspi.ROLE_TABLE_CELL
+                              and c.name == str(rol)]) == 1, "only the new order listed")
+        for keys, forma in (("F3", "CREDITO"), ("F4", "DEBITO"), ("F5", "PIX"), ("F7", "SALDO")):
+            tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Atualizar lista", backwards=True)
+            wait_for(lambda: find_now(app, pyatspi.ROLE_TABLE_CELL, f"{rol}"), "the order listed")
+            key("F2")
+            dialog("Realizar Cobrança")
+            key(keys)
+            amount = focus_is(pyatspi.ROLE_TEXT, "Valor a cobrar")
+            key("a", "Control")
+            type_text("1,00")
+            wait_for(lambda: atspi.text_of(amount) == "1,00", "the part typed")
+            key("Return")
+            if forma != "PIX":
+                # A card's focus starts on its type (Débito, Crédito): Enter
+                # registers from the note, never from a button.
+                tab_to(app, pyatspi.ROLE_TEXT, "Observação (opcional)")
+                key("Return")
+            # PIX waits for the bank (a second) before it is approved.
+            made = wait_for(lambda: [p for p in payments() if p.get("formaPagamento") == forma
+                                     and p.get("status") == "APROVADO"], f"the {forma} payment approved")
+            self.assertEqual([p["valorPago"] for p in made], [1])
+            # Charged from the list, the dialog closes once the part is paid.
+            wait_for(lambda: all(w.name != "Realizar Cobrança" for w in atspi.windows(app)), "the charging dialog closed")
+            print(f"Realizar Cobrança: {made[0]['desFormaPagamento']} approved", file=sys.stderr)
+        self.assertEqual(server.get("/api/Clientes/v1/1")[0]["creditos"], credit - 1)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
