@@ -23,6 +23,9 @@ BUSY = ("Carregando", "Buscando")
 PRAZO = datetime.date.today() + datetime.timedelta(days=7)
 
 server = program = app = None
+# What the road's order left for the steps after it: its ROL.
+ROAD = {}
+STAGES = {"R": "Recebido", "L": "Lavando", "S": "Secando", "A": "Passando", "P": "Pronto"}
 
 
 def setUpModule():
@@ -141,6 +144,49 @@ def close_dialog(title):
     wait_for(lambda: all(w.name != title for w in atspi.windows(app)), f"the dialog {title} closed")
 
 
+def choose_order(rol, search):
+    """The order picker of the production screens: Space opens it, the ROL
+    typed in its search filters it, Enter chooses."""
+    tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Selecione um pedido", exact=False)
+    key("space")
+    focus_is(pyatspi.ROLE_TEXT, search, exact=False)
+    type_text(str(rol))
+    key("Return")
+    find(app, pyatspi.ROLE_PUSH_BUTTON, f"ROL #{rol} -", exact=False)
+
+
+def cards():
+    """The piece cards of the production panel, by their spoken names."""
+    return [node for window in atspi.windows(app) for node in atspi.walk(window)
+            if node.getRole() == pyatspi.ROLE_LIST_ITEM and (node.name or "").startswith("Item ")]
+
+
+def stage(rol, item):
+    piece = next(p for p in server.order(rol)["lstProdutos"] if p["item"] == item)
+    return piece.get("flgEtapa") or "R"
+
+
+def highlighted():
+    """The highlighted card: the one the tree reports focused."""
+    return next((card for card in cards() if card.getState().contains(pyatspi.STATE_FOCUSED)), None)
+
+
+def highlight(item):
+    """↓/↑ until the card of the item is highlighted; each move is told to
+    the screen reader as the focus on the card reached."""
+    prefix = f"Item {item:02d},"
+    for _ in range(10):
+        now = wait_for(highlighted, "a highlighted card")
+        if now.name.startswith(prefix):
+            return now
+        shown = [card.name for card in cards()]
+        target = next(i for i, text in enumerate(shown) if text.startswith(prefix))
+        at = shown.index(now.name)
+        key("Down" if at < target else "Up")
+        focus_is(pyatspi.ROLE_LIST_ITEM, shown[at + 1] if at < target else shown[at - 1])
+    raise AssertionError(f"the card of item {item} was never highlighted")
+
+
 class Road(unittest.TestCase):
     """An order by keyboard alone: taken at the counter (customer, a piece, a
     lot by weight, the delivery date and address), saved, charged in cash, its
@@ -231,6 +277,137 @@ class Road(unittest.TestCase):
         find(app, pyatspi.ROLE_LABEL, "• Ana Paula Ribeiro", exact=False)
         close_dialog("Comprovante de Serviço")
         close_dialog(f"Pedido #{rol}")
+        ROAD["rol"] = rol
+
+    def road_order(self):
+        if "rol" not in ROAD:
+            self.skipTest("the order's road did not get this far")
+        if find_now(app, pyatspi.ROLE_PUSH_BUTTON, "Entrar"):
+            sign_in()
+        return ROAD["rol"]
+
+    def test_3_production_by_keyboard(self):
+        """Painel de Produção: the order chosen by its ROL, each piece's card
+        highlighted with the arrows (the screen reader names the highlighted
+        card, its stage and what Enter does) and moved on with Enter: the
+        first piece until it is ready, the second until the conference's
+        step (one stage before Pronto)."""
+        rol = self.road_order()
+        open_page(MENU.index("Painel de Produção"))
+        choose_order(rol, "Filtrar pedidos")
+        wait_for(lambda: len(cards()) == 2, "the order's two cards")
+        pieces = sorted(p["item"] for p in server.order(rol)["lstProdutos"])
+        for item, until in ((pieces[0], "Concluído!"), (pieces[1], "Enter avança para Pronto")):
+            went = [stage(rol, item)]
+            for _ in range(len(STAGES)):
+                card = highlight(item)
+                if card.description == until:
+                    print(f"Painel de Produção: item {item} " + " → ".join(went), file=sys.stderr)
+                    break
+                before = stage(rol, item)
+                key("Return")
+                after = wait_for(lambda: stage(rol, item) != before and stage(rol, item), f"item {item} moved on")
+                # The card tells the new stage, once the server has answered.
+                wait_for(lambda: any(c.name.startswith(f"Item {item:02d},") and c.name.endswith(": " + STAGES[after])
+                                     and not c.description.startswith("Enviando") for c in cards()),
+                         f"item {item}'s card at {STAGES[after]}")
+                went.append(after)
+            else:
+                self.fail(f"item {item} never reached \"{until}\"")
+        self.assertEqual(stage(rol, pieces[0]), "P")
+        self.assertNotEqual(stage(rol, pieces[1]), "P")
+        ROAD["produced"] = True
+
+    def test_4_conference_and_hand_out(self):
+        """Conferência: the order chosen by its ROL, the focus in the scan
+        field, the label of the piece still to check typed as a scanner does
+        (with Enter); then the focus on Finalizar Conferência, and Space
+        hands the order out."""
+        rol = self.road_order()
+        if "produced" not in ROAD:
+            self.skipTest("the order's pieces were not produced")
+        open_page(MENU.index("Conferência"))
+        choose_order(rol, "Buscar por ROL")
+        focus_is(pyatspi.ROLE_TEXT, "Escaneie o código", exact=False)
+        pending = [p["item"] for p in server.order(rol)["lstProdutos"] if (p.get("flgEtapa") or "R") != "P"]
+        self.assertEqual(len(pending), 1)
+        for item in pending:
+            type_text(f"{rol}-{item:02d}")
+            key("Return")
+            wait_for(lambda: stage(rol, item) == "P", f"item {item} checked on the server")
+        finish = wait_for(lambda: (now := atspi.focused(app)) is not None and now.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                          and "Finalizar Conferência" in (now.name or "") and now, "the focus on Finalizar Conferência")
+        self.assertTrue(finish.getState().contains(pyatspi.STATE_ENABLED))
+        key("space")
+        wait_for(lambda: server.order(rol)["flgSituacaoPedido"] == "S", "the order handed out on the server")
+        find(app, pyatspi.ROLE_PUSH_BUTTON, "Selecione um pedido para conferir")
+
+
+    def test_5_other_payment_methods(self):
+        """A further order for the same customer, charged by keyboard in
+        parts: by credit card, by debit card, by PIX (the server approves it
+        after a second) and from the customer's stored credit; each payment
+        seen on the server."""
+        if find_now(app, pyatspi.ROLE_PUSH_BUTTON, "Entrar"):
+            sign_in()
+        open_page(MENU.index("Novo Pedido"))
+        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Buscar cliente", exact=False)
+        key("space")
+        focus_is(pyatspi.ROLE_TEXT, "Buscar por nome, código ou documento")
+        type_text("Ana Paula")
+        focus_is(pyatspi.ROLE_LIST_ITEM, "Ana Paula Ribeiro", exact=False)
+        key("Return")
+        find(app, pyatspi.ROLE_PUSH_BUTTON, "Ana Paula Ribeiro")
+        key("F6")
+        focus_is(pyatspi.ROLE_TEXT, "Buscar produto")
+        type_text("camisa social")
+        wait_for(lambda: find_now(app, pyatspi.ROLE_LIST_ITEM, "Camisa social", exact=False), "the product found")
+        key("Return")
+        find(app, pyatspi.ROLE_PUSH_BUTTON, "Remover peça")
+        prazo = tab_to(app, pyatspi.ROLE_TEXT, "Data de entrega")
+        type_text(PRAZO.strftime("%d%m%Y"))
+        key("Return")
+        wait_for(lambda: atspi.text_of(prazo) == PRAZO.strftime("%d/%m/%Y"), "the delivery date")
+        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Salvar Pedido")
+        key("space")
+        dialog("Pedido Registrado")
+        rol = int(find(app, pyatspi.ROLE_LABEL, "ROL #", exact=False).name.split("#")[1])
+        credit = server.get("/api/Clientes/v1/1")[0]["creditos"]
+
+        def payments():
+            return [p for p in server.get("/api/Pagamentos/v1?pageSize=100") if p.get("rol") == rol]
+        close_dialog("Pedido Registrado")
+        # Charged from the orders list, one part at a time: F2 on the order.
+        open_page(MENU.index("Pedidos"))
+        tab_to(app, pyatspi.ROLE_TEXT, "BUSCAR")
+        type_text(str(rol))
+        find(app, pyatspi.ROLE_TABLE_CELL, f"{rol}", exact=False)
+        wait_for(lambda: len([c for c in atspi.walk(atspi.activate(app)) if c.getRole() == pyatspi.ROLE_TABLE_CELL
+                              and c.name == str(rol)]) == 1, "only the new order listed")
+        for keys, forma in (("F3", "CREDITO"), ("F4", "DEBITO"), ("F5", "PIX"), ("F7", "SALDO")):
+            tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Atualizar lista", backwards=True)
+            wait_for(lambda: find_now(app, pyatspi.ROLE_TABLE_CELL, f"{rol}"), "the order listed")
+            key("F2")
+            dialog("Realizar Cobrança")
+            key(keys)
+            amount = focus_is(pyatspi.ROLE_TEXT, "Valor a cobrar")
+            key("a", "Control")
+            type_text("1,00")
+            wait_for(lambda: atspi.text_of(amount) == "1,00", "the part typed")
+            key("Return")
+            if forma != "PIX":
+                # A card's focus starts on its type (Débito, Crédito): Enter
+                # registers from the note, never from a button.
+                tab_to(app, pyatspi.ROLE_TEXT, "Observação (opcional)")
+                key("Return")
+            # PIX waits for the bank (a second) before it is approved.
+            made = wait_for(lambda: [p for p in payments() if p.get("formaPagamento") == forma
+                                     and p.get("status") == "APROVADO"], f"the {forma} payment approved")
+            self.assertEqual([p["valorPago"] for p in made], [1])
+            # Charged from the list, the dialog closes once the part is paid.
+            wait_for(lambda: all(w.name != "Realizar Cobrança" for w in atspi.windows(app)), "the charging dialog closed")
+            print(f"Realizar Cobrança: {made[0]['desFormaPagamento']} approved", file=sys.stderr)
+        self.assertEqual(server.get("/api/Clientes/v1/1")[0]["creditos"], credit - 1)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 #include "ui/Theme.h"
 #include "ui/TypingFocus.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -87,6 +88,7 @@ PainelProducaoPage::PainelProducaoPage(const ScreenContext &context, Services se
     connect(m_pecas, &PecasProducaoModel::focadoChanged, this, [this](int row) {
         m_shortcuts->setFocusedIndex(row);
         scrollToFocus();
+        showFocusedCard(true);
     });
 
     ListShortcutKeys::Handlers keys;
@@ -379,6 +381,7 @@ void PainelProducaoPage::refresh()
     m_shortcuts->setActive(loaded && some);
     m_shortcuts->setItemCount(m_pecas->rowCount());
     m_shortcuts->setFocusedIndex(m_pecas->focado());
+    showFocusedCard(false);
     refreshFilterBar();
 }
 
@@ -407,6 +410,29 @@ void PainelProducaoPage::scrollToFocus()
 {
     if (m_pecas->rowCount() > 0)
         m_view->scrollTo(m_pecas->index(m_pecas->focado()), QAbstractItemView::EnsureVisible);
+}
+
+// The highlighted card is the view's current item, which a screen reader
+// reads as focused (with its stage and what Enter does). The view never takes
+// the keyboard, so Qt tells nothing when the arrows or an advance move the
+// highlight: the reader is told here.
+void PainelProducaoPage::showFocusedCard(bool announce)
+{
+    if (m_pecas->rowCount() == 0)
+        return;
+    const QModelIndex card = m_pecas->index(m_pecas->focado());
+    if (m_view->currentIndex() != card)
+        m_view->selectionModel()->setCurrentIndex(card, QItemSelectionModel::NoUpdate);
+    if (!announce || !m_shortcuts->isActive() || !m_view->isVisible() || !QAccessible::isActive())
+        return;
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(m_view);
+    QAccessibleInterface *cell =
+        view && view->tableInterface() ? view->tableInterface()->cellAt(card.row(), 0) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent event(m_view, QAccessible::Focus);
+    event.setChild(view->indexOfChild(cell));
+    QAccessible::updateAccessibility(&event);
 }
 
 bool PainelProducaoPage::eventFilter(QObject *watched, QEvent *event)

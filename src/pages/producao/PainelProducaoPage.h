@@ -68,6 +68,7 @@ private:
     void refresh();
     void refreshFilterBar();
     void scrollToFocus();
+    void showFocusedCard(bool announce);
     void placeOverlay();
 
     ScreenContext m_context;

@@ -50,6 +50,20 @@ QVariant PecasProducaoModel::data(const QModelIndex &index, int role) const
         return m_avancos.contains({m_rol, p.item});
     case FocadoRole:
         return index.row() == m_focado;
+    case Qt::AccessibleTextRole:
+        // A screen reader names the card by its item, product and stage…
+        return QCoreApplication::translate("PecasProducaoModel", "Item %1, %2: %3")
+            .arg(p.item, 2, 10, QLatin1Char('0'))
+            .arg(data(index, NomeRole).toString(), Etapas::getEtapaLabel(Etapas::etapaDe(p)));
+    case Qt::AccessibleDescriptionRole: {
+        // …and tells what Enter does to it.
+        if (m_avancos.contains({m_rol, p.item}))
+            return QCoreApplication::translate("PecasProducaoModel", "Enviando...");
+        const QString proxima = Etapas::getProximaEtapa(Etapas::tipoServicoDe(p), Etapas::etapaDe(p));
+        return proxima.isEmpty() ? QCoreApplication::translate("PecasProducaoModel", "Concluído!")
+                                 : QCoreApplication::translate("PecasProducaoModel", "Enter avança para %1")
+                                       .arg(Etapas::getEtapaLabel(proxima));
+    }
     default:
         return {};
     }

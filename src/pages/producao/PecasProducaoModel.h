@@ -26,6 +26,8 @@ public:
         AvancandoRole,                // bool
         FocadoRole,                   // bool
     };
+    // Qt::AccessibleTextRole: "Item 01, product: stage"; Qt::AccessibleDescriptionRole:
+    // what Enter does to the piece ("Enter avança para …", "Enviando...", "Concluído!").
     // The stage filter: every piece, or one stage code.
     static QString todas() { return QStringLiteral("TODAS"); }
     // The filter keys in the order of their buttons and of Alt+1 to Alt+6.

@@ -83,7 +83,10 @@ void TestProducaoPages::panelStep(PainelProducaoPage *page, int row, bool byKey)
     if (byKey) {
         while (pecas.focado() != row)
             QTest::keyClick(target, pecas.focado() < row ? Qt::Key_Down : Qt::Key_Up);
+        // The highlighted card is the view's current item, the one a screen reader reads as focused.
+        QCOMPARE(page->pecasView()->currentIndex().row(), row);
         QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(page->pecasView()->currentIndex().row(), pecas.focado());
     } else {
         QListView *view = page->pecasView();
         view->scrollTo(pecas.index(row));

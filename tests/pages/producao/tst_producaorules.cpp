@@ -65,6 +65,7 @@ private Q_SLOTS:
     void focusFollowsTheAdvance_data();
     void focusFollowsTheAdvance();
     void failedAdvanceLeavesTheStage();
+    void cardsSpokenWithStageAndNextStep();
     void filterKeptAcrossOrdersAndResetOnClear();
     void checklistBuild_data();
     void checklistBuild();
@@ -244,6 +245,24 @@ void TestProducaoRules::failedAdvanceLeavesTheStage()
     model.setPedido(pedido(900, {peca(2, "LS", "R")}));
     model.concluirAvanco(581, 2, true);
     QCOMPARE(etapas(model), (QStringList{"R"}));
+}
+
+// What a screen reader says of a card: item, product and stage, then what
+// Enter does to it (while it is sent, and at the end of its flow).
+void TestProducaoRules::cardsSpokenWithStageAndNextStep()
+{
+    PecasProducaoModel model;
+    model.setPedido(pedido(582, {peca(1, "LS", "L"), peca(2, "SE", "P")}));
+    const QModelIndex first = model.index(0);
+    const QString name = first.data(PecasProducaoModel::NomeRole).toString();
+    QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Item 01, %1: Lavando").arg(name));
+    QCOMPARE(first.data(Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("Enter avança para Secando"));
+    QCOMPARE(model.index(1).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Concluído!"));
+    const PecasProducaoModel::Avanco avanco = model.iniciarAvanco(0);
+    QCOMPARE(first.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Enviando..."));
+    model.concluirAvanco(avanco.rol, avanco.item, true);
+    QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Item 01, %1: Secando").arg(name));
 }
 
 void TestProducaoRules::filterKeptAcrossOrdersAndResetOnClear()
