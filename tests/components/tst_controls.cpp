@@ -425,6 +425,7 @@ void TestControls::listShortcutsStayOutOfTextFieldsAndDialogs()
                                    [&calls] { calls << QStringLiteral("new"); },
                                    {},
                                    {},
+                                   {},
                                    {}});
     shortcuts.setItemCount(3);
 
