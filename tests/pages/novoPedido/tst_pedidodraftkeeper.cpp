@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -329,11 +330,14 @@ void TestPedidoDraftKeeper::saveFailingAfterTheOrderKeepsNothing()
     QTRY_VERIFY(keeper.serverId() && !keeper.isSaving());
     QCoro::waitFor(m_desk->drafts.deleteDraft(*keeper.serverId()));
 
+    // The server holds its answer until the order is saved here: a quick
+    // server could otherwise answer before forget() is reached.
+    m_server->pause();
+    const auto resumed = qScopeGuard([this] { m_server->resume(); });
     form->cart().addPiece(1, QStringLiteral("Calça"), {}, Money::fromCents(2000));
-    // Only until the update leaves: its answer is read after forget().
-    while (!keeper.isSaving())
-        QCoreApplication::processEvents();
+    QTRY_VERIFY(keeper.isSaving());
     keeper.forget(true);
+    m_server->resume();
     QTRY_VERIFY(!keeper.isSaving());
     QVERIFY(!store.value(PedidoDraftKeeper::kLocalKey));
     QVERIFY(!keeper.serverDraftsOff());
