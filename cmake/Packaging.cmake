@@ -26,6 +26,7 @@ endfunction()
 
 # --- client ---------------------------------------------------------------
 install(TARGETS spinwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT client)
+install(TARGETS spinwell_formats LIBRARY DESTINATION ${SPINWELL_FORMATS_DIR} COMPONENT client)
 spinwell_install_gzipped(${SPINWELL_PACKAGING}/spinwell.1 ${CMAKE_INSTALL_MANDIR}/man1 client)
 install(FILES ${SPINWELL_PACKAGING}/${SPINWELL_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT client)

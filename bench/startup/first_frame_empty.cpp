@@ -7,9 +7,9 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    FirstFrameProbe::install();
     QWidget window;
     window.resize(1280, 800);
-    FirstFrameProbe probe(&window);
     window.show();
     return application.exec();
 }

@@ -1,21 +1,23 @@
-// The real start-up path of the program, up to its first painted frame.
+// The program's own start-up path, up to its first painted frame. With
+// SPINWELL_PROBE_URL set it talks to that server, so the probe can sign in.
 #include "FirstFrameProbe.h"
-#include "host/AppContext.h"
-#include "host/AppIdentity.h"
-#include "host/InterfaceHost.h"
-#include "host/MainWindow.h"
+#include "api/ApiEnvironment.h"
+#include "host/Application.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+void installProbe()
+{
+    FirstFrameProbe::install();
+}
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(installProbe)
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    AppIdentity::apply(application);
-    AppContext context(AppIdentity::dataDirectory(), ApiEnvironment::active());
-    MainWindow window;
-    InterfaceHost host(context.localStorage(), context.transport(), application,
-                       {context.environment().BASE_URL, context.environment().TIMEOUT, context.environment().CEP_URL, {}}, window);
-    FirstFrameProbe probe(&window);
-    window.show();
-    return application.exec();
+    ApiEnvironment environment = ApiEnvironment::active();
+    if (const QByteArray url = qgetenv("SPINWELL_PROBE_URL"); !url.isEmpty())
+        environment.BASE_URL = QString::fromUtf8(url);
+    return Application::run(argc, argv, environment);
 }

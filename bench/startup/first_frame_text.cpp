@@ -10,11 +10,11 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    FirstFrameProbe::install();
     QMainWindow window;
     window.menuBar()->addMenu(QStringLiteral("Menu"));
     window.setCentralWidget(new QLabel(QStringLiteral("Texto")));
     window.resize(1280, 800);
-    FirstFrameProbe probe(&window);
     window.show();
     return application.exec();
 }

@@ -7,7 +7,6 @@
 #include <QNetworkCookieJar>
 #include <QNetworkInformation>
 #include <QPalette>
-#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -88,17 +87,27 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
             cache.refetchStaleOnScreen();
     });
     QObject::connect(&reach, &ServerReach::backOnline, &cache, &RequestCache::refetchStaleOnScreen);
-    // Loading the reachability backend takes a plugin and a system query:
-    // it waits until the window is up.
-    QTimer::singleShot(std::chrono::seconds(1), &cache, [this] {
-        if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-            return;
-        QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &cache,
-                         [this](QNetworkInformation::Reachability reachability) {
-                             if (reachability == QNetworkInformation::Reachability::Online)
-                                 cache.refetchStaleOnScreen();
-                         });
+    // The system's word that the network is back matters once the server was
+    // found away. Its backend is a plugin that brings GLib, GIO and D-Bus with
+    // it (a few megabytes), so it is loaded then, not at start.
+    QObject::connect(&reach, &ServerReach::changed, &cache, [this] {
+        if (!reach.isReachable())
+            watchNetwork();
     });
+}
+
+void ClientServices::watchNetwork()
+{
+    if (m_watchingNetwork)
+        return;
+    m_watchingNetwork = true;
+    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+        return;
+    QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &cache,
+                     [this](QNetworkInformation::Reachability reachability) {
+                         if (reachability == QNetworkInformation::Reachability::Online)
+                             cache.refetchStaleOnScreen();
+                     });
 }
 
 void ClientServices::resetToStart()

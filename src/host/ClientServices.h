@@ -63,7 +63,10 @@ public:
     void restartInterface() { m_restartInterface(); }
 
 private:
+    void watchNetwork();
+
     std::function<void()> m_restartInterface;
+    bool m_watchingNetwork = false;
 
 public:
     // What survives a restart on this machine: the session, theme, notifications, drafts.

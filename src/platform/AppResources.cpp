@@ -1,5 +1,7 @@
 #include "platform/AppResources.h"
 
+#include "platform/SizedIconEngine.h"
+
 #include <QFile>
 #include <QIcon>
 
@@ -12,11 +14,9 @@ bool exists(const QString &path)
 
 QIcon windowIcon()
 {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/spinwell/icons/32x32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/spinwell/icons/128x128.png"), QSize(128, 128));
-    icon.addFile(QStringLiteral(":/spinwell/icons/128x128@2x.png"), QSize(256, 256));
-    return icon;
+    return QIcon(new SizedIconEngine({{QSize(32, 32), QStringLiteral(":/spinwell/icons/32x32.png")},
+                                      {QSize(128, 128), QStringLiteral(":/spinwell/icons/128x128.png")},
+                                      {QSize(256, 256), QStringLiteral(":/spinwell/icons/128x128@2x.png")}}));
 }
 
 std::optional<QByteArray> read(const QString &path)

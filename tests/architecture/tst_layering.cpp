@@ -25,7 +25,8 @@ private:
 std::optional<int> TestLayering::layerOf(const QString &folder)
 {
     static const QStringList layers{
-        QStringLiteral("common"),   QStringLiteral("platform"),     QStringLiteral("api"),
+        QStringLiteral("common"),   QStringLiteral("platform"),     QStringLiteral("formats"),
+        QStringLiteral("api"),
         QStringLiteral("ui"),       QStringLiteral("session"),      QStringLiteral("components"),
         QStringLiteral("services"), QStringLiteral("features/*"), QStringLiteral("pages"),
         QStringLiteral("pages/*"),  QStringLiteral("app"),        QStringLiteral("host"),

@@ -49,6 +49,16 @@ void TestMainWindow::hasItsIdentityAndSizes()
     QCOMPARE(window.minimumSize(), QSize(1024, 700));
     QCOMPARE(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QVERIFY(!window.windowIcon().isNull());
+    // Every size the desktop or a screen asks for is drawn whole, from the
+    // nearest file at least as large (or the largest one).
+    const QIcon icon = AppResources::windowIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{32, 32}, {128, 128}, {256, 256}}));
+    for (const int side : {16, 32, 48, 128, 256, 512}) {
+        const QImage drawn = icon.pixmap(side, side).toImage();
+        QCOMPARE(drawn.size(), QSize(side, side));
+        // The logo's middle is drawn, not left transparent.
+        QVERIFY2(qAlpha(drawn.pixel(side / 2, side / 2)) > 0, qPrintable(QString::number(side)));
+    }
 }
 
 void TestMainWindow::cannotBeMadeSmallerThanTheMinimum()
