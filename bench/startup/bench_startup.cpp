@@ -57,8 +57,6 @@ std::optional<Report> runOnce(const QString &program, const QStringList &argumen
     }
     report["callgrind-ir"] = 0;
     const QByteArray errors = process.readAllStandardError();
-    if (qEnvironmentVariableIsSet("BENCH_STARTUP_VERBOSE"))
-        std::fprintf(stderr, "%s", errors.constData());
     const QRegularExpression collected(QStringLiteral("Collected : (\\d+)"));
     const QRegularExpressionMatch match = collected.match(QString::fromUtf8(errors));
     if (match.hasMatch())
