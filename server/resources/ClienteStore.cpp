@@ -233,11 +233,28 @@ void ClienteStore::remove(qint64 codCliente)
 
 void ClienteStore::write(qint64 codCliente, JsonWriter &out)
 {
+    // The record, its addresses and its price tables in one statement, as
+    // creating a customer or an order answers with this and on PostgreSQL
+    // every statement is a round trip. The record's columns repeat on each
+    // row; the addresses (kind 0, by key) come before the price tables
+    // (kind 1, the default first, then by name); a customer with neither is
+    // one row of NULLs.
     QSqlQuery &query = Sql::execCached(
         m_db,
-        QStringLiteral("SELECT nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente, creditos,"
-                       " dta_nascimento, is_active, created_at, updated_at, updated_by"
-                       " FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"),
+        QStringLiteral(
+            "SELECT c.nome, c.telefone, c.celular, c.email, c.cpf, c.cnpj, c.flg_tipo_cliente, c.creditos,"
+            " c.dta_nascimento, c.is_active, c.created_at, c.updated_at, c.updated_by,"
+            " x.kind, x.cod, x.a, x.b, x.c, x.d, x.e, x.f, x.g, x.h, x.i"
+            " FROM clientes c LEFT JOIN ("
+            "SELECT 0 AS kind, cod_cliente, cod_endereco AS cod, logradouro AS a, numero AS b, bairro AS c,"
+            " cidade AS d, uf AS e, cep AS f, complemento AS g, flg_endereco_padrao AS h, is_active AS i,"
+            " '' AS first_key, '' AS name_key FROM enderecos"
+            " UNION ALL SELECT 1, ct.cod_cliente, ct.cod_tabelacao, ct.flg_padrao, t.des_tabelacao, t.flg_tipo,"
+            " '', '', '', '', '', '', ct.flg_padrao, t.des_tabelacao"
+            " FROM cliente_tabelacoes ct JOIN tabelacoes t ON t.cod_tabelacao = ct.cod_tabelacao"
+            ") x ON x.cod_cliente = c.cod_cliente"
+            " WHERE c.cod_cliente = ? AND c.cod_empresa = ?"
+            " ORDER BY x.kind, x.first_key DESC, x.name_key, x.cod"),
         {codCliente, m_companyId});
     if (!query.next())
         throw HttpError::notFound(QStringLiteral("Cliente não encontrado."));
@@ -256,48 +273,38 @@ void ClienteStore::write(qint64 codCliente, JsonWriter &out)
         .member("createdAt", query.value(10).toString())
         .member("updatedAt", query.value(11).toString())
         .member("updatedBy", query.value(12).toString());
-    query.finish();
-
-    QSqlQuery &addresses = Sql::execCached(
-        m_db,
-        QStringLiteral("SELECT cod_endereco, logradouro, numero, bairro, cidade, uf, cep, complemento,"
-                       " flg_endereco_padrao, is_active FROM enderecos WHERE cod_cliente = ?"
-                       " ORDER BY cod_endereco"),
-        {codCliente});
+    constexpr int kKind = 13;
+    bool more = !query.value(kKind).isNull();
     out.key("lstEnderecos").beginArray();
-    while (addresses.next()) {
+    while (more && query.value(kKind).toInt() == 0) {
         out.beginObject()
-            .member("codEndereco", addresses.value(0).toLongLong())
+            .member("codEndereco", query.value(14).toLongLong())
             .member("codCliente", codCliente)
-            .member("logradouro", addresses.value(1).toString())
-            .member("numero", addresses.value(2).toString())
-            .member("bairro", addresses.value(3).toString())
-            .member("cidade", addresses.value(4).toString())
-            .member("uf", addresses.value(5).toString())
-            .member("cep", addresses.value(6).toString())
-            .member("complemento", addresses.value(7).toString())
-            .member("flgEnderecoPadrao", addresses.value(8).toString())
-            .member("isActive", addresses.value(9).toString())
+            .member("logradouro", query.value(15).toString())
+            .member("numero", query.value(16).toString())
+            .member("bairro", query.value(17).toString())
+            .member("cidade", query.value(18).toString())
+            .member("uf", query.value(19).toString())
+            .member("cep", query.value(20).toString())
+            .member("complemento", query.value(21).toString())
+            .member("flgEnderecoPadrao", query.value(22).toString())
+            .member("isActive", query.value(23).toString())
             .endObject();
+        more = query.next();
     }
     out.endArray();
-
-    QSqlQuery &tables = Sql::execCached(
-        m_db,
-        QStringLiteral("SELECT ct.cod_tabelacao, ct.flg_padrao, t.des_tabelacao, t.flg_tipo"
-                       " FROM cliente_tabelacoes ct JOIN tabelacoes t ON t.cod_tabelacao = ct.cod_tabelacao"
-                       " WHERE ct.cod_cliente = ? ORDER BY ct.flg_padrao DESC, t.des_tabelacao"),
-        {codCliente});
     out.key("lstTabelacoes").beginArray();
-    while (tables.next()) {
+    while (more) {
         out.beginObject()
             .member("codCliente", codCliente)
-            .member("codTabelacao", tables.value(0).toLongLong())
-            .member("flgPadrao", tables.value(1).toString())
-            .member("desTabelacao", tables.value(2).toString())
-            .member("flgTipo", tables.value(3).toString())
+            .member("codTabelacao", query.value(14).toLongLong())
+            .member("flgPadrao", query.value(15).toString())
+            .member("desTabelacao", query.value(16).toString())
+            .member("flgTipo", query.value(17).toString())
             .endObject();
+        more = query.next();
     }
+    query.finish();
     out.endArray().endObject();
 }
 
