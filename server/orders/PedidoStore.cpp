@@ -86,31 +86,43 @@ void PedidoStore::checkTable(qint64 codTabelacao)
         throw HttpError::badRequest(QStringLiteral("Tabela de preço %1 não encontrada.").arg(codTabelacao));
 }
 
-PedidoStore::Order PedidoStore::create(const PedidoInput &input, const QString &user, ChangeLog &log)
+PedidoStore::Order PedidoStore::create(const PedidoInput &input, const QString &user, ChangeLog &log,
+                                      QJsonObject *customerAnswer)
 {
+    // The customer and the price table in one statement. The customer is
+    // held until the order is written: a customer deactivated meanwhile
+    // waits for it, instead of getting an order after it was refused one.
     QSqlQuery customer = Sql::exec(
         m_db,
-        // Held until the order is written: a customer deactivated meanwhile
-        // waits for it, instead of getting an order after it was refused one.
-        QStringLiteral("SELECT nome, is_active FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?") +
+        QStringLiteral("SELECT nome, is_active, EXISTS (SELECT 1 FROM tabelacoes WHERE cod_tabelacao = ?"
+                       " AND cod_empresa = ?) FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?") +
             Sql::forShare(m_db),
-        {input.codCliente, m_companyId});
+        {input.codTabelacao, m_companyId, input.codCliente, m_companyId});
     if (!customer.next())
         throw HttpError::badRequest(QStringLiteral("Cliente %1 não encontrado.").arg(input.codCliente));
     if (customer.value(1).toString() != u"Y")
         throw HttpError::badRequest(QStringLiteral("Cliente inativo não pode receber pedidos."));
     const QString nomeCliente = customer.value(0).toString();
+    const bool tableFound = customer.value(2).toBool();
     customer.finish();
 
     EntregaStore entregas(m_db);
     if (input.flgFormaEntrega == kEntrega)
         entregas.requireAddressOf(input.codCliente, input.codEndereco);
-    checkTable(input.codTabelacao);
+    if (input.codTabelacao > 0 && !tableFound)
+        throw HttpError::badRequest(
+            QStringLiteral("Tabela de preço %1 não encontrada.").arg(input.codTabelacao));
     const qint64 total = input.linesTotal();
     if (input.valorTotal && std::abs(*input.valorTotal - total) > 1)
         throw HttpError::badRequest(
             QStringLiteral("O valor total informado (%1) não confere com a soma dos itens (%2).")
                 .arg(Money::toText(*input.valorTotal), Money::toText(total)));
+    const QHash<qint64, QString> names = productNames(*input.lines);
+    // Whatever can be read is read before the ROL is taken: from there on
+    // the company's counter row stays locked until the transaction ends,
+    // and every other create, on any instance, waits for it.
+    if (customerAnswer)
+        *customerAnswer = ClienteStore(m_db, m_companyId).read(input.codCliente);
 
     const qint64 rol = takeRol();
     const QString now = m_clock.nowIso();
@@ -127,7 +139,7 @@ PedidoStore::Order PedidoStore::create(const PedidoInput &input, const QString &
          input.dtaEmissao.isEmpty() ? now : input.dtaEmissao, Sql::nullIfEmpty(input.dtaPrazo), kEstoque,
          kPendente, input.flgFormaEntrega, input.observacao, now, now, user});
     const qint64 id = Sql::insertedId(insert);
-    writeLines(id, *input.lines);
+    writeLines(id, *input.lines, names);
     entregas.add(id, input.flgFormaEntrega, input.flgFormaEntrega == kEntrega ? input.codEndereco : 0,
                  QString(), user, now);
 
@@ -163,7 +175,7 @@ void PedidoStore::update(const Order &order, const PedidoInput &input, const QSt
                 QStringLiteral("O valor total informado (%1) não confere com a soma dos itens (%2).")
                     .arg(Money::toText(*input.valorTotal), Money::toText(total)));
         Sql::exec(m_db, QStringLiteral("DELETE FROM pedido_itens WHERE id_pedido = ?"), {order.id});
-        writeLines(order.id, *input.lines);
+        writeLines(order.id, *input.lines, productNames(*input.lines));
     }
     Sql::exec(
         m_db,
@@ -187,7 +199,7 @@ void PedidoStore::touch(qint64 idPedido, const QString &user)
               {m_clock.nowIso(), user, idPedido});
 }
 
-void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines)
+QHash<qint64, QString> PedidoStore::productNames(const QList<PedidoInput::Line> &lines)
 {
     QList<qint64> products;
     for (const PedidoInput::Line &line : lines) {
@@ -211,6 +223,12 @@ void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &li
                 throw HttpError::badRequest(QStringLiteral("Produto %1 não encontrado.").arg(product));
         }
     }
+    return names;
+}
+
+void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines,
+                             const QHash<qint64, QString> &names)
+{
     // All the lines in one statement: 500 lines stay far below the
     // parameters a statement may have on either database.
     QVariantList binds;
@@ -269,7 +287,7 @@ QJsonObject PedidoStore::listRow(const QSqlQuery &query)
     return row;
 }
 
-QJsonObject PedidoStore::read(qint64 rol)
+QJsonObject PedidoStore::read(qint64 rol, const QJsonObject *customer)
 {
     QSqlQuery query = Sql::exec(
         m_db, QStringLiteral("SELECT %1, p.id_pedido FROM pedidos p WHERE p.rol = ? AND p.cod_empresa = ?")
@@ -282,8 +300,12 @@ QJsonObject PedidoStore::read(qint64 rol)
     const qint64 codCliente = query.value(1).toLongLong();
     query.finish();
     pedido.insert(QStringLiteral("lstProdutos"), lines(idPedido, rol));
-    ClienteStore customers(m_db, m_companyId);
-    pedido.insert(QStringLiteral("cliente"), customers.read(codCliente));
+    if (customer) {
+        pedido.insert(QStringLiteral("cliente"), *customer);
+    } else {
+        ClienteStore customers(m_db, m_companyId);
+        pedido.insert(QStringLiteral("cliente"), customers.read(codCliente));
+    }
     return pedido;
 }
 
