@@ -116,6 +116,8 @@ void ClienteStore::requireExists(qint64 codCliente)
 
 qint64 ClienteStore::create(const Input &input, const QString &by)
 {
+    if (Sql::isPostgres(m_db))
+        return createInOneStatement(input, by);
     QSqlQuery insert = Sql::exec(
         m_db,
         QStringLiteral(
@@ -128,6 +130,69 @@ qint64 ClienteStore::create(const Input &input, const QString &by)
     // A new customer has no addresses or links to match or replace.
     insertEnderecos(codCliente, *input.enderecos);
     insertLinks(codCliente, *input.links);
+    return codCliente;
+}
+
+qint64 ClienteStore::createInOneStatement(const Input &input, const QString &by)
+{
+    // The record, its addresses and its price-table links, one insert each,
+    // chained in one statement: on PostgreSQL every statement is a round
+    // trip. A link is only written for a price table of the company (the
+    // insert takes it from there, and the foreign key holds it until the
+    // transaction ends); the answer names the links written, so that one
+    // missing can be told and the caller's transaction rolled back.
+    QVariantList binds{m_companyId, input.nome, input.telefone, input.celular, input.email, input.cpf,
+                       input.cnpj, input.flgTipoCliente, input.creditos, input.dtaNascimento, input.isActive,
+                       Sql::now(), by};
+    QString statement = QStringLiteral(
+        "WITH c AS (INSERT INTO clientes (cod_empresa, nome, telefone, celular, email, cpf, cnpj,"
+        " flg_tipo_cliente, creditos, dta_nascimento, is_active, created_at, updated_by)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING cod_cliente)");
+    if (!input.enderecos->isEmpty()) {
+        statement += QStringLiteral(
+                         ", e AS (INSERT INTO enderecos (logradouro, numero, bairro, cidade, uf, cep, complemento,"
+                         " flg_endereco_padrao, is_active, cod_cliente)"
+                         " SELECT v.logradouro, v.numero, v.bairro, v.cidade, v.uf, v.cep, v.complemento,"
+                         " v.padrao, v.ativo, c.cod_cliente FROM c, (VALUES %1)"
+                         " v (n, logradouro, numero, bairro, cidade, uf, cep, complemento, padrao, ativo)"
+                         // In the order sent, so that their keys follow it as separate inserts' did.
+                         " ORDER BY v.n)")
+                         .arg(QStringList(input.enderecos->size(),
+                                          QStringLiteral("(CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS TEXT),"
+                                                         " CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT),"
+                                                         " CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT),"
+                                                         " CAST(? AS TEXT))"))
+                                  .join(QStringLiteral(", ")));
+        int n = 0;
+        for (const Endereco &e : *input.enderecos)
+            binds << ++n << e.logradouro << e.numero << e.bairro << e.cidade << e.uf << e.cep << e.complemento
+                  << e.flgEnderecoPadrao << e.isActive;
+    }
+    statement += QStringLiteral(
+                     ", l AS (INSERT INTO cliente_tabelacoes (cod_cliente, cod_tabelacao, flg_padrao)"
+                     " SELECT c.cod_cliente, t.cod_tabelacao, v.flg FROM c, (VALUES %1) v (cod, flg)"
+                     " JOIN tabelacoes t ON t.cod_tabelacao = v.cod AND t.cod_empresa = ? RETURNING cod_tabelacao)"
+                     " SELECT c.cod_cliente, l.cod_tabelacao FROM c LEFT JOIN l ON TRUE")
+                     .arg(QStringList(input.links->size(), QStringLiteral("(CAST(? AS BIGINT), CAST(? AS TEXT))"))
+                              .join(QStringLiteral(", ")));
+    for (const Link &link : *input.links)
+        binds << link.codTabelacao << link.flgPadrao;
+    binds << m_companyId;
+
+    QSqlQuery inserted = Sql::exec(m_db, statement, binds);
+    if (!inserted.next())
+        throw SqlFailure("a customer insert returned no key");
+    const qint64 codCliente = inserted.value(0).toLongLong();
+    QSet<qint64> linked;
+    do {
+        if (!inserted.value(1).isNull())
+            linked.insert(inserted.value(1).toLongLong());
+    } while (inserted.next());
+    for (const Link &link : *input.links) {
+        if (!linked.contains(link.codTabelacao))
+            throw HttpError::badRequest(
+                QStringLiteral("Tabela de preço %1 não encontrada.").arg(link.codTabelacao));
+    }
     return codCliente;
 }
 
