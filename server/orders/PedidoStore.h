@@ -11,6 +11,7 @@
 
 class ChangeLog;
 class Clock;
+class WriteBatch;
 
 // The orders of one company: numbering, writing and reading them whole.
 class PedidoStore
@@ -56,7 +57,9 @@ private:
     void checkTable(qint64 codTabelacao);
     // The names of the lines' products; 400 for one the company does not have.
     QHash<qint64, QString> productNames(const QList<PedidoInput::Line> &lines);
-    void writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines, const QHash<qint64, QString> &names);
+    // Adds the lines' insert to the batch.
+    void writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines, const QHash<qint64, QString> &names,
+                    WriteBatch &batch);
     QJsonArray lines(qint64 idPedido, qint64 rol);
 
     QSqlDatabase &m_db;
