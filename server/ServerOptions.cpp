@@ -8,7 +8,7 @@
 
 namespace {
 constexpr int kSqliteThreads = 2;
-constexpr int kPostgresThreads = 8;
+constexpr int kPostgresThreads = 4;
 
 qint64 positive(const QCommandLineParser &parser, const QString &name, qint64 min)
 {
@@ -51,7 +51,7 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
         {QStringLiteral("secure-cookies"),
          QStringLiteral("Mark session cookies Secure (when served over HTTPS).")},
         {QStringLiteral("threads"),
-         QStringLiteral("Number of request threads (default 2 on SQLite, 8 on PostgreSQL)."),
+         QStringLiteral("Number of request threads (default 2 on SQLite, 4 on PostgreSQL)."),
          QStringLiteral("count")},
         {QStringLiteral("request-timeout"),
          QStringLiteral("Seconds a client has to send a whole request, from its first byte."),
@@ -128,8 +128,11 @@ ServerOptions ServerOptions::parse(const QStringList &arguments)
     result.config.secureCookies = parser.isSet(QStringLiteral("secure-cookies"));
     // On SQLite a request works on the server's cores: more threads than
     // those only contend. On PostgreSQL a request mostly waits for the
-    // database, and a thread waiting holds no core: more requests in flight
-    // keep both busy. Each thread has a database connection of its own.
+    // database, and a thread waiting holds no core: a few more requests in
+    // flight keep both busy. Each thread has a database connection of its
+    // own, that is a PostgreSQL backend process; past a few per core those
+    // contend for the database's cores (and for the locks creates take, such
+    // as the ROL counter's) and cost more CPU per request, not less.
     const bool postgres = result.config.databasePath.startsWith(QLatin1String("postgresql://")) ||
                           result.config.databasePath.startsWith(QLatin1String("postgres://"));
     result.config.limits.workers = parser.isSet(QStringLiteral("threads"))

@@ -64,7 +64,13 @@ std::optional<SessionManager::Admission> SessionManager::admit(const QString &ac
 {
     if (accessToken.isEmpty())
         return std::nullopt;
-    // One row per page the user has a flag on, or one row with none.
+    // One row per named page (its flag, or NULL where the user has none),
+    // or one row when no page is named. Every join hangs off the one session
+    // row that the access hash finds, each by an index: PostgreSQL then keeps
+    // a plan that reads a handful of rows, whatever it knows of the tables'
+    // sizes (small tables like these may never be analysed), where joining
+    // the rights to every user first made this check, run before every
+    // request, cost as much as the request's own work.
     QString statement = QStringLiteral(
         "SELECT s.id_sessao, u.id_usuario, u.cod_empresa, u.username%1 FROM sessoes s"
         " JOIN usuarios u ON u.id_usuario = s.id_usuario%2"
@@ -74,10 +80,10 @@ std::optional<SessionManager::Admission> SessionManager::admit(const QString &ac
         statement = statement.arg(QString(), QString());
     } else {
         statement = statement.arg(
-            QStringLiteral(", r.flg_acesso"),
-            QStringLiteral(" LEFT JOIN (SELECT pm.id_usuario, pm.flg_acesso FROM permissoes pm"
-                           " JOIN paginas p ON p.cod_pagina = pm.cod_pagina WHERE p.des_pagina IN (%1)) r"
-                           " ON r.id_usuario = u.id_usuario")
+            QStringLiteral(", pm.flg_acesso"),
+            QStringLiteral(" LEFT JOIN paginas p ON p.des_pagina IN (%1)"
+                           " LEFT JOIN permissoes pm ON pm.id_usuario = s.id_usuario"
+                           " AND pm.cod_pagina = p.cod_pagina")
                 .arg(QStringLiteral("?, ").repeated(pages.size() - 1) + u'?'));
         for (const QString &page : pages)
             binds << page;

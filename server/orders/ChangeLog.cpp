@@ -3,6 +3,7 @@
 #include "orders/OrderCodes.h"
 #include "platform/Clock.h"
 #include "platform/Sql.h"
+#include "platform/WriteBatch.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -23,7 +24,7 @@ void ChangeLog::record(qint64 idPedido, const QString &type, const QString &oldV
 }
 
 void ChangeLog::recordOpening(qint64 idPedido, const QList<Opening> &values, const QString &note,
-                              const QString &user)
+                              const QString &user, WriteBatch *batch)
 {
     if (values.isEmpty())
         return;
@@ -31,11 +32,13 @@ void ChangeLog::recordOpening(qint64 idPedido, const QList<Opening> &values, con
     QVariantList binds;
     for (const Opening &opening : values)
         binds << idPedido << opening.type << QString() << opening.value << note << user << when;
-    Sql::exec(m_db,
-              QStringLiteral("INSERT INTO pedido_alteracoes (id_pedido, tipo_alteracao, valor_anterior, "
-                             "valor_novo, observacao, usuario, alterado_em) VALUES ") +
-                  QStringList(values.size(), QStringLiteral("(?, ?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", ")),
-              binds);
+    WriteBatch now(m_db);
+    WriteBatch &writes = batch ? *batch : now;
+    writes.add(QStringLiteral("INSERT INTO pedido_alteracoes (id_pedido, tipo_alteracao, valor_anterior, "
+                              "valor_novo, observacao, usuario, alterado_em) VALUES ") +
+                   QStringList(values.size(), QStringLiteral("(?, ?, ?, ?, ?, ?, ?)")).join(QStringLiteral(", ")),
+               binds);
+    now.run();
 }
 
 QJsonArray ChangeLog::timeline(qint64 idPedido)

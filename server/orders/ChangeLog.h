@@ -6,6 +6,7 @@
 #include <QString>
 
 class Clock;
+class WriteBatch;
 
 // The record of every change of an order by change type (status, payment
 // situation, delivery form, total): who, when, from what to what and why.
@@ -18,13 +19,14 @@ public:
     void record(qint64 idPedido, const QString &type, const QString &oldValue, const QString &newValue,
                 const QString &note, const QString &user);
     // The opening values of a new order, one change per type, in one
-    // statement.
+    // statement; with a batch, it joins it instead of running now.
     struct Opening
     {
         QString type;
         QString value;
     };
-    void recordOpening(qint64 idPedido, const QList<Opening> &values, const QString &note, const QString &user);
+    void recordOpening(qint64 idPedido, const QList<Opening> &values, const QString &note, const QString &user,
+                       WriteBatch *batch = nullptr);
 
     // One line per change type the order has had, the latest change first.
     QJsonArray timeline(qint64 idPedido);

@@ -3,6 +3,7 @@
 #include "http/HttpError.h"
 #include "orders/OrderCodes.h"
 #include "platform/Sql.h"
+#include "platform/WriteBatch.h"
 
 #include <QJsonObject>
 
@@ -25,13 +26,14 @@ void EntregaStore::requireAddressOf(qint64 codCliente, qint64 codEndereco)
 }
 
 void EntregaStore::add(qint64 idPedido, const QString &forma, qint64 codEndereco, const QString &note,
-                       const QString &user, const QString &when)
+                       const QString &user, const QString &when, WriteBatch *batch)
 {
-    Sql::exec(
-        m_db,
-        QStringLiteral("INSERT INTO pedido_entregas (id_pedido, flg_tipo_entrega, cod_endereco, observacao, "
-                       "created_at, created_by) VALUES (?, ?, ?, ?, ?, ?)"),
-        {idPedido, forma, codEndereco > 0 ? QVariant(codEndereco) : QVariant(), note, when, user});
+    WriteBatch now(m_db);
+    WriteBatch &writes = batch ? *batch : now;
+    writes.add(QStringLiteral("INSERT INTO pedido_entregas (id_pedido, flg_tipo_entrega, cod_endereco, observacao, "
+                              "created_at, created_by) VALUES (?, ?, ?, ?, ?, ?)"),
+               {idPedido, forma, codEndereco > 0 ? QVariant(codEndereco) : QVariant(), note, when, user});
+    now.run();
 }
 
 QJsonArray EntregaStore::list(qint64 idPedido)

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Money.h"
 #include "platform/Sql.h"
+#include "platform/WriteBatch.h"
 #include "resources/ClienteStore.h"
 
 #include <QHash>
@@ -22,6 +23,14 @@ const QString PedidoStore::kListColumns = QStringLiteral(
     " LIMIT 1)");
 
 namespace {
+// Moves the company's ROL counter and returns the number taken. One
+// statement reads and moves it, so creates running at the same time, here or
+// on another instance over the same database, wait for the counter's row
+// and each get a number of their own.
+const QString kTakeRol = QStringLiteral(
+    "INSERT INTO rol_contadores (cod_empresa, ultimo_rol) VALUES (?, 1)"
+    " ON CONFLICT (cod_empresa) DO UPDATE SET ultimo_rol = rol_contadores.ultimo_rol + 1 RETURNING ultimo_rol");
+
 QJsonValue textOrNull(const QVariant &value)
 {
     return value.isNull() || value.toString().isEmpty() ? QJsonValue(QJsonValue::Null)
@@ -61,15 +70,7 @@ qint64 PedidoStore::nextRol()
 
 qint64 PedidoStore::takeRol()
 {
-    // One statement reads and moves the counter, so creates running at the
-    // same time, here or on another instance over the same database, wait
-    // for the counter's row and each get a number of their own.
-    QSqlQuery query =
-        Sql::exec(m_db,
-                  QStringLiteral("INSERT INTO rol_contadores (cod_empresa, ultimo_rol) VALUES (?, 1)"
-                                 " ON CONFLICT (cod_empresa) DO UPDATE SET ultimo_rol = rol_contadores.ultimo_rol + 1"
-                                 " RETURNING ultimo_rol"),
-                  {m_companyId});
+    QSqlQuery query = Sql::exec(m_db, kTakeRol, {m_companyId});
     if (!query.next())
         throw SqlFailure("the ROL counter gave no number");
     return query.value(0).toLongLong();
@@ -86,57 +87,85 @@ void PedidoStore::checkTable(qint64 codTabelacao)
         throw HttpError::badRequest(QStringLiteral("Tabela de preço %1 não encontrada.").arg(codTabelacao));
 }
 
-PedidoStore::Order PedidoStore::create(const PedidoInput &input, const QString &user, ChangeLog &log)
+PedidoStore::Order PedidoStore::create(const PedidoInput &input, const QString &user, ChangeLog &log,
+                                      QJsonObject *customerAnswer)
 {
+    // The customer and the price table in one statement. The customer is
+    // held until the order is written: a customer deactivated meanwhile
+    // waits for it, instead of getting an order after it was refused one.
     QSqlQuery customer = Sql::exec(
         m_db,
-        // Held until the order is written: a customer deactivated meanwhile
-        // waits for it, instead of getting an order after it was refused one.
-        QStringLiteral("SELECT nome, is_active FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?") +
+        QStringLiteral("SELECT nome, is_active, EXISTS (SELECT 1 FROM tabelacoes WHERE cod_tabelacao = ?"
+                       " AND cod_empresa = ?) FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?") +
             Sql::forShare(m_db),
-        {input.codCliente, m_companyId});
+        {input.codTabelacao, m_companyId, input.codCliente, m_companyId});
     if (!customer.next())
         throw HttpError::badRequest(QStringLiteral("Cliente %1 não encontrado.").arg(input.codCliente));
     if (customer.value(1).toString() != u"Y")
         throw HttpError::badRequest(QStringLiteral("Cliente inativo não pode receber pedidos."));
     const QString nomeCliente = customer.value(0).toString();
+    const bool tableFound = customer.value(2).toBool();
     customer.finish();
 
     EntregaStore entregas(m_db);
     if (input.flgFormaEntrega == kEntrega)
         entregas.requireAddressOf(input.codCliente, input.codEndereco);
-    checkTable(input.codTabelacao);
+    if (input.codTabelacao > 0 && !tableFound)
+        throw HttpError::badRequest(
+            QStringLiteral("Tabela de preço %1 não encontrada.").arg(input.codTabelacao));
     const qint64 total = input.linesTotal();
     if (input.valorTotal && std::abs(*input.valorTotal - total) > 1)
         throw HttpError::badRequest(
             QStringLiteral("O valor total informado (%1) não confere com a soma dos itens (%2).")
                 .arg(Money::toText(*input.valorTotal), Money::toText(total)));
+    const QHash<qint64, QString> names = productNames(*input.lines);
+    // Whatever can be read is read before the ROL is taken: from there on
+    // the company's counter row stays locked until the transaction ends,
+    // and every other create, on any instance, waits for it.
+    if (customerAnswer)
+        *customerAnswer = ClienteStore(m_db, m_companyId).read(input.codCliente);
 
-    const qint64 rol = takeRol();
     const QString now = m_clock.nowIso();
-    QSqlQuery insert = Sql::exec(
-        m_db,
-        QStringLiteral(
-            "INSERT INTO pedidos (cod_empresa, rol, cod_cliente, nome_cliente, cod_tabelacao, "
-            "valor_total, dta_emissao,"
-            " dta_prazo, flg_situacao_pedido, flg_situacao_pagamento, flg_forma_entrega, observacao, "
-            "created_at, updated_at, updated_by)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id_pedido"),
-        {m_companyId, rol, input.codCliente, nomeCliente,
-         input.codTabelacao > 0 ? QVariant(input.codTabelacao) : QVariant(), total,
-         input.dtaEmissao.isEmpty() ? now : input.dtaEmissao, Sql::nullIfEmpty(input.dtaPrazo), kEstoque,
-         kPendente, input.flgFormaEntrega, input.observacao, now, now, user});
-    const qint64 id = Sql::insertedId(insert);
-    writeLines(id, *input.lines);
-    entregas.add(id, input.flgFormaEntrega, input.flgFormaEntrega == kEntrega ? input.codEndereco : 0,
-                 QString(), user, now);
+    const QString insertOrder = QStringLiteral(
+        "INSERT INTO pedidos (cod_empresa, rol, cod_cliente, nome_cliente, cod_tabelacao, valor_total,"
+        " dta_emissao, dta_prazo, flg_situacao_pedido, flg_situacao_pagamento, flg_forma_entrega, observacao,"
+        " created_at, updated_at, updated_by)"
+        " VALUES (?, %1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id_pedido, rol");
+    QVariantList binds{m_companyId};
+    QString statement;
+    if (Sql::isPostgres(m_db)) {
+        // The number and the order in one statement (one round trip while
+        // the counter row is held): the counter's upsert is a part of it.
+        statement = QStringLiteral("WITH r AS (%1) ").arg(kTakeRol) +
+                    insertOrder.arg(QStringLiteral("(SELECT ultimo_rol FROM r)"));
+        binds.prepend(m_companyId);
+    } else {
+        statement = insertOrder.arg(QStringLiteral("?"));
+        binds << takeRol();
+    }
+    binds << input.codCliente << nomeCliente
+          << (input.codTabelacao > 0 ? QVariant(input.codTabelacao) : QVariant()) << total
+          << (input.dtaEmissao.isEmpty() ? now : input.dtaEmissao) << Sql::nullIfEmpty(input.dtaPrazo) << kEstoque
+          << kPendente << input.flgFormaEntrega << input.observacao << now << now << user;
+    QSqlQuery insert = Sql::exec(m_db, statement, binds);
+    if (!insert.next())
+        throw SqlFailure("an order insert returned no key");
+    const qint64 id = insert.value(0).toLongLong();
+    const qint64 rol = insert.value(1).toLongLong();
+    insert.finish();
 
+    // The lines, the first delivery and the opening values together.
+    WriteBatch writes(m_db);
+    writeLines(id, *input.lines, names, writes);
+    entregas.add(id, input.flgFormaEntrega, input.flgFormaEntrega == kEntrega ? input.codEndereco : 0,
+                 QString(), user, now, &writes);
     log.recordOpening(id,
                       {{kChangeStatus, kEstoque},
                        {kChangePayment, kPendente},
                        {kChangeDelivery, input.flgFormaEntrega},
                        {kChangeTotal, Money::toText(total)}},
-                      QStringLiteral("Pedido criado"), user);
+                      QStringLiteral("Pedido criado"), user, &writes);
+    writes.run();
     return Order{id, rol, input.codCliente, total, kEstoque, kPendente, input.flgFormaEntrega};
 }
 
@@ -163,7 +192,9 @@ void PedidoStore::update(const Order &order, const PedidoInput &input, const QSt
                 QStringLiteral("O valor total informado (%1) não confere com a soma dos itens (%2).")
                     .arg(Money::toText(*input.valorTotal), Money::toText(total)));
         Sql::exec(m_db, QStringLiteral("DELETE FROM pedido_itens WHERE id_pedido = ?"), {order.id});
-        writeLines(order.id, *input.lines);
+        WriteBatch writes(m_db);
+        writeLines(order.id, *input.lines, productNames(*input.lines), writes);
+        writes.run();
     }
     Sql::exec(
         m_db,
@@ -187,7 +218,7 @@ void PedidoStore::touch(qint64 idPedido, const QString &user)
               {m_clock.nowIso(), user, idPedido});
 }
 
-void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines)
+QHash<qint64, QString> PedidoStore::productNames(const QList<PedidoInput::Line> &lines)
 {
     QList<qint64> products;
     for (const PedidoInput::Line &line : lines) {
@@ -211,6 +242,12 @@ void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &li
                 throw HttpError::badRequest(QStringLiteral("Produto %1 não encontrado.").arg(product));
         }
     }
+    return names;
+}
+
+void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines,
+                             const QHash<qint64, QString> &names, WriteBatch &batch)
+{
     // All the lines in one statement: 500 lines stay far below the
     // parameters a statement may have on either database.
     QVariantList binds;
@@ -229,8 +266,7 @@ void PedidoStore::writeLines(qint64 idPedido, const QList<PedidoInput::Line> &li
     }
     if (item == 0)
         return;
-    Sql::exec(m_db,
-              QStringLiteral("INSERT INTO pedido_itens (id_pedido, item, cod_produto, des_produto, marca, cor, "
+    batch.add(QStringLiteral("INSERT INTO pedido_itens (id_pedido, item, cod_produto, des_produto, marca, cor, "
                              "descricao_cor, url_foto, flg_tipo_servico, preco, quantidade, peso_gramas, preco_kg,"
                              " flg_etapa) VALUES ") +
                   QStringList(item, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"))
@@ -269,7 +305,7 @@ QJsonObject PedidoStore::listRow(const QSqlQuery &query)
     return row;
 }
 
-QJsonObject PedidoStore::read(qint64 rol)
+QJsonObject PedidoStore::read(qint64 rol, const QJsonObject *customer)
 {
     QSqlQuery query = Sql::exec(
         m_db, QStringLiteral("SELECT %1, p.id_pedido FROM pedidos p WHERE p.rol = ? AND p.cod_empresa = ?")
@@ -282,8 +318,12 @@ QJsonObject PedidoStore::read(qint64 rol)
     const qint64 codCliente = query.value(1).toLongLong();
     query.finish();
     pedido.insert(QStringLiteral("lstProdutos"), lines(idPedido, rol));
-    ClienteStore customers(m_db, m_companyId);
-    pedido.insert(QStringLiteral("cliente"), customers.read(codCliente));
+    if (customer) {
+        pedido.insert(QStringLiteral("cliente"), *customer);
+    } else {
+        ClienteStore customers(m_db, m_companyId);
+        pedido.insert(QStringLiteral("cliente"), customers.read(codCliente));
+    }
     return pedido;
 }
 

@@ -2,6 +2,7 @@
 
 #include "orders/PedidoInput.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -10,6 +11,7 @@
 
 class ChangeLog;
 class Clock;
+class WriteBatch;
 
 // The orders of one company: numbering, writing and reading them whole.
 class PedidoStore
@@ -35,22 +37,29 @@ public:
     // The ROL the next create will get.
     qint64 nextRol();
     // Writes the order with its lines and first delivery and logs the
-    // opening values; the caller holds the transaction.
-    Order create(const PedidoInput &input, const QString &user, ChangeLog &log);
+    // opening values; the caller holds the transaction. With customerAnswer,
+    // also reads the customer as read() shows it, before the ROL is taken.
+    Order create(const PedidoInput &input, const QString &user, ChangeLog &log,
+                 QJsonObject *customerAnswer = nullptr);
     // Replaces the editable fields and, when sent, the lines.
     void update(const Order &order, const PedidoInput &input, const QString &user, ChangeLog &log);
     void remove(const Order &order);
     // Marks the order as changed by user now.
     void touch(qint64 idPedido, const QString &user);
 
-    QJsonObject read(qint64 rol);
+    // The order whole; its customer as given, when the caller read it already.
+    QJsonObject read(qint64 rol, const QJsonObject *customer = nullptr);
     static QJsonObject listRow(const QSqlQuery &query);
 
 private:
     // Takes the next ROL of the company for a new order.
     qint64 takeRol();
     void checkTable(qint64 codTabelacao);
-    void writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines);
+    // The names of the lines' products; 400 for one the company does not have.
+    QHash<qint64, QString> productNames(const QList<PedidoInput::Line> &lines);
+    // Adds the lines' insert to the batch.
+    void writeLines(qint64 idPedido, const QList<PedidoInput::Line> &lines, const QHash<qint64, QString> &names,
+                    WriteBatch &batch);
     QJsonArray lines(qint64 idPedido, qint64 rol);
 
     QSqlDatabase &m_db;

@@ -322,12 +322,22 @@ void createWriteReplays(QSqlDatabase &db)
                                " criado_em)"));
 }
 
+// An order's deliveries by order, newest last: every order read and every
+// row of an order list takes its current delivery address from them, and an
+// order create reads its own back while it holds the ROL counter. Without
+// it each of those read every delivery of every order.
+void indexOrderDeliveries(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("CREATE INDEX idx_pedido_entregas_pedido ON pedido_entregas (id_pedido,"
+                               " id_entrega)"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
         createBaseSchema,   createOrderSchema,   neverReuseKeys,
         indexCustomerNames, createLoginFailures, createAddressLoginFailures,
-        indexCustomerOrder, createWriteReplays};
+        indexCustomerOrder, createWriteReplays,  indexOrderDeliveries};
     return all;
 }
 

@@ -116,6 +116,8 @@ void ClienteStore::requireExists(qint64 codCliente)
 
 qint64 ClienteStore::create(const Input &input, const QString &by)
 {
+    if (Sql::isPostgres(m_db))
+        return createInOneStatement(input, by);
     QSqlQuery insert = Sql::exec(
         m_db,
         QStringLiteral(
@@ -128,6 +130,69 @@ qint64 ClienteStore::create(const Input &input, const QString &by)
     // A new customer has no addresses or links to match or replace.
     insertEnderecos(codCliente, *input.enderecos);
     insertLinks(codCliente, *input.links);
+    return codCliente;
+}
+
+qint64 ClienteStore::createInOneStatement(const Input &input, const QString &by)
+{
+    // The record, its addresses and its price-table links, one insert each,
+    // chained in one statement: on PostgreSQL every statement is a round
+    // trip. A link is only written for a price table of the company (the
+    // insert takes it from there, and the foreign key holds it until the
+    // transaction ends); the answer names the links written, so that one
+    // missing can be told and the caller's transaction rolled back.
+    QVariantList binds{m_companyId, input.nome, input.telefone, input.celular, input.email, input.cpf,
+                       input.cnpj, input.flgTipoCliente, input.creditos, input.dtaNascimento, input.isActive,
+                       Sql::now(), by};
+    QString statement = QStringLiteral(
+        "WITH c AS (INSERT INTO clientes (cod_empresa, nome, telefone, celular, email, cpf, cnpj,"
+        " flg_tipo_cliente, creditos, dta_nascimento, is_active, created_at, updated_by)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING cod_cliente)");
+    if (!input.enderecos->isEmpty()) {
+        statement += QStringLiteral(
+                         ", e AS (INSERT INTO enderecos (logradouro, numero, bairro, cidade, uf, cep, complemento,"
+                         " flg_endereco_padrao, is_active, cod_cliente)"
+                         " SELECT v.logradouro, v.numero, v.bairro, v.cidade, v.uf, v.cep, v.complemento,"
+                         " v.padrao, v.ativo, c.cod_cliente FROM c, (VALUES %1)"
+                         " v (n, logradouro, numero, bairro, cidade, uf, cep, complemento, padrao, ativo)"
+                         // In the order sent, so that their keys follow it as separate inserts' did.
+                         " ORDER BY v.n)")
+                         .arg(QStringList(input.enderecos->size(),
+                                          QStringLiteral("(CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS TEXT),"
+                                                         " CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT),"
+                                                         " CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT),"
+                                                         " CAST(? AS TEXT))"))
+                                  .join(QStringLiteral(", ")));
+        int n = 0;
+        for (const Endereco &e : *input.enderecos)
+            binds << ++n << e.logradouro << e.numero << e.bairro << e.cidade << e.uf << e.cep << e.complemento
+                  << e.flgEnderecoPadrao << e.isActive;
+    }
+    statement += QStringLiteral(
+                     ", l AS (INSERT INTO cliente_tabelacoes (cod_cliente, cod_tabelacao, flg_padrao)"
+                     " SELECT c.cod_cliente, t.cod_tabelacao, v.flg FROM c, (VALUES %1) v (cod, flg)"
+                     " JOIN tabelacoes t ON t.cod_tabelacao = v.cod AND t.cod_empresa = ? RETURNING cod_tabelacao)"
+                     " SELECT c.cod_cliente, l.cod_tabelacao FROM c LEFT JOIN l ON TRUE")
+                     .arg(QStringList(input.links->size(), QStringLiteral("(CAST(? AS BIGINT), CAST(? AS TEXT))"))
+                              .join(QStringLiteral(", ")));
+    for (const Link &link : *input.links)
+        binds << link.codTabelacao << link.flgPadrao;
+    binds << m_companyId;
+
+    QSqlQuery inserted = Sql::exec(m_db, statement, binds);
+    if (!inserted.next())
+        throw SqlFailure("a customer insert returned no key");
+    const qint64 codCliente = inserted.value(0).toLongLong();
+    QSet<qint64> linked;
+    do {
+        if (!inserted.value(1).isNull())
+            linked.insert(inserted.value(1).toLongLong());
+    } while (inserted.next());
+    for (const Link &link : *input.links) {
+        if (!linked.contains(link.codTabelacao))
+            throw HttpError::badRequest(
+                QStringLiteral("Tabela de preço %1 não encontrada.").arg(link.codTabelacao));
+    }
     return codCliente;
 }
 
@@ -233,11 +298,28 @@ void ClienteStore::remove(qint64 codCliente)
 
 void ClienteStore::write(qint64 codCliente, JsonWriter &out)
 {
+    // The record, its addresses and its price tables in one statement, as
+    // creating a customer or an order answers with this and on PostgreSQL
+    // every statement is a round trip. The record's columns repeat on each
+    // row; the addresses (kind 0, by key) come before the price tables
+    // (kind 1, the default first, then by name); a customer with neither is
+    // one row of NULLs.
     QSqlQuery &query = Sql::execCached(
         m_db,
-        QStringLiteral("SELECT nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente, creditos,"
-                       " dta_nascimento, is_active, created_at, updated_at, updated_by"
-                       " FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"),
+        QStringLiteral(
+            "SELECT c.nome, c.telefone, c.celular, c.email, c.cpf, c.cnpj, c.flg_tipo_cliente, c.creditos,"
+            " c.dta_nascimento, c.is_active, c.created_at, c.updated_at, c.updated_by,"
+            " x.kind, x.cod, x.a, x.b, x.c, x.d, x.e, x.f, x.g, x.h, x.i"
+            " FROM clientes c LEFT JOIN ("
+            "SELECT 0 AS kind, cod_cliente, cod_endereco AS cod, logradouro AS a, numero AS b, bairro AS c,"
+            " cidade AS d, uf AS e, cep AS f, complemento AS g, flg_endereco_padrao AS h, is_active AS i,"
+            " '' AS first_key, '' AS name_key FROM enderecos"
+            " UNION ALL SELECT 1, ct.cod_cliente, ct.cod_tabelacao, ct.flg_padrao, t.des_tabelacao, t.flg_tipo,"
+            " '', '', '', '', '', '', ct.flg_padrao, t.des_tabelacao"
+            " FROM cliente_tabelacoes ct JOIN tabelacoes t ON t.cod_tabelacao = ct.cod_tabelacao"
+            ") x ON x.cod_cliente = c.cod_cliente"
+            " WHERE c.cod_cliente = ? AND c.cod_empresa = ?"
+            " ORDER BY x.kind, x.first_key DESC, x.name_key, x.cod"),
         {codCliente, m_companyId});
     if (!query.next())
         throw HttpError::notFound(QStringLiteral("Cliente não encontrado."));
@@ -256,48 +338,38 @@ void ClienteStore::write(qint64 codCliente, JsonWriter &out)
         .member("createdAt", query.value(10).toString())
         .member("updatedAt", query.value(11).toString())
         .member("updatedBy", query.value(12).toString());
-    query.finish();
-
-    QSqlQuery &addresses = Sql::execCached(
-        m_db,
-        QStringLiteral("SELECT cod_endereco, logradouro, numero, bairro, cidade, uf, cep, complemento,"
-                       " flg_endereco_padrao, is_active FROM enderecos WHERE cod_cliente = ?"
-                       " ORDER BY cod_endereco"),
-        {codCliente});
+    constexpr int kKind = 13;
+    bool more = !query.value(kKind).isNull();
     out.key("lstEnderecos").beginArray();
-    while (addresses.next()) {
+    while (more && query.value(kKind).toInt() == 0) {
         out.beginObject()
-            .member("codEndereco", addresses.value(0).toLongLong())
+            .member("codEndereco", query.value(14).toLongLong())
             .member("codCliente", codCliente)
-            .member("logradouro", addresses.value(1).toString())
-            .member("numero", addresses.value(2).toString())
-            .member("bairro", addresses.value(3).toString())
-            .member("cidade", addresses.value(4).toString())
-            .member("uf", addresses.value(5).toString())
-            .member("cep", addresses.value(6).toString())
-            .member("complemento", addresses.value(7).toString())
-            .member("flgEnderecoPadrao", addresses.value(8).toString())
-            .member("isActive", addresses.value(9).toString())
+            .member("logradouro", query.value(15).toString())
+            .member("numero", query.value(16).toString())
+            .member("bairro", query.value(17).toString())
+            .member("cidade", query.value(18).toString())
+            .member("uf", query.value(19).toString())
+            .member("cep", query.value(20).toString())
+            .member("complemento", query.value(21).toString())
+            .member("flgEnderecoPadrao", query.value(22).toString())
+            .member("isActive", query.value(23).toString())
             .endObject();
+        more = query.next();
     }
     out.endArray();
-
-    QSqlQuery &tables = Sql::execCached(
-        m_db,
-        QStringLiteral("SELECT ct.cod_tabelacao, ct.flg_padrao, t.des_tabelacao, t.flg_tipo"
-                       " FROM cliente_tabelacoes ct JOIN tabelacoes t ON t.cod_tabelacao = ct.cod_tabelacao"
-                       " WHERE ct.cod_cliente = ? ORDER BY ct.flg_padrao DESC, t.des_tabelacao"),
-        {codCliente});
     out.key("lstTabelacoes").beginArray();
-    while (tables.next()) {
+    while (more) {
         out.beginObject()
             .member("codCliente", codCliente)
-            .member("codTabelacao", tables.value(0).toLongLong())
-            .member("flgPadrao", tables.value(1).toString())
-            .member("desTabelacao", tables.value(2).toString())
-            .member("flgTipo", tables.value(3).toString())
+            .member("codTabelacao", query.value(14).toLongLong())
+            .member("flgPadrao", query.value(15).toString())
+            .member("desTabelacao", query.value(16).toString())
+            .member("flgTipo", query.value(17).toString())
             .endObject();
+        more = query.next();
     }
+    query.finish();
     out.endArray().endObject();
 }
 

@@ -52,6 +52,8 @@ public:
 
 private:
     void writeEnderecos(qint64 codCliente, const QList<Endereco> &enderecos);
+    // create() on PostgreSQL.
+    qint64 createInOneStatement(const Input &input, const QString &by);
     void insertEnderecos(qint64 codCliente, const QList<Endereco> &enderecos);
     void insertLinks(qint64 codCliente, const QList<Link> &links);
 

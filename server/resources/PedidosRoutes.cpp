@@ -169,8 +169,9 @@ void PedidosRoutes::registerRoutes(Router &router)
                         return;
                     }
                     Sql::Transaction transaction(lease.db(), Sql::Isolation::ReadCommitted);
-                    const PedidoStore::Order order = store.create(input, caller.username, log);
-                    const QJsonObject created = store.read(order.rol);
+                    QJsonObject customer;
+                    const PedidoStore::Order order = store.create(input, caller.username, log, &customer);
+                    const QJsonObject created = store.read(order.rol, &customer);
                     replay.remember(created);
                     transaction.commit();
                     ApiReply::ok(res, created, QStringLiteral("Pedido criado com sucesso."), 201);
