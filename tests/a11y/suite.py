@@ -187,6 +187,29 @@ def highlight(item):
     raise AssertionError(f"the card of item {item} was never highlighted")
 
 
+def begin_order():
+    """Signed in, on Novo Pedido: the customer Ana Paula Ribeiro and one
+    "Camisa social" chosen by keyboard."""
+    if find_now(app, pyatspi.ROLE_PUSH_BUTTON, "Entrar"):
+        sign_in()
+    open_page(MENU.index("Novo Pedido"))
+    # The customer: the list opens on Space, typing searches, Enter chooses.
+    tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Buscar cliente", exact=False)
+    key("space")
+    focus_is(pyatspi.ROLE_TEXT, "Buscar por nome, código ou documento")
+    type_text("Ana Paula")
+    focus_is(pyatspi.ROLE_LIST_ITEM, "Ana Paula Ribeiro", exact=False)
+    key("Return")
+    find(app, pyatspi.ROLE_PUSH_BUTTON, "Ana Paula Ribeiro")
+    # A piece: F6 reaches the product search, Enter adds the first found.
+    key("F6")
+    focus_is(pyatspi.ROLE_TEXT, "Buscar produto")
+    type_text("camisa social")
+    wait_for(lambda: find_now(app, pyatspi.ROLE_LIST_ITEM, "Camisa social", exact=False), "the product found")
+    key("Return")
+    find(app, pyatspi.ROLE_PUSH_BUTTON, "Remover peça")
+
+
 class Road(unittest.TestCase):
     """An order by keyboard alone: taken at the counter (customer, a piece, a
     lot by weight, the delivery date and address), saved, charged in cash, its
@@ -194,24 +217,7 @@ class Road(unittest.TestCase):
     The server's records say each step was done."""
 
     def test_2_order_by_keyboard(self):
-        if find_now(app, pyatspi.ROLE_PUSH_BUTTON, "Entrar"):
-            sign_in()
-        open_page(MENU.index("Novo Pedido"))
-        # The customer: the list opens on Space, typing searches, Enter chooses.
-        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Buscar cliente", exact=False)
-        key("space")
-        focus_is(pyatspi.ROLE_TEXT, "Buscar por nome, código ou documento")
-        type_text("Ana Paula")
-        focus_is(pyatspi.ROLE_LIST_ITEM, "Ana Paula Ribeiro", exact=False)
-        key("Return")
-        find(app, pyatspi.ROLE_PUSH_BUTTON, "Ana Paula Ribeiro")
-        # A piece: F6 reaches the product search, Enter adds the first found.
-        key("F6")
-        focus_is(pyatspi.ROLE_TEXT, "Buscar produto")
-        type_text("camisa social")
-        wait_for(lambda: find_now(app, pyatspi.ROLE_LIST_ITEM, "Camisa social", exact=False), "the product found")
-        key("Return")
-        find(app, pyatspi.ROLE_PUSH_BUTTON, "Remover peça")
+        begin_order()
         # A lot by weight, and its weight.
         tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Lote por Peso")
         key("space")
@@ -348,22 +354,7 @@ class Road(unittest.TestCase):
         parts: by credit card, by debit card, by PIX (the server approves it
         after a second) and from the customer's stored credit; each payment
         seen on the server."""
-        if find_now(app, pyatspi.ROLE_PUSH_BUTTON, "Entrar"):
-            sign_in()
-        open_page(MENU.index("Novo Pedido"))
-        tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Buscar cliente", exact=False)
-        key("space")
-        focus_is(pyatspi.ROLE_TEXT, "Buscar por nome, código ou documento")
-        type_text("Ana Paula")
-        focus_is(pyatspi.ROLE_LIST_ITEM, "Ana Paula Ribeiro", exact=False)
-        key("Return")
-        find(app, pyatspi.ROLE_PUSH_BUTTON, "Ana Paula Ribeiro")
-        key("F6")
-        focus_is(pyatspi.ROLE_TEXT, "Buscar produto")
-        type_text("camisa social")
-        wait_for(lambda: find_now(app, pyatspi.ROLE_LIST_ITEM, "Camisa social", exact=False), "the product found")
-        key("Return")
-        find(app, pyatspi.ROLE_PUSH_BUTTON, "Remover peça")
+        begin_order()
         prazo = tab_to(app, pyatspi.ROLE_TEXT, "Data de entrega")
         type_text(PRAZO.strftime("%d%m%Y"))
         key("Return")
