@@ -153,7 +153,7 @@ busy_and_total() { # the machine's busy and total clock ticks so far, over all c
 }
 
 measure() { # setup path method -> "rps p50 p99 non2xx errors server_us postgresql_us balancer_us busy%"
-  local servers=() url
+  local servers=() url cookie
   case "$1" in
     sqlite-1) servers=("${pid_of[sqlite]}"); url="http://127.0.0.1:$sqlite_port$2"; cookie=$sqlite_cookie ;;
     postgresql-1) servers=("${pid_of[pg-a]}"); url="http://127.0.0.1:$pg_port$2"; cookie=$pg_cookie ;;
