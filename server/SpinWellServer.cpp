@@ -37,7 +37,7 @@ struct SpinWellServer::Parts
         , http(routes, config.limits, config.trustedProxies)
         , router(routes, database, sessions)
         , auth(database, hasher, sessions, throttle, hashing, config.secureCookies)
-        , clientes(database)
+        , clientes(database, clock)
         , credit(database, clock)
         , produtos(database)
         , tabelacoes(database)

@@ -7,14 +7,18 @@
 class HttpError
 {
 public:
-    HttpError(int status, QString message)
+    // retryAfterSeconds: when the same request may succeed if sent again
+    // (answered as "Retry-After"); 0 for none.
+    HttpError(int status, QString message, int retryAfterSeconds = 0)
         : m_status(status)
         , m_message(std::move(message))
+        , m_retryAfterSeconds(retryAfterSeconds)
     {
     }
 
     int status() const { return m_status; }
     const QString &message() const { return m_message; }
+    int retryAfterSeconds() const { return m_retryAfterSeconds; }
 
     static HttpError badRequest(const QString &message) { return {400, message}; }
     static HttpError forbidden()
@@ -27,4 +31,5 @@ public:
 private:
     int m_status;
     QString m_message;
+    int m_retryAfterSeconds = 0;
 };

@@ -32,6 +32,8 @@ void Router::guarded(const httplib::Request &req, httplib::Response &res, const 
             return;
         } catch (const HttpError &error) {
             ApiReply::error(res, error.status(), error.message());
+            if (error.retryAfterSeconds() > 0)
+                res.set_header("Retry-After", std::to_string(error.retryAfterSeconds()));
             return;
         } catch (const SqlFailure &failure) {
             if (failure.retryable() && attempt < kAttempts) {

@@ -332,12 +332,34 @@ void indexOrderDeliveries(QSqlDatabase &db)
                                " id_entrega)"));
 }
 
+// A key now stands for one request (see WriteReplay): the fingerprint of its
+// route and body, the user who sent it, and the claim of a request still
+// running (status 0, its owner's token) before the answer is kept with its
+// status and whole body. Keys kept from before carry the data of a created
+// order or payment under a label: they become that route's full answer and
+// are matched by route alone until they expire.
+void fingerprintWriteReplays(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("ALTER TABLE envios_repetidos ADD COLUMN impressao TEXT"));
+    execDdl(db, QStringLiteral("ALTER TABLE envios_repetidos ADD COLUMN cod_usuario INTEGER"));
+    execDdl(db, QStringLiteral("ALTER TABLE envios_repetidos ADD COLUMN situacao INTEGER NOT NULL DEFAULT 0"));
+    execDdl(db, QStringLiteral("ALTER TABLE envios_repetidos ADD COLUMN dono TEXT"));
+    Sql::exec(db, QStringLiteral(
+                      "UPDATE envios_repetidos SET situacao = 201,"
+                      " resposta = '{\"success\":true,' || substr(resposta, 2, length(resposta) - 2) ||"
+                      " ',\"processMessage\":\"' || CASE rota WHEN 'pedido' THEN 'Pedido criado com sucesso.'"
+                      " ELSE 'Pagamento registrado com sucesso.' END || '\"}',"
+                      " rota = CASE rota WHEN 'pedido' THEN 'POST /api/Pedidos/v1'"
+                      " ELSE 'POST /api/Pagamentos/v1/registrar-manual' END"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
         createBaseSchema,   createOrderSchema,   neverReuseKeys,
         indexCustomerNames, createLoginFailures, createAddressLoginFailures,
-        indexCustomerOrder, createWriteReplays,  indexOrderDeliveries};
+        indexCustomerOrder, createWriteReplays,  indexOrderDeliveries,
+        fingerprintWriteReplays};
     return all;
 }
 

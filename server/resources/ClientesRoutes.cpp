@@ -11,6 +11,7 @@
 #include "platform/Database.h"
 #include "platform/Sql.h"
 #include "resources/ClienteStore.h"
+#include "resources/WriteReplay.h"
 
 #include <QJsonArray>
 #include <httplib.h>
@@ -65,8 +66,9 @@ auto asList(ClienteStore &store, qint64 codCliente)
 }
 } // namespace
 
-ClientesRoutes::ClientesRoutes(Database &database)
+ClientesRoutes::ClientesRoutes(Database &database, const Clock &clock)
     : m_database(database)
+    , m_clock(clock)
 {
 }
 
@@ -196,13 +198,17 @@ void ClientesRoutes::registerRoutes(Router &router)
                         ClienteStore::parse(JsonFields(JsonBody::object(req)), true);
                     auto lease = m_database.lease();
                     ClienteStore store(lease.db(), caller.companyId);
+                    WriteReplay replay(lease.db(), m_clock, caller, req);
+                    if (replay.answered(res))
+                        return;
                     // Only inserts: nothing read that another writer could
                     // change meanwhile.
                     Sql::Transaction transaction(lease.db(), Sql::Isolation::ReadCommitted);
                     const qint64 codCliente = store.create(input, caller.username);
-                    transaction.commit();
                     ApiReply::ok(res, asList(store, codCliente),
-                                QStringLiteral("Cliente cadastrado com sucesso."), 201);
+                                 QStringLiteral("Cliente cadastrado com sucesso."), 201);
+                    replay.remember(res);
+                    transaction.commit();
                 });
 
     router.put(R"(/api/Clientes/v1/(\d+))", kWrite,

@@ -1,5 +1,6 @@
 #pragma once
 
+class Clock;
 class Database;
 class Router;
 
@@ -7,9 +8,10 @@ class Router;
 class ClientesRoutes
 {
 public:
-    explicit ClientesRoutes(Database &database);
+    ClientesRoutes(Database &database, const Clock &clock);
     void registerRoutes(Router &router);
 
 private:
     Database &m_database;
+    const Clock &m_clock;
 };

@@ -11,6 +11,7 @@
 #include "platform/Money.h"
 #include "platform/Sql.h"
 #include "resources/ClienteStore.h"
+#include "resources/WriteReplay.h"
 
 #include <QSet>
 #include <httplib.h>
@@ -53,6 +54,9 @@ void CustomerCreditRoutes::registerRoutes(Router &router)
 
                     auto lease = m_database.lease();
                     ClienteStore store(lease.db(), caller.companyId);
+                    WriteReplay replay(lease.db(), m_clock, caller, req);
+                    if (replay.answered(res))
+                        return;
                     Sql::Transaction transaction(lease.db());
                     store.requireExists(codCliente);
                     Sql::exec(lease.db(),
@@ -75,12 +79,13 @@ void CustomerCreditRoutes::registerRoutes(Router &router)
                     balance.next();
                     const qint64 newBalance = balance.value(0).toLongLong();
                     balance.finish();
-                    transaction.commit();
                     ApiReply::ok(res,
                                  QJsonObject{{"codCliente", codCliente},
                                              {"transacaoId", transactionId},
                                              {"valorAdicionado", Money::toJson(*cents)},
                                              {"creditos", Money::toJson(newBalance)}},
                                  QStringLiteral("Saldo adicionado com sucesso!"));
+                    replay.remember(res);
+                    transaction.commit();
                 });
 }

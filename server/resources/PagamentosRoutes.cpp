@@ -243,11 +243,9 @@ void PagamentosRoutes::registerRoutes(Router &router)
         [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
             const PagamentoRequest request = PagamentoRequest::parse(JsonFields(JsonBody::object(req)));
             auto lease = m_database.lease();
-            WriteReplay replay(lease.db(), caller.companyId, m_clock, QStringLiteral("pagamento"), req);
-            if (const std::optional<QJsonValue> earlier = replay.earlier()) {
-                ApiReply::ok(res, *earlier, QStringLiteral("Pagamento registrado com sucesso."), 201);
+            WriteReplay replay(lease.db(), m_clock, caller, req);
+            if (replay.answered(res))
                 return;
-            }
             PaymentLedger ledger(lease.db(), caller.companyId, m_clock);
             ledger.settleDue();
             Sql::Transaction transaction(lease.db());
@@ -281,10 +279,9 @@ void PagamentosRoutes::registerRoutes(Router &router)
             const QString id = ledger.record(payment);
             ledger.refresh(order, caller.username,
                            QStringLiteral("Pagamento registrado (%1)").arg(methodText(request.forma)));
-            const QJsonObject registered = ledger.status(id);
-            replay.remember(registered);
+            ApiReply::ok(res, ledger.status(id), QStringLiteral("Pagamento registrado com sucesso."), 201);
+            replay.remember(res);
             transaction.commit();
-            ApiReply::ok(res, registered, QStringLiteral("Pagamento registrado com sucesso."), 201);
         });
 
     router.post(

@@ -163,18 +163,16 @@ void PedidosRoutes::registerRoutes(Router &router)
                     // of failing and starting over as serializable ones would.
                     // A create that fails gives its number back with the
                     // rest, so numbers stay consecutive.
-                    WriteReplay replay(lease.db(), caller.companyId, m_clock, QStringLiteral("pedido"), req);
-                    if (const std::optional<QJsonValue> earlier = replay.earlier()) {
-                        ApiReply::ok(res, *earlier, QStringLiteral("Pedido criado com sucesso."), 201);
+                    WriteReplay replay(lease.db(), m_clock, caller, req);
+                    if (replay.answered(res))
                         return;
-                    }
                     Sql::Transaction transaction(lease.db(), Sql::Isolation::ReadCommitted);
                     QJsonObject customer;
                     const PedidoStore::Order order = store.create(input, caller.username, log, &customer);
-                    const QJsonObject created = store.read(order.rol, &customer);
-                    replay.remember(created);
+                    ApiReply::ok(res, store.read(order.rol, &customer), QStringLiteral("Pedido criado com sucesso."),
+                                 201);
+                    replay.remember(res);
                     transaction.commit();
-                    ApiReply::ok(res, created, QStringLiteral("Pedido criado com sucesso."), 201);
                 });
 
     router.put(

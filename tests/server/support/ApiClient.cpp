@@ -29,6 +29,8 @@ ApiResult ApiClient::absorb(const void *opaque)
     out.status = result->status;
     out.body = QByteArray::fromStdString(result->body);
     out.contentType = QString::fromStdString(result->get_header_value("Content-Type"));
+    for (const auto &[name, value] : result->headers)
+        out.headers.insert(QString::fromStdString(name).toLower(), QString::fromStdString(value));
     const auto range = result->headers.equal_range("Set-Cookie");
     for (auto it = range.first; it != range.second; ++it) {
         const QString cookie = QString::fromStdString(it->second);

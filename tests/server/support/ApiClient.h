@@ -20,6 +20,9 @@ struct ApiResult
     QByteArray body;
     QStringList setCookies;
     QString contentType;
+    QMap<QString, QString> headers; // by lower-case name
+
+    QString header(const QString &name) const { return headers.value(name.toLower()); }
 
     QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
     QJsonValue data() const { return object().value(QStringLiteral("data")); }
