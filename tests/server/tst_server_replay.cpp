@@ -5,11 +5,15 @@
 #include "OrderFixtures.h"
 #include "TestServer.h"
 #include "auth/Caller.h"
+#include "auth/PasswordHasher.h"
+#include "demo/DemoSeeder.h"
 #include "http/HttpError.h"
 #include "platform/Database.h"
+#include "platform/Migrations.h"
 #include "platform/Sql.h"
 #include "resources/WriteReplay.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <httplib.h>
 
@@ -68,6 +72,7 @@ private slots:
     void refusedWorkKeepsNoKey();
     void keysAreKeptThirtyDays_data();
     void keysAreKeptThirtyDays();
+    void keysKeptBeforeFingerprintsAreStillAnswered();
 
 private:
     qint64 count(const QString &table)
@@ -287,6 +292,46 @@ void TstServerReplay::keysAreKeptThirtyDays()
     QCOMPARE(again.status, 201);
     QCOMPARE(again.header(QStringLiteral("Idempotent-Replayed")) == u"true", replayed);
     QCOMPARE(count(QStringLiteral("clientes")), customers + (replayed ? 0 : 1));
+}
+
+// A key kept by the build before, with only the data of the order it made,
+// still answers the order create sent again after the upgrade.
+void TstServerReplay::keysKeptBeforeFingerprintsAreStillAnswered()
+{
+    if (TestDatabase::isPostgres())
+        QSKIP("an older database is made as a SQLite file here");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("older.db"));
+    const QJsonObject order{{"rol", 7}, {"nomeCliente", "Ana Paula Ribeiro"}};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QString error;
+        QVERIFY2(Migrations::applyUpTo(db, Migrations::latestVersion() - 1, &error), qPrintable(error));
+        PasswordHasher hasher(PasswordHasher::Strength::Minimal);
+        QVERIFY(DemoSeeder(db, hasher,
+                           {TestServer::kAdminPassword, TestServer::kBalcaoPassword, TestServer::kOficinaPassword})
+                    .seed());
+        Sql::exec(db,
+                  QStringLiteral("INSERT INTO envios_repetidos (cod_empresa, chave, rota, resposta, criado_em)"
+                                 " SELECT cod_empresa, ?, 'pedido', ?, ? FROM empresas WHERE codigo = ?"),
+                  {kKey, QString::fromUtf8(QJsonDocument(QJsonObject{{"data", order}}).toJson(QJsonDocument::Compact)),
+                   ManualClock().nowSeconds(), TestServer::kDemo});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+    m_server = std::make_unique<TestServer>(SessionLifetimes{}, TestServer::testLimits(), file);
+
+    auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
+    const qint64 orders = count(QStringLiteral("pedidos"));
+    client->setHeader(QStringLiteral("Idempotency-Key"), kKey);
+    const ApiResult again = client->post(QStringLiteral("/api/Pedidos/v1"), OrderFixtures::body({{1, 60.0}}));
+    QCOMPARE(again.status, 201);
+    QCOMPARE(again.header(QStringLiteral("Idempotent-Replayed")), QStringLiteral("true"));
+    QCOMPARE(again.data().toObject(), order);
+    QCOMPARE(again.message(), QStringLiteral("Pedido criado com sucesso."));
+    QCOMPARE(count(QStringLiteral("pedidos")), orders);
 }
 
 QTEST_GUILESS_MAIN(TstServerReplay)
