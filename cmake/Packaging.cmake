@@ -103,9 +103,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME spinwell)
 set(CPACK_DEBIAN_CLIENT_PACKAGE_SECTION misc)
-# Data and plugins no library links to: Qt's own dialogs in Portuguese and
-# the window system's platform plugin.
-set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS "qt6-translations-l10n, qt6-qpa-plugins")
+# Data and plugins no library links to: Qt's own dialogs in Portuguese, the
+# window system's platform plugin and the SQLite driver of the outbox's file.
+set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS "qt6-translations-l10n, qt6-qpa-plugins, libqt6sql6-sqlite")
 set(CPACK_COMPONENT_CLIENT_DESCRIPTION "laundry and dry-cleaning business client
 SpinWell runs the counter, workshop and office of a laundry: customers,
 orders with a barcode label per piece, charging by card, PIX, cash or

@@ -2,6 +2,7 @@
 // The counter types into the product search with a price table of 2,000
 // products loaded (goal: under 5 ms a keystroke), and adds a line to a cart
 // of 200 lines with its total and the card drawn (goal: one 16 ms frame).
+#include "api/Outbox.h"
 #include "api/ApiConfig.h"
 #include "api/HttpClient.h"
 #include "api/HttpTransport.h"
@@ -92,11 +93,12 @@ void BenchNovoPedido::addALineToTwoHundred()
     HttpClient http(transport, session, QStringLiteral("http://127.0.0.1:9"));
     ApiConfig config(QStringLiteral("http://127.0.0.1:9"));
     RequestCache cache;
-    ClienteService clientes(http, config, cache);
+    Outbox outbox(http);
+    ClienteService clientes(http, config, cache, outbox);
     ClienteCache clienteCache(clientes);
     TabelaPrecoService tabelas(http, config, cache);
     ProdutoService produtos(http, config, cache);
-    PedidoService pedidos(http, config, cache);
+    PedidoService pedidos(http, config, cache, outbox);
     NovoPedidoForm form({clienteCache, tabelas, produtos, pedidos});
     form.setMayAdd(true);
     QScrollArea scroll;

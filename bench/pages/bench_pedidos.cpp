@@ -2,6 +2,7 @@
 // A page of 100 orders must go from the server's answer to a painted grid
 // within one frame (16 ms); the details of an order with 50 pieces must be
 // painted within 50 ms of the answers (median of 21 openings).
+#include "api/Outbox.h"
 #include "api/ApiConfig.h"
 #include "api/HttpClient.h"
 #include "api/HttpTransport.h"
@@ -119,9 +120,10 @@ void BenchPedidos::detailsOfFiftyPiecesToFirstPaint()
     SessionRenewal renewal(authService, auth, [] {});
     HttpClient http(transport, renewal, config.getUrl(QString()));
     RequestCache cache;
-    PedidoService pedidos(http, config, cache);
-    PagamentoService pagamentos(http, config);
-    ClienteService clientes(http, config, cache);
+    Outbox outbox(http);
+    PedidoService pedidos(http, config, cache, outbox);
+    PagamentoService pagamentos(http, config, outbox);
+    ClienteService clientes(http, config, cache, outbox);
     EmpresaConfigService empresa(http, config);
 
     const Pedido pedido = Pedido::fromJson(order(123, 50));

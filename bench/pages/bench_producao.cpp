@@ -3,6 +3,7 @@
 // order of 30 pieces on screen, must be drawn again within one frame (16 ms):
 // the time from the click to the painted card, and from the server's answer
 // to the painted card, median of 60 advances.
+#include "api/Outbox.h"
 #include "api/ApiConfig.h"
 #include "api/HttpClient.h"
 #include "api/HttpTransport.h"
@@ -81,7 +82,8 @@ void BenchProducao::advanceRepaintsWithinAFrame()
     SessionRenewal renewal(authService, auth, [] {});
     HttpClient http(transport, renewal, config.getUrl(QString()));
     RequestCache cache;
-    PedidoService pedidos(http, config, cache);
+    Outbox outbox(http);
+    PedidoService pedidos(http, config, cache, outbox);
     EtapaService etapas(http, config, cache);
     NotificationStore notifications(storage);
     Toaster toaster(notifications);

@@ -18,6 +18,7 @@ public:
 
     void success(const QString &text) const { report(text, QStringLiteral("success")); }
     void error(const QString &text) const { report(text, QStringLiteral("error")); }
+    void info(const QString &text) const { report(text, QStringLiteral("info")); }
 
 private:
     void report(const QString &text, const QString &type) const;

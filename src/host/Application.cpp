@@ -8,6 +8,8 @@
 #include "host/QtTranslations.h"
 #include "host/SpinWellApplication.h"
 
+#include <QDir>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -45,7 +47,9 @@ int run(int argc, char **argv, const ApiEnvironment &environment)
     MainWindow window;
     InterfaceHost host(context->localStorage(), context->transport(), application,
                        {context->environment().BASE_URL, context->environment().TIMEOUT,
-                        context->environment().CEP_URL, {}}, window);
+                        context->environment().CEP_URL, {},
+                        QDir(AppIdentity::dataDirectory()).filePath(QStringLiteral("envios"))},
+                       window);
     application.setFailureHandler(
         [&host](QObject *where, const QString &message) { return host.handleFailure(where, message); });
     window.show();

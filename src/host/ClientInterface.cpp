@@ -6,6 +6,7 @@
 ClientInterface::ClientInterface(ClientServices &services)
     : m_navigation(services.auth, services.pages.screens())
     , m_toaster(services.notifications)
+    , m_outboxReports(services.outbox, m_toaster)
     , m_frameServices{services.auth,
                       services.notifications,
                       services.theme,

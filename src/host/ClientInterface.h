@@ -4,6 +4,7 @@
 #include "app/FrameServices.h"
 #include "components/ListState.h"
 #include "components/Toaster.h"
+#include "host/OutboxReports.h"
 
 #include <QHash>
 #include <memory>
@@ -28,6 +29,7 @@ private:
     std::unordered_map<QString, std::unique_ptr<ListState>> m_listStates;
     FrameNavigation m_navigation;
     Toaster m_toaster;
+    OutboxReports m_outboxReports;
     FrameServices m_frameServices;
     AppFrame *m_frame;
 };

@@ -1,9 +1,12 @@
 #include "host/ClientServices.h"
 
 #include "api/ApiError.h"
+#include "app/AppLog.h"
 #include "host/ScreenTable.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QNetworkCookieJar>
 #include <QNetworkInformation>
 #include <QPalette>
@@ -36,6 +39,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
                                QApplication &application, const Settings &settings,
                                std::function<void()> restart)
     : m_restartInterface(std::move(restart))
+    , m_outboxDirectory(settings.outboxDirectory)
     , localStore(localStorage)
     , config(settings.baseUrl)
     , authService(transport, config, localStorage, settings.sessionTimeoutMs)
@@ -43,6 +47,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , renewal(authService, auth, [this] { restartInterface(); })
     , http(transport, renewal, config.getUrl(QString()))
     , storage(http, config)
+    , outbox(http)
     , reach(transport, [&transport, address = QUrl(config.getUrl(QString()))] { return probeServer(transport, address); })
     , notifications(localStorage)
     , themeStore(localStorage, systemPrefersDark)
@@ -51,13 +56,13 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , accessibleNames(application)
     , dialogBackdrop(application)
     , permissionSync(auth, authService, settings.syncTiming)
-    , clientes(http, config, cache)
+    , clientes(http, config, cache, outbox)
     , clienteCache(clientes)
     , produtos(http, config, cache)
     , tabelasPreco(http, config, cache)
     , empresaConfig(http, config)
-    , pagamentos(http, config)
-    , pedidos(http, config, cache)
+    , pagamentos(http, config, outbox)
+    , pedidos(http, config, cache, outbox)
     , etapas(http, config, cache)
     , pedidoDrafts(http, config)
     , dashboard(http, config)
@@ -87,6 +92,17 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
             cache.refetchStaleOnScreen();
     });
     QObject::connect(&reach, &ServerReach::backOnline, &cache, &RequestCache::refetchStaleOnScreen);
+    // Writes whose outcome was left unknown go again as soon as the server answers.
+    QObject::connect(&reach, &ServerReach::backOnline, &outbox, [this] { outbox.flush(); });
+    QObject::connect(&auth, &AuthStore::changed, &outbox, [this] { followOutbox(); });
+    // What a write done in the background changed is read again where shown.
+    QObject::connect(&outbox, &Outbox::settled, &cache, [this](const OutboxEntry &entry) {
+        if (entry.kind == QLatin1String("cliente") || entry.kind == QLatin1String("saldo"))
+            cache.invalidate(ClienteService::listsKey());
+        else
+            pedidos.invalidateLists();
+    });
+    followOutbox();
     // The system's word that the network is back matters once the server was
     // found away. Its backend is a plugin that brings GLib, GIO and D-Bus with
     // it (a few megabytes), so it is loaded then, not at start.
@@ -108,6 +124,29 @@ void ClientServices::watchNetwork()
                          if (reachability == QNetworkInformation::Reachability::Online)
                              cache.refetchStaleOnScreen();
                      });
+}
+
+void ClientServices::followOutbox()
+{
+    const std::optional<SessionUser> &user = auth.user();
+    if (!auth.isAuthenticated() || !user) {
+        // Kept in its file for the same user's next sign-in.
+        outbox.close();
+        m_outboxOwner.clear();
+        return;
+    }
+    const QString owner = auth.codigoEmpresa().trimmed().toLower() + QLatin1Char('\n') + user->username.trimmed().toLower();
+    if (owner == m_outboxOwner && outbox.isOpen())
+        return;
+    m_outboxOwner = owner;
+    QString file;
+    if (!m_outboxDirectory.isEmpty() && QDir().mkpath(m_outboxDirectory)) {
+        // Named by a digest: company codes and user names never make a path.
+        const QByteArray digest = QCryptographicHash::hash(owner.toUtf8(), QCryptographicHash::Sha256).toHex();
+        file = QDir(m_outboxDirectory).filePath(QStringLiteral("envios-%1.sqlite").arg(QString::fromLatin1(digest)));
+    }
+    if (!outbox.open(file))
+        qCWarning(lcApp).noquote() << "Não foi possível abrir os envios guardados em" << file;
 }
 
 void ClientServices::resetToStart()

@@ -3,6 +3,7 @@
 #include "api/ApiConfig.h"
 #include "api/HttpClient.h"
 #include "api/HttpTransport.h"
+#include "api/Outbox.h"
 #include "api/ServerReach.h"
 #include "api/StorageService.h"
 #include "app/PageRegistry.h"
@@ -50,6 +51,9 @@ public:
         int sessionTimeoutMs = 10000;
         QString cepUrl;
         PermissionSyncTiming syncTiming;
+        // Where each company's and user's writes wait for the server; empty
+        // keeps them in memory.
+        QString outboxDirectory;
     };
 
     // restartInterface brings the interface back to its start state; the
@@ -64,9 +68,13 @@ public:
 
 private:
     void watchNetwork();
+    // The signed-in user's outbox is the open one.
+    void followOutbox();
 
     std::function<void()> m_restartInterface;
     bool m_watchingNetwork = false;
+    QString m_outboxDirectory;
+    QString m_outboxOwner;
 
 public:
     // What survives a restart on this machine: the session, theme, notifications, drafts.
@@ -77,6 +85,7 @@ public:
     SessionRenewal renewal;
     HttpClient http;
     StorageService storage;
+    Outbox outbox;
     RequestCache cache;
     ServerReach reach;
     NotificationStore notifications;

@@ -40,10 +40,11 @@ QList<Cliente> clientesOf(const PagedResult<Cliente> &page)
 
 } // namespace
 
-ClienteService::ClienteService(HttpClient &http, const ApiConfig &config, RequestCache &cache)
+ClienteService::ClienteService(HttpClient &http, const ApiConfig &config, RequestCache &cache, Outbox &outbox)
     : m_http(http)
     , m_config(config)
     , m_cache(cache)
+    , m_outbox(outbox)
 {
 }
 
@@ -72,12 +73,13 @@ QCoro::Task<Cliente> ClienteService::getClienteById(int codCliente)
     co_return Cliente::fromJson(record.toObject());
 }
 
-QCoro::Task<Cliente> ClienteService::postCliente(Cliente cliente)
+QCoro::Task<Cliente> ClienteService::postCliente(Cliente cliente, QByteArray key)
 {
+    const Outbox::Write write{QStringLiteral("cliente"), url(ApiEndpoints::CLIENTES::CREATE), createBody(cliente),
+                              QStringLiteral("Cadastro do cliente %1").arg(cliente.nome)};
     const QJsonValue record =
         co_await guarded(ServiceCall::firstRecordOf(ServiceCall::checkedAnswer(
-                             m_http.post(url(ApiEndpoints::CLIENTES::CREATE), createBody(cliente)),
-                             QStringLiteral("Erro ao criar cliente"))),
+                             m_outbox.send(std::move(key), write), QStringLiteral("Erro ao criar cliente"))),
                          "Erro ao criar cliente:", QStringLiteral("Falha ao criar cliente"), Message::Own);
     co_return Cliente::fromJson(record.toObject());
 }
@@ -267,9 +269,9 @@ QCoro::Task<std::optional<Cliente>> ClienteService::cachedCliente(int codCliente
     co_return Cliente::fromJson(record.toObject());
 }
 
-QCoro::Task<Cliente> ClienteService::createCliente(Cliente cliente)
+QCoro::Task<Cliente> ClienteService::createCliente(Cliente cliente, QByteArray key)
 {
-    return ServiceCall::invalidating(postCliente(std::move(cliente)), m_cache,
+    return ServiceCall::invalidating(postCliente(std::move(cliente), std::move(key)), m_cache,
                                      {listsKey(), filterOptionsKey()});
 }
 

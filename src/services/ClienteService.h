@@ -11,20 +11,22 @@
 
 class ApiConfig;
 class HttpClient;
+class Outbox;
 
 // The customers on the server (/api/Clientes), with the cached reads and
 // writes the screens use.
 class ClienteService
 {
 public:
-    ClienteService(HttpClient &http, const ApiConfig &config, RequestCache &cache);
+    ClienteService(HttpClient &http, const ApiConfig &config, RequestCache &cache, Outbox &outbox);
 
     QCoro::Task<PagedResult<Cliente>> getAllClientes(ListQuery query);
     QCoro::Task<Cliente> getClienteById(int codCliente);
     // Writes. Once one succeeds the customer lists, the customer and the
     // filter options are marked stale, so that open screens read them again.
-    // Yields the stored customer.
-    QCoro::Task<Cliente> createCliente(Cliente cliente);
+    // Yields the stored customer. The create goes through the outbox under
+    // the key made when the user confirmed it.
+    QCoro::Task<Cliente> createCliente(Cliente cliente, QByteArray key);
     // Yields the server's message.
     QCoro::Task<QString> updateCliente(int codCliente, Cliente cliente);
     QCoro::Task<QString> deleteCliente(int codCliente);
@@ -63,7 +65,7 @@ public:
 
 private:
     QString url(const QString &suffix) const;
-    QCoro::Task<Cliente> postCliente(Cliente cliente);
+    QCoro::Task<Cliente> postCliente(Cliente cliente, QByteArray key);
     QCoro::Task<QString> putCliente(int codCliente, Cliente cliente);
     QCoro::Task<QString> sendDelete(int codCliente);
     QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query);
@@ -72,4 +74,5 @@ private:
     HttpClient &m_http;
     const ApiConfig &m_config;
     RequestCache &m_cache;
+    Outbox &m_outbox;
 };

@@ -4,7 +4,8 @@
 #include "api/ApiEndpoints.h"
 #include "api/ApiError.h"
 #include "api/HttpClient.h"
-#include "api/JsonText.h"
+#include "api/Outbox.h"
+#include "services/FormaPagamento.h"
 #include "services/ListReads.h"
 #include "services/ServiceCall.h"
 #include "services/StatusPagamento.h"
@@ -12,13 +13,15 @@
 #include <QCoroTimer>
 #include <QJsonObject>
 
-PagamentoService::PagamentoService(HttpClient &http, const ApiConfig &config, Pause pause, Clock clock)
+PagamentoService::PagamentoService(HttpClient &http, const ApiConfig &config, Outbox &outbox, Pause pause,
+                                   Clock clock)
     : m_http(http)
     , m_config(config)
     , m_pause(pause ? std::move(pause) : Pause([](std::chrono::milliseconds delay) -> QCoro::Task<> {
         co_await QCoro::sleepFor(delay);
     }))
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
+    , m_outbox(outbox)
 {
 }
 
@@ -74,31 +77,36 @@ QCoro::Task<PagamentoStatus> PagamentoService::estornar(QString transacaoId)
     co_return PagamentoStatus::fromJson(unwrapped(answer).toObject());
 }
 
-QCoro::Task<PagamentoStatus> PagamentoService::registrarManual(PagamentoRequest request)
+QCoro::Task<PagamentoStatus> PagamentoService::registrarManual(PagamentoRequest request, QByteArray key)
 {
-    const QJsonObject body = request.toRegistrationJson();
-    // The same order, amount and method: the same payment.
-    const QByteArray write = JsonText::serialize(body);
-    QJsonValue answer;
-    try {
-        auto sending = m_http.post(url(QStringLiteral("/v1/registrar-manual")), body, m_registrations.keyFor(write));
-        answer = co_await std::move(sending);
-    } catch (const ApiError &error) {
-        m_registrations.settle(write, &error);
-        throw;
-    }
-    m_registrations.settle(write);
-    co_return PagamentoStatus::fromJson(accepted(answer).toObject());
+    const QString summary = QStringLiteral("Pagamento de %1 (%2) do pedido ROL #%3")
+                                .arg(request.valor.toString(), FormasPagamento::label(request.formaPagamento))
+                                .arg(request.pedidoRol);
+    // Named, not braced inside the co_await: GCC 12 destroys such a temporary twice.
+    const Outbox::Write write{QStringLiteral("pagamento"), url(QStringLiteral("/v1/registrar-manual")),
+                              request.toRegistrationJson(), summary};
+    const QJsonValue answer = co_await m_outbox.send(std::move(key), write);
+    co_return registration(answer);
 }
 
-QCoro::Task<> PagamentoService::adicionarSaldo(int codCliente, AdicionarSaldoRequest request)
+PagamentoStatus PagamentoService::registration(const QJsonValue &answer)
+{
+    return PagamentoStatus::fromJson(accepted(answer).toObject());
+}
+
+QCoro::Task<> PagamentoService::adicionarSaldo(int codCliente, AdicionarSaldoRequest request, QByteArray key)
 {
     QJsonObject body{{QStringLiteral("valor"), request.valor.toJson()},
                      {QStringLiteral("formaPagamento"), request.formaPagamento}};
     if (request.bandeira)
         body.insert(QStringLiteral("bandeira"), *request.bandeira);
-    co_await m_http.post(m_config.getClientesUrl(QStringLiteral("/v1/%1/adicionar-saldo").arg(codCliente)),
-                         body);
+    const QString summary = QStringLiteral("Crédito de %1 (%2) para o cliente #%3")
+                                .arg(request.valor.toString(), FormasPagamento::label(request.formaPagamento))
+                                .arg(codCliente);
+    const Outbox::Write write{QStringLiteral("saldo"),
+                              m_config.getClientesUrl(QStringLiteral("/v1/%1/adicionar-saldo").arg(codCliente)),
+                              body, summary};
+    co_await m_outbox.send(std::move(key), write);
 }
 
 QCoro::Task<PagamentoStatus> PagamentoService::aguardarPagamento(QString transacaoId, Observer observer,

@@ -2,7 +2,6 @@
 
 #include "api/ListQuery.h"
 #include "api/PagedResult.h"
-#include "api/WriteKeys.h"
 #include "common/Money.h"
 #include "components/RequestCache.h"
 #include "services/PagamentoRecords.h"
@@ -16,6 +15,7 @@
 
 class ApiConfig;
 class HttpClient;
+class Outbox;
 
 // A top-up of a customer's stored credit.
 struct AdicionarSaldoRequest
@@ -36,18 +36,23 @@ public:
 
     // The pause between status reads and the clock are injectable, so that
     // tests never wait out a real wait.
-    PagamentoService(HttpClient &http, const ApiConfig &config, Pause pause = {}, Clock clock = {});
+    PagamentoService(HttpClient &http, const ApiConfig &config, Outbox &outbox, Pause pause = {},
+                     Clock clock = {});
+
+    // Where its creates wait for a definitive answer.
+    Outbox &outbox() const { return m_outbox; }
 
     // A PIX charge; its answer carries the QR code.
     QCoro::Task<PagamentoStatus> cobrar(PagamentoRequest request);
     QCoro::Task<PagamentoStatus> getStatus(QString transacaoId);
     QCoro::Task<ResumoPagamentoPedido> getPagamentosPedido(int rol);
     QCoro::Task<PagamentoStatus> estornar(QString transacaoId);
-    // A payment received outside the system (card machine, cash, stored credit).
-    // Sent again after a send that got no answer, the same payment is taken
-    // at most once.
-    QCoro::Task<PagamentoStatus> registrarManual(PagamentoRequest request);
-    QCoro::Task<> adicionarSaldo(int codCliente, AdicionarSaldoRequest request);
+    // A payment received outside the system (card machine, cash, stored
+    // credit), through the outbox under the key made when the user confirmed
+    // it: sent again under that key, it is taken at most once.
+    QCoro::Task<PagamentoStatus> registrarManual(PagamentoRequest request, QByteArray key);
+    // A top-up of the customer's credit, through the outbox as a payment.
+    QCoro::Task<> adicionarSaldo(int codCliente, AdicionarSaldoRequest request, QByteArray key);
 
     // Reads the transaction's status until it ends: each answer goes to the
     // observer, a terminal one ends the wait at once; a failed read counts as
@@ -63,6 +68,10 @@ public:
     static QJsonArray listKey(const ListQuery &query);
     RequestCache::Fetcher listFetcher(const ListQuery &query);
 
+    // The payment an answer to a registration records; a failure when the
+    // server says it did not take it.
+    static PagamentoStatus registration(const QJsonValue &answer);
+
     // The answer's record: the envelope's data, or the body itself.
     static QJsonValue unwrapped(const QJsonValue &answer);
 
@@ -76,6 +85,6 @@ private:
     const ApiConfig &m_config;
     Pause m_pause;
     Clock m_clock;
+    Outbox &m_outbox;
     int m_waitGeneration = 0;
-    WriteKeys m_registrations;
 };

@@ -40,10 +40,11 @@ QJsonArray dataOf(const QJsonValue &answer)
 
 } // namespace
 
-PedidoService::PedidoService(HttpClient &http, const ApiConfig &config, RequestCache &cache)
+PedidoService::PedidoService(HttpClient &http, const ApiConfig &config, RequestCache &cache, Outbox &outbox)
     : m_http(http)
     , m_config(config)
     , m_cache(cache)
+    , m_outbox(outbox)
 {
 }
 
@@ -218,19 +219,23 @@ QCoro::Task<QString> PedidoService::updatePagamento(int rol, AlterarPagamentoReq
                                      m_cache, {listsKey()});
 }
 
-QCoro::Task<Pedido> PedidoService::postPedido(QJsonObject body, QByteArray writeKey)
+QCoro::Task<Pedido> PedidoService::postPedido(QJsonObject body, QByteArray key, QString summary)
 {
-    const QJsonValue record = co_await guarded(
-        [](HttpClient &http, QString address, QJsonObject request, QByteArray key) -> QCoro::Task<QJsonValue> {
-            const QJsonValue answer = co_await http.post(address, request, key);
-            ServiceCall::requireSuccess(answer, QString());
-            const QJsonValue data = answer.toObject().value(QLatin1String("data"));
-            if (!data.isObject())
-                throw ApiError::server(QString());
-            co_return data;
-        }(m_http, url(ApiEndpoints::PEDIDOS::LIST), body, writeKey),
-        "Erro ao criar pedido:", QStringLiteral("Falha ao criar pedido"));
-    co_return Pedido::fromJson(record.toObject());
+    const Outbox::Write write{QStringLiteral("pedido"), url(ApiEndpoints::PEDIDOS::LIST), body, summary};
+    return guarded(
+        [](Outbox &outbox, QByteArray sentKey, Outbox::Write sent) -> QCoro::Task<Pedido> {
+            co_return created(co_await outbox.send(std::move(sentKey), sent));
+        }(m_outbox, std::move(key), write),
+        "Erro ao criar pedido:", QStringLiteral("Falha ao criar pedido"), ServiceCall::Message::Own);
+}
+
+Pedido PedidoService::created(const QJsonValue &answer)
+{
+    ServiceCall::requireSuccess(answer, QStringLiteral("Falha ao criar pedido"));
+    const QJsonValue data = answer.toObject().value(QLatin1String("data"));
+    if (!data.isObject())
+        throw ApiError::server(QStringLiteral("Falha ao criar pedido"));
+    return Pedido::fromJson(data.toObject());
 }
 
 QCoro::Task<QString> PedidoService::putPedido(int rol, QJsonObject body)
@@ -249,9 +254,10 @@ QCoro::Task<QString> PedidoService::sendDelete(int rol)
     co_return ServiceCall::processMessage(answer);
 }
 
-QCoro::Task<Pedido> PedidoService::createPedido(NovoPedido pedido, QByteArray writeKey)
+QCoro::Task<Pedido> PedidoService::createPedido(NovoPedido pedido, QByteArray key, QString summary)
 {
-    return ServiceCall::invalidating(postPedido(pedido.toJson(), std::move(writeKey)), m_cache, {listsKey()});
+    return ServiceCall::invalidating(postPedido(pedido.toJson(), std::move(key), std::move(summary)), m_cache,
+                                     {listsKey()});
 }
 
 QCoro::Task<QString> PedidoService::updatePedido(int rol, NovoPedido pedido)

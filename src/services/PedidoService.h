@@ -15,6 +15,7 @@
 
 class ApiConfig;
 class HttpClient;
+class Outbox;
 
 // The orders on the server (/api/Pedidos). Only the list goes through the
 // request cache; a single order, its timeline, history and deliveries are read
@@ -22,7 +23,10 @@ class HttpClient;
 class PedidoService
 {
 public:
-    PedidoService(HttpClient &http, const ApiConfig &config, RequestCache &cache);
+    PedidoService(HttpClient &http, const ApiConfig &config, RequestCache &cache, Outbox &outbox);
+
+    // Where its creates wait for a definitive answer.
+    Outbox &outbox() const { return m_outbox; }
 
     QCoro::Task<PagedResult<Pedido>> getAllPedidos(ListQuery query);
     QCoro::Task<Pedido> getPedidoById(int rol);
@@ -39,9 +43,13 @@ public:
     QCoro::Task<int> getProximoRol();
 
     // Writes. Once one succeeds every cached order list is stale.
-    // With a write key, sent again after a save that got no answer, the
-    // order is made once (see WriteKeys).
-    QCoro::Task<Pedido> createPedido(NovoPedido pedido, QByteArray writeKey = {});
+    // The create goes through the outbox under the key made when the user
+    // confirmed it (summary: what it is, for whom); sent again under that key,
+    // the order is made once. A refusal fails with the server's message.
+    QCoro::Task<Pedido> createPedido(NovoPedido pedido, QByteArray key, QString summary);
+    // The order an answer to a create carries; a failure when the server says
+    // it was not made.
+    static Pedido created(const QJsonValue &answer);
     QCoro::Task<QString> updatePedido(int rol, NovoPedido pedido);
     QCoro::Task<QString> deletePedido(int rol);
     // The partial updates pass the server's message through and yield its
@@ -70,11 +78,12 @@ private:
     QCoro::Task<QJsonArray> dataList(QString url, const char *logLine, QString message);
     QCoro::Task<QString> patch(QString url, QJsonObject body, const char *logLine, QString failure,
                                QString success);
-    QCoro::Task<Pedido> postPedido(QJsonObject body, QByteArray writeKey);
+    QCoro::Task<Pedido> postPedido(QJsonObject body, QByteArray key, QString summary);
     QCoro::Task<QString> putPedido(int rol, QJsonObject body);
     QCoro::Task<QString> sendDelete(int rol);
 
     HttpClient &m_http;
     const ApiConfig &m_config;
     RequestCache &m_cache;
+    Outbox &m_outbox;
 };

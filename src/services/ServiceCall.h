@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/ApiError.h"
-#include "api/WriteKeys.h"
+#include "api/Outbox.h"
 #include "components/RequestCache.h"
 
 #include <QCoroTask>
@@ -55,7 +55,7 @@ QCoro::Task<T> invalidating(QCoro::Task<T> write, RequestCache &cache, QList<QJs
             co_return result;
         }
     } catch (const ApiError &error) {
-        if (WriteKeys::leftUnknown(error))
+        if (Outbox::leftUnknown(error))
             invalidate();
         throw;
     }

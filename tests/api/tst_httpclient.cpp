@@ -1,6 +1,5 @@
 #include "FakeSession.h"
 #include "ScriptedHttpPeer.h"
-#include "api/WriteKeys.h"
 #include "TaskOutcome.h"
 #include "api/HttpClient.h"
 #include "api/HttpTransport.h"
@@ -43,7 +42,6 @@ private Q_SLOTS:
     void requestsFromBeforeARestartNeverSignOut();
 
     void timeOutIsReported();
-    void aWriteKeepsItsKeyUntilAnAnswerComes();
     void unreachableServerIsReported();
 
 private:
@@ -306,31 +304,6 @@ void TestHttpClient::timeOutIsReported()
     const auto raw = TaskOutcomes::await(
         m_transport->fetchWithTimeout(HttpRequest::make("GET", QUrl(m_peer->baseUrl())), 120));
     QCOMPARE(raw.message(), QStringLiteral("Timeout: A requisição demorou mais de 120ms"));
-}
-
-// A write whose answer was lost goes again under the same key; any answer,
-// even a refusal, ends it, and the next send is a new write.
-void TestHttpClient::aWriteKeepsItsKeyUntilAnAnswerComes()
-{
-    int sent = 0;
-    m_peer->setHandler([&sent](const Peer::Request &) {
-        ++sent;
-        return sent == 1 ? Peer::silence() : sent == 2 ? Peer::json(409, "{}") : Peer::json(201, "{}");
-    });
-    HttpClient http(*m_transport, m_session, m_peer->baseUrl(), 150);
-    WriteKeys keys;
-    const QByteArray write = "pagamento 1";
-    const auto send = [&] {
-        const QByteArray key = keys.keyFor(write);
-        const auto outcome = TaskOutcomes::await(http.post(QStringLiteral("/api/x"), QJsonObject(), key));
-        keys.settle(write, outcome.error ? &*outcome.error : nullptr);
-        return m_peer->requests().constLast().headers.value("idempotency-key");
-    };
-    const QByteArray lost = send();
-    QVERIFY(!lost.isEmpty());
-    QCOMPARE(send(), lost);         // after the time-out the same write, refused this time
-    const QByteArray next = send(); // after the refusal a new one
-    QVERIFY(!next.isEmpty() && next != lost);
 }
 
 void TestHttpClient::unreachableServerIsReported()

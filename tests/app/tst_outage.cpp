@@ -8,6 +8,7 @@
 #include "components/RequestCache.h"
 #include "features/cobranca/CobrancaFlow.h"
 #include "features/cobranca/CobrancaModal.h"
+#include "pages/novoPedido/CartView.h"
 #include "pages/novoPedido/PedidoRegistradoModal.h"
 #include "pages/pedidos/PedidosPage.h"
 #include "services/PagamentoService.h"
@@ -116,7 +117,7 @@ int TestOutage::ordersOf(int codCliente)
     ApiFixture api(m_server->baseUrl());
     if (!api.session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword))
         return -1;
-    PedidoService pedidos(api.http, api.config, api.cache);
+    PedidoService pedidos(api.http, api.config, api.cache, api.outbox);
     const auto found = TaskOutcomes::await(pedidos.getPedidosByCliente(codCliente));
     return found.value ? int(found.value->size()) : -1;
 }
@@ -126,7 +127,7 @@ std::optional<Money> TestOutage::paidOn(int rol)
     ApiFixture api(m_server->baseUrl());
     if (!api.session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword))
         return std::nullopt;
-    PagamentoService pagamentos(api.http, api.config);
+    PagamentoService pagamentos(api.http, api.config, api.outbox);
     const auto found = TaskOutcomes::await(pagamentos.getPagamentosPedido(rol));
     if (!found.value)
         return std::nullopt;
@@ -172,23 +173,21 @@ void TestOutage::anOrderTypedThroughTheOutageIsSavedOnce()
     NovoPedidoPage *page = openOrderEntry(*m_fixture, m_codCliente, m_codProduto);
     QVERIFY(page);
 
-    // Saved into the outage: it fails, says so, and the order stays typed.
+    // Saved into the outage: not a failure to type again, but an order
+    // waiting for the server's word, shown as it was saved.
     goAway(outage);
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(page->saveButton()->isEnabled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->waitingNotice()->isVisible(), 30000);
     QVERIFY(!page->registeredDialog());
     QCOMPARE(page->form().cart().rowCount(), 1);
+    QVERIFY(page->form().isWaiting());
+    QVERIFY(!page->cartView()->isEnabled());
 
-    // Back: nothing went out again on its own (a paused server may have
-    // made the order it was sent before it stopped answering); the clerk
-    // saves again and there is one order.
+    // Back: it goes again on its own under its key (a paused server may have
+    // made it meanwhile) and the clerk is shown the registered order once.
     QVERIFY(comeBack(outage));
-    if (outage == Outage::Killed)
-        QCOMPARE(ordersOf(m_codCliente), before);
-    QCOMPARE(page->form().cart().rowCount(), 1);
-    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(page->registeredDialog(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->registeredDialog(), 30000);
+    QVERIFY(!page->waitingNotice()->isVisible());
     QCOMPARE(ordersOf(m_codCliente), before + 1);
 }
 
@@ -215,22 +214,23 @@ void TestOutage::aPaymentConfirmedIntoTheOutageIsTakenOnce()
     auto *confirm = modal->findChild<QPushButton *>(QStringLiteral("confirmarPagamento"));
     QVERIFY(confirm && confirm->isVisible());
 
-    // Confirmed into the outage: told it is not known to be registered,
-    // never that it was.
+    // Confirmed into the outage: shown as waiting for the server's word,
+    // never as registered nor as failed, and it cannot be changed.
     goAway(outage);
     QTest::mouseClick(confirm, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(flow.isBusy(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!flow.isBusy(), 30000);
-    QVERIFY2(flow.error().startsWith(u"Sem resposta do servidor"), qPrintable(flow.error()));
+    QVERIFY(flow.isUnconfirmed());
+    QVERIFY2(flow.error().isEmpty(), qPrintable(flow.error()));
+    QVERIFY(modal->findChild<QLabel *>(QStringLiteral("aguardandoConfirmacao"))->isVisible());
     QCOMPARE(flow.screen(), CobrancaFlow::Screen::ConfirmarManual);
     QCOMPARE(approvals, 0);
 
-    // Back and confirmed again: registered, told once, and the money is
-    // taken once whether or not the first confirmation reached the server.
+    // Back: it goes again on its own, is told once, and the money is taken
+    // once whether or not the first confirmation reached the server.
     QVERIFY(comeBack(outage));
     QVERIFY(modal);
-    QTest::mouseClick(confirm, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(flow.screen(), CobrancaFlow::Screen::Resultado, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(flow.screen(), CobrancaFlow::Screen::Resultado, 30000);
     QCOMPARE(approvals, 1);
     QVERIFY(flow.error().isEmpty());
     QCOMPARE(paidOn(rol), std::optional<Money>(due));

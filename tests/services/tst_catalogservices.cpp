@@ -1,4 +1,5 @@
 #include "ApiFixture.h"
+#include "api/Outbox.h"
 #include "ReferenceServer.h"
 #include "ScriptedHttpPeer.h"
 #include "services/ClienteService.h"
@@ -130,8 +131,8 @@ void TestCatalogServices::unreachableCompanyDetailsGiveTheEmptyRecord()
 
 void TestCatalogServices::creditTopUp()
 {
-    ClienteService clientes(m_api->http, m_api->config, m_api->cache);
-    PagamentoService pagamentos(m_api->http, m_api->config);
+    ClienteService clientes(m_api->http, m_api->config, m_api->cache, m_api->outbox);
+    PagamentoService pagamentos(m_api->http, m_api->config, m_api->outbox);
     ListQuery query;
     query.pageNum = 1;
     query.itemsPerPage = 1;
@@ -139,7 +140,7 @@ void TestCatalogServices::creditTopUp()
 
     const auto topUp = [&](AdicionarSaldoRequest request) {
         return TaskOutcomes::await([&]() -> QCoro::Task<bool> {
-            co_await pagamentos.adicionarSaldo(cliente.codCliente, request);
+            co_await pagamentos.adicionarSaldo(cliente.codCliente, request, Outbox::newKey());
             co_return true;
         }());
     };

@@ -1,4 +1,5 @@
 #include "ApiFixture.h"
+#include "api/Outbox.h"
 #include "ReferenceServer.h"
 #include "ScriptedHttpPeer.h"
 #include "services/ClienteService.h"
@@ -110,7 +111,7 @@ void TestClienteService::createReadUpdateDeleteAgainstTheServer()
     ApiFixture api(m_server->baseUrl());
     QVERIFY(api.session.signIn(ReferenceServer::company, QStringLiteral("admin"),
                                ReferenceServer::adminPassword));
-    ClienteService clientes(api.http, api.config, api.cache);
+    ClienteService clientes(api.http, api.config, api.cache, api.outbox);
     TabelaPrecoService tabelas(api.http, api.config, api.cache);
 
     const auto options = TaskOutcomes::await(tabelas.queryForFilter());
@@ -127,7 +128,7 @@ void TestClienteService::createReadUpdateDeleteAgainstTheServer()
     QTRY_VERIFY(onScreen.hasData());
     QCOMPARE(PagedResults::fromJson(onScreen.data()).totalRecords, 0);
 
-    const auto created = TaskOutcomes::await(clientes.createCliente(newCustomer(tabela)));
+    const auto created = TaskOutcomes::await(clientes.createCliente(newCustomer(tabela), Outbox::newKey()));
     QVERIFY2(created.value, qPrintable(created.message()));
     const int cod = created.value->codCliente;
     QVERIFY(cod > 0);
@@ -184,11 +185,11 @@ void TestClienteService::refusedWritesShowTheirMessages()
     ApiFixture api(m_server->baseUrl());
     QVERIFY(api.session.signIn(ReferenceServer::company, QStringLiteral("admin"),
                                ReferenceServer::adminPassword));
-    ClienteService clientes(api.http, api.config, api.cache);
+    ClienteService clientes(api.http, api.config, api.cache, api.outbox);
 
     // The server's own explanation reaches the user on a create...
     const auto created = TaskOutcomes::await(
-        clientes.createCliente(Cliente::fromJson({{QStringLiteral("nome"), QStringLiteral("Sem celular")}})));
+        clientes.createCliente(Cliente::fromJson({{QStringLiteral("nome"), QStringLiteral("Sem celular")}}), Outbox::newKey()));
     QVERIFY(created.error);
     QVERIFY(!created.message().isEmpty());
     QVERIFY(created.message() != QLatin1String("Falha ao criar cliente"));
@@ -216,7 +217,7 @@ void TestClienteService::pagesFallBackOnMissingFigures()
                         R"(,"pagination":{"totalRecords":0,"pageNum":1,"itemsPerPage":10,"totalPages":0}})"),
          Peer::json(200, R"({"success":true,"data":[]})")});
     ApiFixture api(peer.baseUrl());
-    ClienteService clientes(api.http, api.config, api.cache);
+    ClienteService clientes(api.http, api.config, api.cache, api.outbox);
     ListQuery query;
     query.pageNum = 1;
     query.itemsPerPage = 10;
@@ -252,7 +253,7 @@ void TestClienteService::readingAllOptionsStopsAtTheCapOrAShortPage()
         return Peer::json(200, R"({"success":true,"data":)" + page + R"(,"pagination":{"totalPages":30}})");
     });
     ApiFixture api(peer.baseUrl());
-    ClienteService clientes(api.http, api.config, api.cache);
+    ClienteService clientes(api.http, api.config, api.cache, api.outbox);
     const auto all = TaskOutcomes::await(clientes.queryForFilterAll());
     QCOMPARE(all.value->size(), rows);
     QCOMPARE(peer.requests().size(), requests);
@@ -265,7 +266,7 @@ void TestClienteService::cachedDetailWithoutKeyAsksNothing()
 {
     Peer peer;
     ApiFixture api(peer.baseUrl());
-    ClienteService clientes(api.http, api.config, api.cache);
+    ClienteService clientes(api.http, api.config, api.cache, api.outbox);
     QVERIFY(!*TaskOutcomes::await(clientes.cachedCliente(0)).value);
     QVERIFY(peer.requests().isEmpty());
 }

@@ -54,7 +54,7 @@ void TestEtapaService::initTestCase()
 
 Pedido TestEtapaService::read(int rol)
 {
-    PedidoService pedidos(m_api->http, m_api->config, m_api->cache);
+    PedidoService pedidos(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     return TaskOutcomes::await(pedidos.getPedidoById(rol)).value.value_or(Pedido());
 }
 

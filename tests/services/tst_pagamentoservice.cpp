@@ -1,4 +1,5 @@
 #include "ApiFixture.h"
+#include "api/Outbox.h"
 #include "ReferenceServer.h"
 #include "ScriptedHttpPeer.h"
 #include "TaskOutcome.h"
@@ -60,7 +61,7 @@ void TestPagamentoService::init()
 
 PagamentoService TestPagamentoService::service(int *pauses, std::function<void()> onPause)
 {
-    return PagamentoService(m_api->http, m_api->config,
+    return PagamentoService(m_api->http, m_api->config, m_api->outbox,
                             [pauses, onPause](std::chrono::milliseconds) -> QCoro::Task<> {
                                 if (pauses)
                                     ++*pauses;
@@ -127,10 +128,10 @@ void TestPagamentoService::aPaymentTheServerDidNotTakeFails()
             200, R"({"success":false,"message":"Saldo insuficiente","data":{"transacaoId":"t9","status":"APROVADO"}})");
     });
     ApiFixture api(peer.baseUrl());
-    PagamentoService pagamentos(api.http, api.config);
+    PagamentoService pagamentos(api.http, api.config, api.outbox);
     const PagamentoRequest request{12, Money::fromCents(1000), pix ? QStringLiteral("PIX") : QStringLiteral("SALDO"),
                                    1, {}, {}};
-    const auto outcome = TaskOutcomes::await(pix ? pagamentos.cobrar(request) : pagamentos.registrarManual(request));
+    const auto outcome = TaskOutcomes::await(pix ? pagamentos.cobrar(request) : pagamentos.registrarManual(request, Outbox::newKey()));
     QVERIFY(!outcome.value);
     QCOMPARE(outcome.message(), QStringLiteral("Saldo insuficiente"));
 }
@@ -154,7 +155,7 @@ void TestPagamentoService::aTerminalStatusEndsTheWaitAtOnce()
     PagamentoService pagamentos = service(&pauses);
     PagamentoRequest cash{rol, Money::fromCents(100), QStringLiteral("DINHEIRO"),
                           1,   std::nullopt,          std::nullopt};
-    const auto registered = TaskOutcomes::await(pagamentos.registrarManual(cash));
+    const auto registered = TaskOutcomes::await(pagamentos.registrarManual(cash, Outbox::newKey()));
     QVERIFY2(registered.value, qPrintable(registered.message()));
 
     QList<PagamentoStatus> seen;
@@ -168,8 +169,7 @@ void TestPagamentoService::aTerminalStatusEndsTheWaitAtOnce()
 void TestPagamentoService::failedReadsEndInTheTimeOutRecord()
 {
     int pauses = 0;
-    PagamentoService pagamentos(
-        m_api->http, m_api->config,
+    PagamentoService pagamentos(m_api->http, m_api->config, m_api->outbox,
         [&pauses](std::chrono::milliseconds) -> QCoro::Task<> {
             ++pauses;
             co_return;
@@ -215,7 +215,7 @@ void TestPagamentoService::pixChargeIsApprovedByTheProvider()
 {
     const int rol = unpaidOrder();
     QVERIFY(rol > 0);
-    PagamentoService pagamentos(m_api->http, m_api->config);
+    PagamentoService pagamentos(m_api->http, m_api->config, m_api->outbox);
     const auto charge = TaskOutcomes::await(pagamentos.cobrar(
         {rol, Money::fromCents(1250), QStringLiteral("PIX"), 1, std::nullopt, std::nullopt}));
     QVERIFY2(charge.value, qPrintable(charge.message()));
@@ -236,7 +236,7 @@ void TestPagamentoService::manualPaymentRefundAndTotals()
     QVERIFY(before.valorPendente > Money::fromCents(100));
     const auto paid = TaskOutcomes::await(
         pagamentos.registrarManual({rol, Money::fromCents(100), QStringLiteral("CREDITO"), 3,
-                                    QStringLiteral("VISA"), QStringLiteral("Balcão")}));
+                                    QStringLiteral("VISA"), QStringLiteral("Balcão")}, Outbox::newKey()));
     QVERIFY2(paid.value, qPrintable(paid.message()));
     const ResumoPagamentoPedido after = *TaskOutcomes::await(pagamentos.getPagamentosPedido(rol)).value;
     QCOMPARE(after.valorPago, before.valorPago + Money::fromCents(100));
@@ -271,7 +271,7 @@ void TestPagamentoService::transactionList()
 
     // A failed list read has one message whatever the cause.
     ApiFixture signedOut(m_server->baseUrl());
-    PagamentoService anonymous(signedOut.http, signedOut.config);
+    PagamentoService anonymous(signedOut.http, signedOut.config, signedOut.outbox);
     QCOMPARE(TaskOutcomes::await(anonymous.getAll(query)).message(),
              QStringLiteral("Falha ao carregar transações de pagamento"));
 }

@@ -1,4 +1,5 @@
 #include "ApiFixture.h"
+#include "api/Outbox.h"
 #include "OrderSeed.h"
 #include "ReferenceServer.h"
 #include "ScriptedHttpPeer.h"
@@ -67,7 +68,7 @@ void TestPedidoService::init()
 
 void TestPedidoService::situationReadTakesTheFirstTwenty()
 {
-    PedidoService pedidos(m_api->http, m_api->config, m_api->cache);
+    PedidoService pedidos(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     const auto inShop = TaskOutcomes::await(pedidos.getPedidosBySituacao(QStringLiteral("E")));
     QVERIFY2(inShop.value, qPrintable(inShop.message()));
     QCOMPARE(inShop.value->size(), 20);
@@ -88,7 +89,7 @@ void TestPedidoService::searchFiltersOnTheLeadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(int, rol);
-    PedidoService pedidos(m_api->http, m_api->config, m_api->cache);
+    PedidoService pedidos(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     const auto found = TaskOutcomes::await(pedidos.searchPedidos(text));
     QVERIFY2(found.value, qPrintable(found.message()));
     if (rol == 0) {
@@ -101,7 +102,7 @@ void TestPedidoService::searchFiltersOnTheLeadingNumber()
 
 void TestPedidoService::orderReadsWithItsPartsAndChanges()
 {
-    PedidoService pedidos(m_api->http, m_api->config, m_api->cache);
+    PedidoService pedidos(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     const int rol = m_created.first();
     const Pedido pedido = *TaskOutcomes::await(pedidos.getPedidoById(rol)).value;
     QCOMPARE(pedido.rol, rol);
@@ -144,7 +145,7 @@ void TestPedidoService::fixedMessagesReplaceTheServers()
 {
     QFETCH(QString, operation);
     QFETCH(QString, message);
-    PedidoService pedidos(m_api->http, m_api->config, m_api->cache);
+    PedidoService pedidos(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     const int unknown = 999999;
     QString got;
     if (operation == u"pedido")
@@ -162,7 +163,7 @@ void TestPedidoService::fixedMessagesReplaceTheServers()
 
 void TestPedidoService::writesMakeEveryCachedListStale()
 {
-    PedidoService pedidos(m_api->http, m_api->config, m_api->cache);
+    PedidoService pedidos(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     int fetches = 0;
     const auto watch = [&](const ListQuery &query) {
         RequestCache::Fetcher inner = pedidos.listFetcher(query);
@@ -233,7 +234,7 @@ void TestPedidoService::unusualReplies()
                              : ScriptedHttpPeer::json(status, body);
     });
     ApiFixture api(peer.baseUrl());
-    PedidoService pedidos(api.http, api.config, api.cache);
+    PedidoService pedidos(api.http, api.config, api.cache, api.outbox);
     TaskOutcome<QString> outcome;
     const auto asText = [](TaskOutcome<int> number) {
         TaskOutcome<QString> text;
@@ -251,7 +252,7 @@ void TestPedidoService::unusualReplies()
     else if (operation == u"proximoRol")
         outcome = asText(TaskOutcomes::await(pedidos.getProximoRol()));
     else
-        outcome.error = TaskOutcomes::await(pedidos.createPedido(NovoPedido{})).error;
+        outcome.error = TaskOutcomes::await(pedidos.createPedido(NovoPedido{}, Outbox::newKey(), QString())).error;
     QCOMPARE(outcome.message(), error);
     QCOMPARE(outcome.value.value_or(QString()), value);
 }
@@ -260,12 +261,12 @@ void TestPedidoService::lastOrderOfACustomerNeverFails()
 {
     ScriptedHttpPeer peer([](const ScriptedHttpPeer::Request &) { return ScriptedHttpPeer::text(500, "falhou"); });
     ApiFixture api(peer.baseUrl());
-    PedidoService pedidos(api.http, api.config, api.cache);
+    PedidoService pedidos(api.http, api.config, api.cache, api.outbox);
     const auto none = TaskOutcomes::await(pedidos.getUltimoPedidoCliente(3));
     QVERIFY(!none.error);
     QVERIFY(!none.value->has_value());
 
-    PedidoService real(m_api->http, m_api->config, m_api->cache);
+    PedidoService real(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     const auto last = TaskOutcomes::await(real.getUltimoPedidoCliente(m_codCliente));
     QVERIFY(last.value && last.value->has_value());
     QCOMPARE((*last.value)->codCliente, m_codCliente);

@@ -23,7 +23,7 @@ public:
     explicit FrameFixture(const QString &baseUrl, MemoryKeyValueStore *sharedStorage = nullptr)
         : m_storage(sharedStorage ? sharedStorage : &m_ownStorage)
     {
-        ClientServices::Settings settings{baseUrl, 10000, baseUrl, {}};
+        ClientServices::Settings settings{baseUrl, 10000, baseUrl, {}, {}};
         // Permission sync stays out of the way unless a test asks for it.
         settings.syncTiming = {std::chrono::hours(1), std::chrono::hours(1), std::chrono::hours(1)};
         m_host = std::make_unique<InterfaceHost>(*m_storage, m_transport, *qApp, settings, m_window);

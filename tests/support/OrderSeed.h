@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApiFixture.h"
+#include "api/Outbox.h"
 #include "services/ClienteService.h"
 #include "services/PedidoService.h"
 #include "services/ProdutoService.h"
@@ -15,7 +16,7 @@ public:
     explicit OrderSeed(ApiFixture &api)
         : m_api(api)
     {
-        ClienteService clientes(api.http, api.config, api.cache);
+        ClienteService clientes(api.http, api.config, api.cache, api.outbox);
         ProdutoService produtos(api.http, api.config, api.cache);
         ListQuery first;
         first.pageNum = 1;
@@ -33,6 +34,15 @@ public:
     // service type of its place in servicos, LS beyond it.
     int create(const QList<Money> &prices, const QStringList &servicos = {})
     {
+        PedidoService pedidos(m_api.http, m_api.config, m_api.cache, m_api.outbox);
+        const auto created =
+            TaskOutcomes::await(pedidos.createPedido(order(prices, servicos), Outbox::newKey(), QString()));
+        return created.value ? created.value->rol : 0;
+    }
+
+    // The order create() sends.
+    NovoPedido order(const QList<Money> &prices, const QStringList &servicos = {}) const
+    {
         NovoPedido body;
         body.codCliente = codCliente;
         body.dtaEmissao = QDateTime::currentDateTimeUtc();
@@ -48,9 +58,7 @@ public:
             body.produtos.append(line);
             body.valorTotal += price;
         }
-        PedidoService pedidos(m_api.http, m_api.config, m_api.cache);
-        const auto created = TaskOutcomes::await(pedidos.createPedido(body));
-        return created.value ? created.value->rol : 0;
+        return body;
     }
 
     int codCliente = 0;

@@ -129,6 +129,7 @@ ClienteEditorDialog::ClienteEditorDialog(ClienteService &clientes, TabelaPrecoSe
     connect(m_form, &ClienteForm::changed, this, &ClienteEditorDialog::rebuild);
     connect(m_form, &ClienteForm::succeeded, this, &ClienteEditorDialog::succeeded);
     connect(m_form, &ClienteForm::failed, this, &ClienteEditorDialog::failed);
+    connect(m_form, &ClienteForm::waiting, this, &ClienteEditorDialog::waiting);
     connect(m_form, &ClienteForm::saved, this, &ClienteEditorDialog::saved);
     m_form->open(options.cliente, options.initialStep, options.prefillNome);
     rebuild();

@@ -43,6 +43,7 @@ public:
 Q_SIGNALS:
     void succeeded(const QString &message);
     void failed(const QString &message);
+    void waiting(const QString &message);
     void saved(const Cliente &cliente);
 
 private:

@@ -1,6 +1,7 @@
 #include "features/clienteEditor/ClienteForm.h"
 
 #include "api/ApiError.h"
+#include "api/Outbox.h"
 #include "services/CepService.h"
 #include "services/ClienteService.h"
 #include "services/Masks.h"
@@ -393,6 +394,7 @@ QCoro::Task<bool> ClienteForm::save()
     m_saving = true;
     Q_EMIT changed();
     const Cliente cliente = settled();
+    const bool creating = !isEditing();
     // The editor may close while the customer is on its way; the outcome
     // then goes to the reporter.
     const std::optional<OutcomeReporter> reporter = m_reporter;
@@ -402,7 +404,7 @@ QCoro::Task<bool> ClienteForm::save()
     };
     bool done = false;
     try {
-        if (isEditing()) {
+        if (!creating) {
             const int cod = m_original->codCliente;
             co_await m_clientes.updateCliente(cod, cliente);
             if (!self) {
@@ -420,7 +422,7 @@ QCoro::Task<bool> ClienteForm::save()
                 co_return true;
             Q_EMIT saved(fresh);
         } else {
-            const Cliente created = co_await m_clientes.createCliente(cliente);
+            const Cliente created = co_await m_clientes.createCliente(cliente, Outbox::newKey());
             if (!self) {
                 closed(tr("Cliente criado com sucesso"), true);
                 co_return true;
@@ -430,11 +432,23 @@ QCoro::Task<bool> ClienteForm::save()
         }
         done = true;
     } catch (const ApiError &error) {
-        const QString message = error.message().isEmpty() ? tr("Erro ao salvar cliente") : error.message();
-        if (self)
-            Q_EMIT failed(message);
-        else
-            closed(message, false);
+        if (creating && Outbox::leftUnknown(error)) {
+            // The create is the outbox's now; typing it again would make it twice.
+            const QString message = tr("Cadastro de %1 aguardando confirmação do servidor. Ele será enviado de "
+                                       "novo automaticamente; não cadastre o cliente outra vez.")
+                                        .arg(cliente.nome);
+            if (self)
+                Q_EMIT waiting(message);
+            else if (reporter)
+                reporter->info(message);
+            done = true;
+        } else {
+            const QString message = error.message().isEmpty() ? tr("Erro ao salvar cliente") : error.message();
+            if (self)
+                Q_EMIT failed(message);
+            else
+                closed(message, false);
+        }
     }
     if (!self)
         co_return done;

@@ -112,6 +112,9 @@ Q_SIGNALS:
     void changed();
     void succeeded(const QString &message);
     void failed(const QString &message);
+    // A new customer's create got no answer: it waits in the outbox, whose
+    // listener tells its outcome.
+    void waiting(const QString &message);
     void saved(const Cliente &cliente);
 
 private:

@@ -1,7 +1,7 @@
 #include "features/cobranca/CobrancaFlow.h"
 
 #include "api/ApiError.h"
-#include "api/WriteKeys.h"
+#include "api/Outbox.h"
 #include "services/ClienteService.h"
 #include "services/PagamentoService.h"
 #include "services/StatusPagamento.h"
@@ -17,11 +17,17 @@ CobrancaFlow::CobrancaFlow(Services services, Order order, std::optional<Outcome
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
 {
     m_amount = m_order.valorPendente.value_or(m_order.valorTotal);
+    Outbox &outbox = m_services.pagamentos.outbox();
+    connect(&outbox, &Outbox::settled, this, &CobrancaFlow::settled);
+    connect(&outbox, &Outbox::refused, this, &CobrancaFlow::refused);
 }
 
 CobrancaFlow::~CobrancaFlow()
 {
     endWait();
+    // Its outcome is told by the outbox's listener from now on.
+    if (m_unconfirmed)
+        m_services.pagamentos.outbox().unwatch(m_unconfirmed->key);
 }
 
 QCoro::Task<> CobrancaFlow::open()
@@ -329,16 +335,14 @@ QCoro::Task<> CobrancaFlow::confirmManual()
     m_error.clear();
     Q_EMIT changed();
     // The flow may be gone when the server answers (its dialog's owner
-    // closed): what the answer needs is taken now.
-    const PagamentoRequest request = registration();
+    // closed): what the answer needs is taken now. The key names this
+    // confirmation: a payment still unconfirmed goes again as it was.
+    const PagamentoRequest request = m_unconfirmed ? m_unconfirmed->request : registration();
+    const QByteArray key = m_unconfirmed ? m_unconfirmed->key : Outbox::newKey();
     PagamentoService &pagamentos = m_services.pagamentos;
-    ClienteService &clientes = m_services.clientes;
-    const std::optional<int> codCliente = m_order.codCliente;
     const std::optional<OutcomeReporter> reporter = m_reporter;
     try {
-        const PagamentoStatus answer = co_await pagamentos.registrarManual(request);
-        if (request.formaPagamento == FormasPagamento::code(FormaPagamento::Saldo) && codCliente)
-            clientes.invalidateCliente(*codCliente);
+        const PagamentoStatus answer = co_await pagamentos.registrarManual(request, key);
         if (!self) {
             if (reporter)
                 reporter->success(tr("Pagamento de %1 registrado no pedido #%2.")
@@ -346,29 +350,79 @@ QCoro::Task<> CobrancaFlow::confirmManual()
                                       .arg(request.pedidoRol));
             co_return;
         }
-        // Accepted by the server means approved; its status is not consulted.
-        const PagamentoStatus result = PagamentoStatus::approved(
-            answer.transacaoId, request.valor, request.formaPagamento, request.bandeira, m_clock());
-        showResult(result);
-        Q_EMIT approved(result);
+        registered(request, answer.transacaoId);
     } catch (const ApiError &error) {
-        // Without an answer the payment may have been taken; confirming again
-        // sends it with the same key, so it is never taken twice.
-        const QString message =
-            WriteKeys::leftUnknown(error)
-                ? tr("Sem resposta do servidor: não foi possível confirmar o registro. Confirme de novo "
-                     "quando a conexão voltar; o pagamento não será registrado duas vezes.")
-            : error.message().isEmpty() ? tr("Erro ao registrar pagamento")
-                                        : error.message();
-        if (!self) {
-            if (reporter)
-                reporter->error(tr("Pagamento do pedido #%1 não registrado: %2").arg(request.pedidoRol).arg(message));
-            co_return;
+        if (Outbox::leftUnknown(error)) {
+            // It may have been taken: it is never shown as failed, and it
+            // cannot be changed into another payment under the same key.
+            if (!self) {
+                if (reporter)
+                    reporter->error(tr("Pagamento do pedido #%1 aguardando confirmação do servidor.")
+                                        .arg(request.pedidoRol));
+                co_return;
+            }
+            m_unconfirmed = Unconfirmed{key, request};
+            pagamentos.outbox().watch(key);
+            m_error.clear();
+        } else {
+            const QString message = error.message().isEmpty() ? tr("Erro ao registrar pagamento") : error.message();
+            if (!self) {
+                if (reporter)
+                    reporter->error(
+                        tr("Pagamento do pedido #%1 não registrado: %2").arg(request.pedidoRol).arg(message));
+                co_return;
+            }
+            pagamentos.outbox().unwatch(key);
+            m_unconfirmed.reset();
+            m_error = message;
         }
-        m_error = message;
     }
     m_busy = false;
     Q_EMIT changed();
+}
+
+void CobrancaFlow::registered(const PagamentoRequest &request, const QString &transacaoId)
+{
+    if (m_unconfirmed)
+        m_services.pagamentos.outbox().unwatch(m_unconfirmed->key);
+    m_unconfirmed.reset();
+    if (request.formaPagamento == FormasPagamento::code(FormaPagamento::Saldo) && m_order.codCliente)
+        m_services.clientes.invalidateCliente(*m_order.codCliente);
+    m_busy = false;
+    // Accepted by the server means approved; its status is not consulted.
+    const PagamentoStatus result = PagamentoStatus::approved(transacaoId, request.valor, request.formaPagamento,
+                                                             request.bandeira, m_clock());
+    showResult(result);
+    Q_EMIT approved(result);
+}
+
+void CobrancaFlow::settled(const OutboxEntry &entry, const QJsonValue &answer)
+{
+    if (!m_unconfirmed || entry.key != m_unconfirmed->key)
+        return;
+    try {
+        registered(m_unconfirmed->request, PagamentoService::registration(answer).transacaoId);
+    } catch (const ApiError &error) {
+        refused(entry, error.message());
+    }
+}
+
+void CobrancaFlow::refused(const OutboxEntry &entry, const QString &message)
+{
+    if (!m_unconfirmed || entry.key != m_unconfirmed->key)
+        return;
+    m_services.pagamentos.outbox().unwatch(entry.key);
+    m_unconfirmed.reset();
+    m_error = message.isEmpty() ? tr("Erro ao registrar pagamento") : message;
+    Q_EMIT changed();
+}
+
+QString CobrancaFlow::waitingNote() const
+{
+    if (!m_unconfirmed)
+        return {};
+    return tr("Pagamento aguardando confirmação do servidor. Ele será enviado de novo assim que o servidor "
+              "responder, e não será registrado duas vezes: não registre outro pagamento para ele.");
 }
 
 void CobrancaFlow::showManualConfirmation()
@@ -379,6 +433,8 @@ void CobrancaFlow::showManualConfirmation()
 
 void CobrancaFlow::back()
 {
+    if (m_unconfirmed)
+        return;
     endWait();
     m_error.clear();
     m_screen = Screen::Selecao;

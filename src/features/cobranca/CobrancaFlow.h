@@ -5,6 +5,7 @@
 #include "services/FormaPagamento.h"
 #include "services/PagamentoRecords.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
@@ -14,6 +15,7 @@
 
 class ClienteService;
 class PagamentoService;
+struct OutboxEntry;
 
 // The charging dialog without its widgets: the amount rules, the method and
 // card choices, the PIX charge with its wait, the registration of a payment
@@ -105,13 +107,20 @@ public:
     Money shownAmount() const;
     // Cash above the amount due: what was handed over and the change.
     std::optional<std::pair<Money, Money>> cashChange() const;
-    bool canConfirm() const { return m_method && m_amount > Money() && !m_busy; }
+    bool canConfirm() const { return (m_unconfirmed || (m_method && m_amount > Money())) && !m_busy; }
+    // A registration confirmed whose outcome the server has not told yet: it
+    // stays as confirmed (a new confirmation sends it again under its key)
+    // until the answer comes, here or, once the dialog closed, as a toast.
+    bool isUnconfirmed() const { return m_unconfirmed.has_value(); }
+    // What the screen says meanwhile; empty otherwise.
+    QString waitingNote() const;
     // The request a confirmation sends.
     PagamentoRequest registration() const;
     QCoro::Task<> confirmManual();
     void showManualConfirmation();
 
-    // Back to the first screen, or closing: the wait ends either way.
+    // Back to the first screen (not while a registration is unconfirmed), or
+    // closing: the wait ends either way.
     void back();
     void close();
 
@@ -128,6 +137,15 @@ private:
     void showResult(const PagamentoStatus &status);
     void endWait();
     std::optional<Money> amountDue() const;
+    void registered(const PagamentoRequest &request, const QString &transacaoId);
+    void settled(const OutboxEntry &entry, const QJsonValue &answer);
+    void refused(const OutboxEntry &entry, const QString &message);
+
+    struct Unconfirmed
+    {
+        QByteArray key;
+        PagamentoRequest request;
+    };
 
     Services m_services;
     Order m_order;
@@ -150,4 +168,5 @@ private:
     QString m_error;
     std::optional<PagamentoStatus> m_charge;
     std::optional<PagamentoStatus> m_status;
+    std::optional<Unconfirmed> m_unconfirmed;
 };

@@ -98,6 +98,13 @@ CobrancaManualPanel::CobrancaManualPanel(CobrancaFlow &flow, Theme &theme, QWidg
     layout->addWidget(m_note);
     m_manualError = CobrancaKit::errorBox(this);
     layout->addWidget(m_manualError);
+    m_waiting = new QLabel(this);
+    m_waiting->setObjectName(QStringLiteral("aguardandoConfirmacao"));
+    m_waiting->setWordWrap(true);
+    m_waiting->setStyleSheet(QStringLiteral("background: #fffbeb; color: #92400e; border: 1px solid #f59e0b;"
+                                            "border-radius: 8px; padding: 8px;"));
+    m_waiting->hide();
+    layout->addWidget(m_waiting);
     auto *confirmRow = new QHBoxLayout;
     m_confirmBusy = new Spinner(18, this);
     confirmRow->addWidget(m_confirmBusy);
@@ -151,7 +158,15 @@ void CobrancaManualPanel::refresh()
     m_brand->setValue(m_flow.brand().value_or(QString()));
     m_manualError->setText(m_flow.error());
     m_manualError->setVisible(!m_flow.error().isEmpty());
+    // A payment waiting for the server's word stays as it was confirmed.
+    const bool unconfirmed = m_flow.isUnconfirmed();
+    m_waiting->setText(m_flow.waitingNote());
+    m_waiting->setVisible(unconfirmed);
+    m_cardBox->setEnabled(!unconfirmed);
+    m_note->setEnabled(!unconfirmed);
     m_confirmBusy->setVisible(m_flow.isBusy());
-    m_confirm->setText(m_flow.isBusy() ? tr("Registrando...") : tr("Confirmar Pagamento (Enter)"));
+    m_confirm->setText(m_flow.isBusy()   ? tr("Registrando...")
+                       : unconfirmed     ? tr("Enviar novamente (Enter)")
+                                         : tr("Confirmar Pagamento (Enter)"));
     m_confirm->setEnabled(m_flow.canConfirm());
 }

@@ -35,6 +35,7 @@ private:
     CustomSelect *m_brand = nullptr;
     QLineEdit *m_note = nullptr;
     QLabel *m_manualError = nullptr;
+    QLabel *m_waiting = nullptr;
     QPushButton *m_confirm = nullptr;
     Spinner *m_confirmBusy = nullptr;
 };

@@ -103,8 +103,11 @@ QList<QWidget *> CobrancaModal::pages() const
 void CobrancaModal::refresh()
 {
     const Screen screen = m_flow->screen();
-    m_back->setVisible(screen == Screen::ConfirmarManual || screen == Screen::QrCode);
-    m_close->setVisible(screen == Screen::Selecao || screen == Screen::Resultado);
+    // A payment waiting for the server's word cannot be changed, only left
+    // (its outcome is then told as a toast).
+    const bool unconfirmed = m_flow->isUnconfirmed();
+    m_back->setVisible((screen == Screen::ConfirmarManual && !unconfirmed) || screen == Screen::QrCode);
+    m_close->setVisible(screen == Screen::Selecao || screen == Screen::Resultado || unconfirmed);
     QWidget *current = screen == Screen::Selecao           ? static_cast<QWidget *>(m_selecao)
                        : screen == Screen::QrCode          ? static_cast<QWidget *>(m_qrcode)
                        : screen == Screen::ConfirmarManual ? static_cast<QWidget *>(m_manual)

@@ -77,6 +77,7 @@ ClientesPage::ClientesPage(const ScreenContext &context, Services services, QWid
                                                              m_services.cep, m_context.theme, options, this);
                       connect(editor, &ClienteEditorDialog::succeeded, &m_context.toaster, &Toaster::success);
                       connect(editor, &ClienteEditorDialog::failed, &m_context.toaster, &Toaster::error);
+                      connect(editor, &ClienteEditorDialog::waiting, &m_context.toaster, &Toaster::info);
                       return editor;
                   },
                   .itemName = [](const QJsonObject &record) { return record.value(QStringLiteral("nome")).toString(); },

@@ -107,6 +107,12 @@ SaldoDialog::SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codClie
     m_error->setStyleSheet(QStringLiteral("background: #fef2f2; color: #b91c1c; border: 1px solid #dc2626;"
                                           "border-radius: 8px; padding: 8px;"));
     layout->addWidget(m_error);
+    m_waiting = new QLabel(this);
+    m_waiting->setObjectName(QStringLiteral("saldoAguardando"));
+    m_waiting->setWordWrap(true);
+    m_waiting->setStyleSheet(QStringLiteral("background: #fffbeb; color: #92400e; border: 1px solid #f59e0b;"
+                                            "border-radius: 8px; padding: 8px;"));
+    layout->addWidget(m_waiting);
 
     m_confirm = new QPushButton(this);
     m_confirm->setObjectName(QStringLiteral("confirmSaldo"));
@@ -120,13 +126,20 @@ SaldoDialog::SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codClie
     layout->addLayout(confirmRow);
 
     connect(m_form, &SaldoForm::changed, this, &SaldoDialog::refresh);
+    connect(m_form, &SaldoForm::settledLater, this, [this](bool added) {
+        if (!added)
+            return;
+        Q_EMIT this->added();
+        accept();
+    });
     refresh();
     m_amount->setFocus();
 }
 
 void SaldoDialog::refresh()
 {
-    const bool running = m_form->isRunning();
+    // A top-up waiting for the server's word stays as it was confirmed.
+    const bool running = m_form->isRunning() || m_form->isUnconfirmed();
     for (const auto &[method, button] : std::as_const(m_methods)) {
         const bool chosen = method == m_form->method();
         button->setChecked(chosen);
@@ -144,20 +157,27 @@ void SaldoDialog::refresh()
     m_brand->setValue(m_form->brand());
     m_error->setText(m_form->error());
     m_error->setVisible(!m_form->error().isEmpty());
-    m_busy->setVisible(running);
+    m_waiting->setText(m_form->waitingNote());
+    m_waiting->setVisible(m_form->isUnconfirmed());
+    m_amount->setReadOnly(m_form->isUnconfirmed());
+    m_busy->setVisible(m_form->isRunning());
     m_confirm->setEnabled(m_form->canConfirm());
-    m_confirm->setText(running ? tr("Processando...")
-                               : tr("Confirmar Adição de %1").arg(m_form->amount().toString()));
+    m_confirm->setText(m_form->isRunning()       ? tr("Processando...")
+                       : m_form->isUnconfirmed() ? tr("Enviar novamente")
+                                                 : tr("Confirmar Adição de %1").arg(m_form->amount().toString()));
 }
 
 QCoro::Task<> SaldoDialog::confirm()
 {
     QPointer<SaldoDialog> self(this);
     const std::optional<OutcomeReporter> reporter = m_reporter;
-    const bool done = co_await m_form->confirm();
+    const SaldoForm::Outcome outcome = co_await m_form->confirm();
+    const bool done = outcome == SaldoForm::Outcome::Added;
     if (!self) {
         // Closed with its screen while the credit was on its way.
-        if (reporter)
+        if (reporter && outcome == SaldoForm::Outcome::Waiting)
+            reporter->error(tr("Crédito aguardando confirmação do servidor."));
+        else if (reporter)
             done ? reporter->success(tr("Saldo adicionado com sucesso!")) : reporter->error(tr("Erro ao adicionar saldo"));
         co_return;
     }
@@ -165,7 +185,9 @@ QCoro::Task<> SaldoDialog::confirm()
         Q_EMIT added();
         accept();
     } else if (m_putAway) {
-        Q_EMIT failedInBackground(m_form->error());
+        Q_EMIT failedInBackground(outcome == SaldoForm::Outcome::Waiting
+                                      ? tr("Crédito aguardando confirmação do servidor.")
+                                      : m_form->error());
         QDialog::reject();
     }
 }

@@ -47,6 +47,7 @@ private:
     CustomSelect *m_cardType;
     CustomSelect *m_brand;
     QLabel *m_error;
+    QLabel *m_waiting;
     QPushButton *m_close;
     QPushButton *m_confirm;
     Spinner *m_busy;

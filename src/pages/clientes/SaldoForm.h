@@ -3,6 +3,7 @@
 #include "common/Money.h"
 #include "services/PagamentoService.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
 
@@ -21,6 +22,7 @@ public:
     };
 
     SaldoForm(PagamentoService &pagamentos, int codCliente, QObject *parent = nullptr);
+    ~SaldoForm() override;
 
     // Read with the money rules; empty or unreadable text counts as zero.
     void setAmountText(const QString &text);
@@ -34,14 +36,27 @@ public:
 
     bool isRunning() const { return m_running; }
     const QString &error() const { return m_error; }
-    bool canConfirm() const { return m_amount > Money() && !m_running; }
+    bool canConfirm() const { return (!m_unconfirmedKey.isEmpty() || m_amount > Money()) && !m_running; }
     // The request as it goes to the server.
     AdicionarSaldoRequest request() const;
-    // True when the credit was added.
-    QCoro::Task<bool> confirm();
+    enum class Outcome
+    {
+        Added,
+        Failed,
+        // No answer: the top-up stays as confirmed, unchangeable, until the
+        // server tells (settledLater); a new confirmation sends it again
+        // under the same key.
+        Waiting
+    };
+    QCoro::Task<Outcome> confirm();
+    bool isUnconfirmed() const { return !m_unconfirmedKey.isEmpty(); }
+    // What the dialog says while the top-up waits for the server; empty otherwise.
+    QString waitingNote() const;
 
 Q_SIGNALS:
     void changed();
+    // The answer to an unconfirmed top-up came in the outbox's own send.
+    void settledLater(bool added);
 
 private:
     PagamentoService &m_pagamentos;
@@ -52,4 +67,6 @@ private:
     QString m_brand;
     bool m_running = false;
     QString m_error;
+    QByteArray m_unconfirmedKey;
+    AdicionarSaldoRequest m_unconfirmedRequest;
 };

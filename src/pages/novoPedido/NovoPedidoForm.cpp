@@ -1,6 +1,7 @@
 #include "pages/novoPedido/NovoPedidoForm.h"
 
 #include "api/ApiError.h"
+#include "api/Outbox.h"
 #include "services/ClienteCache.h"
 #include "services/PedidoService.h"
 #include "services/ServiceCall.h"
@@ -17,6 +18,15 @@ NovoPedidoForm::NovoPedidoForm(Services services, Clock clock, QObject *parent)
     , m_prazo(m_openedOn.addDays(2))
 {
     connect(&m_cart, &CartModel::changed, this, &NovoPedidoForm::changed);
+    Outbox &outbox = m_services.pedidos.outbox();
+    connect(&outbox, &Outbox::settled, this, &NovoPedidoForm::settled);
+    connect(&outbox, &Outbox::refused, this, &NovoPedidoForm::refused);
+}
+
+NovoPedidoForm::~NovoPedidoForm()
+{
+    // The waiting order's outcome is told by the outbox's listener from now on.
+    stopWaiting();
 }
 
 void NovoPedidoForm::setMayAdd(bool mayAdd)
@@ -257,30 +267,78 @@ QCoro::Task<Pedido> NovoPedidoForm::save()
 {
     if (!canSave())
         throw ApiError::server(problems().value(0, tr("Falha ao criar pedido")));
-    // The order is taken when it is saved, not when the screen was opened.
-    const NovoPedido sent = request(m_clock());
-    const QByteArray write = QByteArray::number(sent.codCliente);
+    // The order is taken when it is saved, not when the screen was opened;
+    // the key names this save, so a new order never meets an old answer.
+    const NovoPedido sent = m_waiting ? m_waiting->sent : request(m_clock());
+    const QByteArray key = m_waiting ? m_waiting->key : Outbox::newKey();
+    const QString summary = tr("Pedido de %1").arg(m_cliente ? m_cliente->nome : tr("cliente #%1").arg(sent.codCliente));
     m_saving = true;
     Q_EMIT changed();
     QPointer<NovoPedidoForm> self(this);
+    Outbox &outbox = m_services.pedidos.outbox();
     try {
-        auto creating = m_services.pedidos.createPedido(sent, m_saves.keyFor(write));
+        auto creating = m_services.pedidos.createPedido(sent, key, summary);
         const Pedido answer = co_await std::move(creating);
         if (!self)
             co_return answer;
-        m_saves.settle(write);
+        outbox.unwatch(key);
         m_saving = false;
         Pedido pedido = registered(answer, sent);
         clear();
         co_return pedido;
     } catch (const ApiError &error) {
         if (self) {
-            m_saves.settle(write, &error);
             m_saving = false;
+            if (Outbox::leftUnknown(error)) {
+                m_waiting = Waiting{key, sent};
+                outbox.watch(key);
+            } else {
+                stopWaiting();
+            }
             Q_EMIT changed();
         }
         throw;
     }
+}
+
+void NovoPedidoForm::settled(const OutboxEntry &entry, const QJsonValue &answer)
+{
+    if (!m_waiting || entry.key != m_waiting->key)
+        return;
+    const NovoPedido sent = m_waiting->sent;
+    Pedido pedido;
+    try {
+        pedido = registered(PedidoService::created(answer), sent);
+    } catch (const ApiError &error) {
+        refused(entry, error.message());
+        return;
+    }
+    clear();
+    Q_EMIT registeredLater(pedido);
+}
+
+void NovoPedidoForm::refused(const OutboxEntry &entry, const QString &message)
+{
+    if (!m_waiting || entry.key != m_waiting->key)
+        return;
+    // The order stays typed, to be corrected and saved as a new one.
+    stopWaiting();
+    Q_EMIT changed();
+    Q_EMIT refusedLater(message.isEmpty() ? tr("Falha ao criar pedido") : message);
+}
+
+void NovoPedidoForm::stopWaiting()
+{
+    if (m_waiting)
+        m_services.pedidos.outbox().unwatch(m_waiting->key);
+    m_waiting.reset();
+}
+
+void NovoPedidoForm::startNew()
+{
+    if (m_saving)
+        return;
+    clear();
 }
 
 Pedido NovoPedidoForm::registered(Pedido answer, const NovoPedido &sent) const
@@ -323,6 +381,6 @@ void NovoPedidoForm::clear()
     m_formaEntrega = QStringLiteral("R");
     m_situacaoPagamento = QStringLiteral("P");
     m_situacaoPedido = QStringLiteral("E");
-    m_saves = WriteKeys();
+    stopWaiting();
     Q_EMIT changed();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "api/WriteKeys.h"
 #include "pages/novoPedido/CartModel.h"
 #include "pages/novoPedido/ProductSearch.h"
 #include "services/Cliente.h"
@@ -8,6 +7,7 @@
 #include "services/Pedido.h"
 #include "services/Tabelacao.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QDate>
 #include <QDateTime>
@@ -20,6 +20,7 @@ class ClienteCache;
 class PedidoService;
 class ProdutoService;
 class TabelaPrecoService;
+struct OutboxEntry;
 
 // The order being entered, without its widgets: the customer with its
 // addresses and price tables, the cart, the promised date, collection or
@@ -39,6 +40,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     NovoPedidoForm(Services services, Clock clock = &QDateTime::currentDateTime, QObject *parent = nullptr);
+    ~NovoPedidoForm() override;
 
     CartModel &cart() { return m_cart; }
     ProductSearch &search() { return m_search; }
@@ -89,11 +91,20 @@ public:
     // What stands in the way of saving, in the order the screen lists it.
     QStringList problems() const;
     bool isSaving() const { return m_saving; }
-    bool canSave() const { return m_mayAdd && !m_saving && problems().isEmpty(); }
+    bool canSave() const { return !m_saving && (m_waiting || (m_mayAdd && problems().isEmpty())); }
+    // The order saved whose outcome the server has not told yet: it stays on
+    // screen as it was saved, unchangeable (saving again sends it again under
+    // its key), until the answer comes (registeredLater, refusedLater).
+    bool isWaiting() const { return m_waiting.has_value(); }
+    // Leaves the waiting order to the outbox, whose listener tells its
+    // outcome, and starts a new, empty order.
+    void startNew();
     // The order as it would be sent now, emitted at the given moment.
     NovoPedido request(const QDateTime &emissao) const;
-    // Sends the order; the registered order, completed from the form where
-    // the answer lacks it. The form is left as it was on failure (rethrown).
+    // Sends the order under a key made now (the waiting order under its own);
+    // the registered order, completed from the form where the answer lacks
+    // it. On failure (rethrown) the form is left as it was, and waiting when
+    // the outcome is unknown.
     QCoro::Task<Pedido> save();
     // A fresh form for the next order; the promised date stays.
     void clear();
@@ -101,11 +112,23 @@ public:
 Q_SIGNALS:
     // Anything of the form changed (the cart has its own signals too).
     void changed();
+    // The waiting order's answer came in the outbox's own send.
+    void registeredLater(const Pedido &pedido);
+    void refusedLater(const QString &message);
 
 private:
     QCoro::Task<> loadTabela(int codTabelacao);
     void forgetCliente();
     Pedido registered(Pedido answer, const NovoPedido &sent) const;
+    void settled(const OutboxEntry &entry, const QJsonValue &answer);
+    void refused(const OutboxEntry &entry, const QString &message);
+    void stopWaiting();
+
+    struct Waiting
+    {
+        QByteArray key;
+        NovoPedido sent;
+    };
 
     Services m_services;
     Clock m_clock;
@@ -128,7 +151,5 @@ private:
     QDate m_openedOn;
     QDate m_prazo;
     bool m_saving = false;
-    // A save that got no answer may have made the order: saved again, the
-    // order for that customer goes with the same key and is made once.
-    WriteKeys m_saves;
+    std::optional<Waiting> m_waiting;
 };

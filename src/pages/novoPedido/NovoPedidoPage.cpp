@@ -1,6 +1,7 @@
 #include "pages/novoPedido/NovoPedidoPage.h"
 
 #include "api/ApiError.h"
+#include "api/Outbox.h"
 #include "api/StorageService.h"
 #include "components/OutcomeReporter.h"
 #include "components/SearchSelect.h"
@@ -103,6 +104,7 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
     m_warningText->setObjectName(QStringLiteral("validationWarnings"));
     warnings->addWidget(m_warningText);
     page->addWidget(m_warnings);
+    page->addWidget(buildWaitingNotice(content));
 
     m_columns = new QBoxLayout(QBoxLayout::LeftToRight);
     m_columns->setSpacing(12);
@@ -130,6 +132,14 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
             attachPhoto(m_form->cart().line(row).id, path);
     });
     connect(m_form, &NovoPedidoForm::changed, this, &NovoPedidoPage::refresh);
+    // The waiting order's answer came while it was on screen: told here, once.
+    connect(m_form, &NovoPedidoForm::registeredLater, this, [this](const Pedido &pedido) {
+        m_drafts->forget(true);
+        picker()->setSelection({}, {});
+        showRegistered(pedido);
+    });
+    connect(m_form, &NovoPedidoForm::refusedLater, this,
+            [this](const QString &message) { m_context.toaster.error(message); });
     connect(m_permissions, &PagePermissions::accessChanged, this, &NovoPedidoPage::applyAccess);
     connect(m_drafts, &PedidoDraftKeeper::changed, this, &NovoPedidoPage::refreshPrompt);
     connect(m_cliente, &ClienteCard::picked, this, [this](const QString &value) { choose(value.toInt()); });
@@ -250,10 +260,20 @@ QStringList NovoPedidoPage::warnings() const
 void NovoPedidoPage::refresh()
 {
     const bool saving = m_form->isSaving();
+    const bool waiting = m_form->isWaiting();
     m_noAdd->setVisible(!m_form->mayAdd());
-    m_cancel->setEnabled(!saving);
+    // The saved order waiting for the server stays on screen as it was sent.
+    m_waiting->setVisible(waiting);
+    if (waiting)
+        m_waitingText->setText(tr("Pedido aguardando confirmação do servidor. Ele será enviado de novo "
+                                  "automaticamente assim que o servidor responder, e não será registrado duas "
+                                  "vezes: não digite este pedido outra vez."));
+    for (QWidget *part : {static_cast<QWidget *>(m_cliente), static_cast<QWidget *>(m_tabelas),
+                          static_cast<QWidget *>(m_cart), static_cast<QWidget *>(m_side)})
+        part->setEnabled(!waiting);
+    m_cancel->setEnabled(!saving && !waiting);
     m_save->setEnabled(m_form->canSave());
-    m_save->setText(saving ? tr("Salvando...") : tr("Salvar Pedido"));
+    m_save->setText(saving ? tr("Salvando...") : waiting ? tr("Enviar novamente") : tr("Salvar Pedido"));
     const QStringList problems = m_form->problems();
     m_warnings->setVisible(!m_form->cart().isEmpty() && !problems.isEmpty());
     QStringList lines;
@@ -339,6 +359,7 @@ void NovoPedidoPage::openEditor(bool withCliente, int step, const QString &nome)
     editor->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor, &ClienteEditorDialog::succeeded, this, [this](const QString &text) { m_context.toaster.success(text); });
     connect(editor, &ClienteEditorDialog::failed, this, [this](const QString &text) { m_context.toaster.error(text); });
+    connect(editor, &ClienteEditorDialog::waiting, this, [this](const QString &text) { m_context.toaster.info(text); });
     connect(editor, &ClienteEditorDialog::saved, this, [this, editor](const Cliente &cliente) {
         // The saved customer is read again with its new addresses and tables.
         m_services.clienteCache.drop(cliente.codCliente);
@@ -366,6 +387,7 @@ QCoro::Task<> NovoPedidoPage::save()
     // needs then is taken now.
     const OutcomeReporter reporter(m_context.toaster);
     const PedidoDraftKeeper::Copies drafts = m_drafts->copies();
+    const bool again = m_form->isWaiting();
     try {
         const Pedido pedido = co_await m_form->save();
         if (!self) {
@@ -378,9 +400,43 @@ QCoro::Task<> NovoPedidoPage::save()
         picker()->setSelection({}, {});
         showRegistered(pedido);
     } catch (const ApiError &error) {
-        // The order typed stays on this machine, written when the screen closed.
-        reporter.error(error.message());
+        if (!Outbox::leftUnknown(error)) {
+            // The order typed stays on this machine, written when the screen closed.
+            reporter.error(error.message());
+            co_return;
+        }
+        // The order is the outbox's now: no draft of it may be saved again.
+        if (self)
+            m_drafts->forget(true);
+        else
+            PedidoDraftKeeper::forget(drafts, true);
+        if (!self || !again)
+            reporter.info(tr("Sem resposta do servidor: o pedido aguarda confirmação e será enviado de novo "
+                             "automaticamente."));
     }
+}
+
+QWidget *NovoPedidoPage::buildWaitingNotice(QWidget *parent)
+{
+    m_waiting = new QFrame(parent);
+    m_waiting->setObjectName(QStringLiteral("waitingBox"));
+    m_waiting->setStyleSheet(QStringLiteral("#waitingBox { background: #fffbeb; border: 1px solid #f59e0b;"
+                                            "border-radius: 8px; } #waitingBox QLabel { color: #92400e; }"));
+    auto *row = new QHBoxLayout(m_waiting);
+    row->setContentsMargins(12, 8, 12, 8);
+    m_waitingText = new QLabel(m_waiting);
+    m_waitingText->setObjectName(QStringLiteral("aguardandoConfirmacao"));
+    m_waitingText->setWordWrap(true);
+    row->addWidget(m_waitingText, 1);
+    auto *fresh = new QPushButton(tr("Novo pedido"), m_waiting);
+    fresh->setObjectName(QStringLiteral("novoPedidoEmBranco"));
+    connect(fresh, &QPushButton::clicked, this, [this] {
+        m_form->startNew();
+        picker()->setSelection({}, {});
+    });
+    row->addWidget(fresh);
+    m_waiting->hide();
+    return m_waiting;
 }
 
 void NovoPedidoPage::showRegistered(const Pedido &pedido)

@@ -76,6 +76,8 @@ public:
     CartView *cartView() const { return m_cart; }
     SearchSelect *clientePicker() const { return picker(); }
     QPushButton *saveButton() const { return m_save; }
+    // The note shown while the saved order waits for the server's answer.
+    QFrame *waitingNotice() const { return m_waiting; }
     QPushButton *entregaButton() const;
     CustomSelect *enderecoSelect() const;
     DatePickerField *prazoField() const;
@@ -95,6 +97,7 @@ protected:
 
 private:
     QWidget *buildHeader();
+    QWidget *buildWaitingNotice(QWidget *parent);
     void buildShortcuts();
     void applyAccess();
     void refresh();
@@ -129,6 +132,8 @@ private:
     QPushButton *m_save;
     QFrame *m_warnings;
     QLabel *m_warningText;
+    QFrame *m_waiting;
+    QLabel *m_waitingText;
     CartView *m_cart;
     QPointer<PedidoRegistradoModal> m_registered;
     QPointer<EtiquetasPedidoModal> m_etiquetas;

@@ -25,7 +25,9 @@ PedidoDraftKeeper::PedidoDraftKeeper(NovoPedidoForm &form, PedidoDraftService &d
 
 std::optional<PedidoDraft> PedidoDraftKeeper::build() const
 {
-    if (m_form.codCliente() == 0 && m_form.cart().isEmpty())
+    // A saved order waiting for the server's answer is the outbox's, no draft:
+    // restored, it would be saved a second time.
+    if (m_form.isWaiting() || (m_form.codCliente() == 0 && m_form.cart().isEmpty()))
         return std::nullopt;
     PedidoDraft draft;
     // A customer whose record could not be read yet stays the draft's.

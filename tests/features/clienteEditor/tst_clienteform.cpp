@@ -54,7 +54,7 @@ void TestClienteForm::init()
     m_api = std::make_unique<ApiFixture>(m_server->baseUrl());
     QVERIFY(m_api->session.signIn(ReferenceServer::company, QStringLiteral("balcao"),
                                   ReferenceServer::balcaoPassword));
-    m_clientes = std::make_unique<ClienteService>(m_api->http, m_api->config, m_api->cache);
+    m_clientes = std::make_unique<ClienteService>(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     m_tabelas = std::make_unique<TabelaPrecoService>(m_api->http, m_api->config, m_api->cache);
     m_cepTransport = std::make_unique<HttpTransport>(new QNetworkCookieJar, 10000);
     m_cep = std::make_unique<CepService>(*m_cepTransport, m_server->baseUrl());

@@ -1,4 +1,5 @@
 #include "ApiFixture.h"
+#include "api/Outbox.h"
 #include "ReferenceServer.h"
 #include "TaskOutcome.h"
 #include "features/cobranca/CobrancaFlow.h"
@@ -64,10 +65,9 @@ void TestCobrancaFlow::init()
     m_api = std::make_unique<ApiFixture>(m_server->baseUrl());
     QVERIFY(m_api->session.signIn(ReferenceServer::company, QStringLiteral("admin"),
                                   ReferenceServer::adminPassword));
-    m_pagamentos = std::make_unique<PagamentoService>(
-        m_api->http, m_api->config,
+    m_pagamentos = std::make_unique<PagamentoService>(m_api->http, m_api->config, m_api->outbox,
         [](std::chrono::milliseconds) -> QCoro::Task<> { co_await QCoro::sleepFor(50ms); });
-    m_clientes = std::make_unique<ClienteService>(m_api->http, m_api->config, m_api->cache);
+    m_clientes = std::make_unique<ClienteService>(m_api->http, m_api->config, m_api->cache, m_api->outbox);
 }
 
 TestCobrancaFlow::Order TestCobrancaFlow::unpaidOrder()
@@ -110,7 +110,7 @@ void TestCobrancaFlow::amountFollowsWhatTheOrderStillOwes()
     // A part is paid first, so that what is owed is not the total.
     QVERIFY(
         TaskOutcomes::await(m_pagamentos->registrarManual(
-                                {order.rol, Money::fromCents(1000), QStringLiteral("DINHEIRO"), 1, {}, {}}))
+                                {order.rol, Money::fromCents(1000), QStringLiteral("DINHEIRO"), 1, {}, {}}, Outbox::newKey()))
             .value);
     auto charging = flow(order);
     QVERIFY(charging);

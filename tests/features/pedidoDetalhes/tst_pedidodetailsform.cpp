@@ -1,4 +1,5 @@
 #include "ApiFixture.h"
+#include "api/Outbox.h"
 #include "OrderSeed.h"
 #include "ReferenceServer.h"
 #include "features/pedidoDetalhes/PedidoDetailsForm.h"
@@ -59,9 +60,9 @@ void TestPedidoDetailsForm::init()
     m_api = std::make_unique<ApiFixture>(m_server->baseUrl());
     QVERIFY(m_api->session.signIn(ReferenceServer::company, QStringLiteral("admin"),
                                   ReferenceServer::adminPassword));
-    m_pedidos = std::make_unique<PedidoService>(m_api->http, m_api->config, m_api->cache);
-    m_pagamentos = std::make_unique<PagamentoService>(m_api->http, m_api->config);
-    m_clientes = std::make_unique<ClienteService>(m_api->http, m_api->config, m_api->cache);
+    m_pedidos = std::make_unique<PedidoService>(m_api->http, m_api->config, m_api->cache, m_api->outbox);
+    m_pagamentos = std::make_unique<PagamentoService>(m_api->http, m_api->config, m_api->outbox);
+    m_clientes = std::make_unique<ClienteService>(m_api->http, m_api->config, m_api->cache, m_api->outbox);
 }
 
 std::unique_ptr<PedidoDetailsForm> TestPedidoDetailsForm::openForm(int rol)
@@ -280,7 +281,7 @@ void TestPedidoDetailsForm::anApprovedPaymentReadsTheOrderAgain()
     const int revision = form->revision();
     // The charging dialog registered the payment on the server.
     QVERIFY(TaskOutcomes::await(m_pagamentos->registrarManual(
-                                    {rol, Money::fromCents(4550), QStringLiteral("DINHEIRO"), 1, {}, {}}))
+                                    {rol, Money::fromCents(4550), QStringLiteral("DINHEIRO"), 1, {}, {}}, Outbox::newKey()))
                 .value);
     QSignalSpy notes(form.get(), &PedidoDetailsForm::notify);
     QSignalSpy updated(form.get(), &PedidoDetailsForm::statusUpdated);

@@ -1,4 +1,5 @@
 #include "FrameFixture.h"
+#include "api/Outbox.h"
 #include "ReferenceServer.h"
 #include "TaskOutcome.h"
 #include "app/PageHost.h"
@@ -79,7 +80,7 @@ void TestClientesPageFaults::createCustomer(const QString &nome)
     endereco.cep = QStringLiteral("11010-000");
     endereco.flgEnderecoPadrao = QStringLiteral("Y");
     cliente.lstEnderecos = {endereco};
-    const auto created = TaskOutcomes::await(services.clientes.createCliente(cliente));
+    const auto created = TaskOutcomes::await(services.clientes.createCliente(cliente, Outbox::newKey()));
     QVERIFY2(created.value, qPrintable(created.message()));
 }
 

@@ -1,9 +1,13 @@
 #include "ApiFixture.h"
+#include "ScriptedHttpPeer.h"
+#include "TaskOutcome.h"
 #include "pages/clientes/SaldoForm.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
-// The top-up dialog's rules; its service points at no server and is never called.
+// The top-up dialog's rules; the service points at no server, or at a peer
+// that answers as the test scripts.
 class TestSaldoForm : public QObject
 {
     Q_OBJECT
@@ -13,6 +17,7 @@ private Q_SLOTS:
     void amountIsHeldToTheCent();
     void requestFollowsTheChosenMethod_data();
     void requestFollowsTheChosenMethod();
+    void aTopUpWithoutAnswerWaitsAsConfirmed();
 };
 
 void TestSaldoForm::amountIsHeldToTheCent_data()
@@ -35,7 +40,7 @@ void TestSaldoForm::amountIsHeldToTheCent()
     QFETCH(QString, typed);
     QFETCH(qint64, cents);
     ApiFixture api(QStringLiteral("http://127.0.0.1:1"));
-    PagamentoService pagamentos(api.http, api.config);
+    PagamentoService pagamentos(api.http, api.config, api.outbox);
     SaldoForm form(pagamentos, 7);
     form.setAmountText(typed);
     QCOMPARE(form.amount().cents(), cents);
@@ -75,7 +80,7 @@ void TestSaldoForm::requestFollowsTheChosenMethod()
     QFETCH(QString, forma);
     QFETCH(QString, bandeira);
     ApiFixture api(QStringLiteral("http://127.0.0.1:1"));
-    PagamentoService pagamentos(api.http, api.config);
+    PagamentoService pagamentos(api.http, api.config, api.outbox);
     SaldoForm form(pagamentos, 7);
     form.setAmountText(QStringLiteral("50"));
     form.setMethod(static_cast<SaldoForm::Method>(method));
@@ -86,6 +91,45 @@ void TestSaldoForm::requestFollowsTheChosenMethod()
     QCOMPARE(request.formaPagamento, forma);
     QCOMPARE(request.bandeira.value_or(QString()), bandeira);
     QCOMPARE(request.bandeira.has_value(), !bandeira.isEmpty());
+}
+
+// Without an answer the top-up may have been credited: it is not a failure
+// to type again, it waits unchangeable and goes again under its key.
+void TestSaldoForm::aTopUpWithoutAnswerWaitsAsConfirmed()
+{
+    ScriptedHttpPeer peer;
+    peer.answerInOrder({ScriptedHttpPeer::silence(), ScriptedHttpPeer::text(503, "Unavailable"),
+                        ScriptedHttpPeer::json(200, R"({"success":true})")});
+    ApiFixture api(peer.baseUrl(), 200);
+    PagamentoService pagamentos(api.http, api.config, api.outbox);
+    SaldoForm form(pagamentos, 7);
+    QSignalSpy later(&form, &SaldoForm::settledLater);
+    form.setAmountText(QStringLiteral("50"));
+
+    QCOMPARE(QCoro::waitFor(form.confirm()), SaldoForm::Outcome::Waiting);
+    QVERIFY(form.isUnconfirmed());
+    QVERIFY(form.error().isEmpty());
+    QVERIFY(!form.waitingNote().isEmpty());
+    form.setAmountText(QStringLiteral("80"));
+    form.setMethod(SaldoForm::Method::Pix);
+    QCOMPARE(form.amount(), Money::fromCents(5000));
+    QCOMPARE(form.method(), SaldoForm::Method::Dinheiro);
+
+    // Confirmed again: the same top-up, still unknown; then the outbox's own
+    // send gets the answer and the form hears it.
+    QVERIFY(form.canConfirm());
+    QCOMPARE(QCoro::waitFor(form.confirm()), SaldoForm::Outcome::Waiting);
+    QCoro::waitFor(api.outbox.flush());
+    QCOMPARE(later.size(), 1);
+    QCOMPARE(later.at(0).at(0).toBool(), true);
+    QVERIFY(!form.isUnconfirmed());
+    QCOMPARE(peer.requests().size(), 3);
+    const QByteArray key = peer.requests().at(0).headers.value("idempotency-key");
+    QVERIFY(!key.isEmpty());
+    for (const ScriptedHttpPeer::Request &request : peer.requests()) {
+        QCOMPARE(request.headers.value("idempotency-key"), key);
+        QCOMPARE(request.body, peer.requests().at(0).body);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSaldoForm)

@@ -1,4 +1,5 @@
 #include "ApiFixture.h"
+#include "api/Outbox.h"
 #include "ReferenceServer.h"
 #include "pages/novoPedido/NovoPedidoForm.h"
 #include "services/ClienteCache.h"
@@ -52,11 +53,11 @@ void TestNovoPedidoForm::initTestCase()
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->output()));
     m_api = std::make_unique<ApiFixture>(m_server->baseUrl());
     QVERIFY(m_api->session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
-    m_clientes = std::make_unique<ClienteService>(m_api->http, m_api->config, m_api->cache);
+    m_clientes = std::make_unique<ClienteService>(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     m_cache = std::make_unique<ClienteCache>(*m_clientes);
     m_tabelas = std::make_unique<TabelaPrecoService>(m_api->http, m_api->config, m_api->cache);
     m_produtos = std::make_unique<ProdutoService>(m_api->http, m_api->config, m_api->cache);
-    m_pedidos = std::make_unique<PedidoService>(m_api->http, m_api->config, m_api->cache);
+    m_pedidos = std::make_unique<PedidoService>(m_api->http, m_api->config, m_api->cache, m_api->outbox);
 
     Produto produto;
     produto.desProduto = QStringLiteral("Vestido de Festa Formulário");
@@ -84,12 +85,12 @@ void TestNovoPedidoForm::initTestCase()
     endereco.flgEnderecoPadrao = QStringLiteral("Y");
     cliente.lstEnderecos = {endereco};
     cliente.lstTabelacoes = {{0, m_tabelaA, QStringLiteral("Y"), {}, {}}, {0, m_tabelaB, QStringLiteral("N"), {}, {}}};
-    m_codCliente = TaskOutcomes::await(m_clientes->createCliente(cliente)).value->codCliente;
+    m_codCliente = TaskOutcomes::await(m_clientes->createCliente(cliente, Outbox::newKey())).value->codCliente;
     Cliente sem;
     sem.nome = QStringLiteral("Cliente Sem Endereço");
     sem.celular = QStringLiteral("(13) 99111-3333");
     sem.lstTabelacoes = {{0, m_tabelaA, QStringLiteral("Y"), {}, {}}};
-    m_semEndereco = TaskOutcomes::await(m_clientes->createCliente(sem)).value->codCliente;
+    m_semEndereco = TaskOutcomes::await(m_clientes->createCliente(sem, Outbox::newKey())).value->codCliente;
     QVERIFY(m_codCliente > 0 && m_semEndereco > 0);
 }
 

@@ -1,4 +1,5 @@
 #include "ApiFixture.h"
+#include "api/Outbox.h"
 #include "FrameFixture.h"
 #include "ReferenceServer.h"
 #include "app/PageHost.h"
@@ -79,7 +80,7 @@ void TestNovoPedidoPage::seed()
 {
     ProdutoService produtos(m_api->http, m_api->config, m_api->cache);
     TabelaPrecoService tabelas(m_api->http, m_api->config, m_api->cache);
-    ClienteService clientes(m_api->http, m_api->config, m_api->cache);
+    ClienteService clientes(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     const auto produto = [&](const QString &name, qint64 cents) {
         Produto novo;
         novo.desProduto = name;
@@ -117,7 +118,7 @@ void TestNovoPedidoPage::seed()
     link.codTabelacao = codTabelacao;
     link.flgPadrao = QStringLiteral("Y");
     cliente.lstTabelacoes = {link};
-    const auto created = TaskOutcomes::await(clientes.createCliente(cliente));
+    const auto created = TaskOutcomes::await(clientes.createCliente(cliente, Outbox::newKey()));
     QVERIFY2(created.value, qPrintable(created.message()));
     m_codCliente = created.value->codCliente;
     const auto read = TaskOutcomes::await(clientes.getClienteById(m_codCliente));
@@ -237,7 +238,7 @@ void TestNovoPedidoPage::takeAnOrderEndToEnd()
     QCOMPARE(registered->findChild<QLabel *>(QStringLiteral("summary3"))->text(), Money::fromCents(10725).toString());
 
     // What the server stored.
-    PedidoService pedidos(m_api->http, m_api->config, m_api->cache);
+    PedidoService pedidos(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     const auto stored = TaskOutcomes::await(pedidos.getPedidoById(rol));
     QVERIFY2(stored.value, qPrintable(stored.message()));
     const Pedido &pedido = *stored.value;
@@ -385,7 +386,7 @@ int TestNovoPedidoPage::newCliente(const QString &nome)
     // The frames of earlier tests signed the same user in and out since.
     if (!m_api->session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword))
         return 0;
-    ClienteService clientes(m_api->http, m_api->config, m_api->cache);
+    ClienteService clientes(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     Cliente cliente;
     cliente.nome = QStringLiteral("%1 %2").arg(nome).arg(QDateTime::currentMSecsSinceEpoch() % 100000);
     cliente.celular = QStringLiteral("(13) 99876-5432");
@@ -393,7 +394,7 @@ int TestNovoPedidoPage::newCliente(const QString &nome)
     link.codTabelacao = m_codTabelacao;
     link.flgPadrao = QStringLiteral("Y");
     cliente.lstTabelacoes = {link};
-    const auto created = TaskOutcomes::await(clientes.createCliente(cliente));
+    const auto created = TaskOutcomes::await(clientes.createCliente(cliente, Outbox::newKey()));
     if (!created.value)
         qWarning().noquote() << "cliente não criado:" << created.message();
     return created.value ? created.value->codCliente : 0;
@@ -449,7 +450,7 @@ void TestNovoPedidoPage::onlyAConfirmedChangeOfCustomerEmptiesTheCart()
         QCOMPARE(page->form().cart().rowCount(), 1);
         pick(other);
     } else {
-        ClienteService clientes(m_api->http, m_api->config, m_api->cache);
+        ClienteService clientes(m_api->http, m_api->config, m_api->cache, m_api->outbox);
         QVERIFY(TaskOutcomes::await(clientes.deleteCliente(first)).value);
         fixture.services().clienteCache.drop(first);
         QCoro::waitFor(page->pickCliente(first));

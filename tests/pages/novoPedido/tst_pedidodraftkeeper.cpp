@@ -1,4 +1,5 @@
 #include "ApiFixture.h"
+#include "api/Outbox.h"
 #include "ReferenceServer.h"
 #include "pages/novoPedido/NovoPedidoForm.h"
 #include "pages/novoPedido/PedidoDraftKeeper.h"
@@ -32,11 +33,11 @@ struct Desk
     {
     }
     ApiFixture api;
-    ClienteService clientes{api.http, api.config, api.cache};
+    ClienteService clientes{api.http, api.config, api.cache, api.outbox};
     ClienteCache cache{clientes};
     TabelaPrecoService tabelas{api.http, api.config, api.cache};
     ProdutoService produtos{api.http, api.config, api.cache};
-    PedidoService pedidos{api.http, api.config, api.cache};
+    PedidoService pedidos{api.http, api.config, api.cache, api.outbox};
     PedidoDraftService drafts{api.http, api.config};
 
     std::unique_ptr<NovoPedidoForm> form()
@@ -133,7 +134,7 @@ void TestPedidoDraftKeeper::initTestCase()
     padrao.codTabelacao = QCoro::waitFor(m_desk->tabelas.createTabelaPreco(habitual)).codTabelacao;
     padrao.flgPadrao = QStringLiteral("Y");
     cliente.lstTabelacoes = {padrao};
-    const auto created = TaskOutcomes::await(m_desk->clientes.createCliente(cliente));
+    const auto created = TaskOutcomes::await(m_desk->clientes.createCliente(cliente, Outbox::newKey()));
     QVERIFY(created.value);
     m_codCliente = created.value->codCliente;
     const Cliente read = *TaskOutcomes::await(m_desk->clientes.getClienteById(m_codCliente)).value;

@@ -233,7 +233,7 @@ void TestPedidosPage::listKeys()
     QVERIFY(api.session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
     const int rol = OrderSeed(api).create({Money::fromCents(3000)});
     if (payment != u"P") {
-        PedidoService pedidos(api.http, api.config, api.cache);
+        PedidoService pedidos(api.http, api.config, api.cache, api.outbox);
         const Money paid = Money::fromCents(payment == u"C" ? 3000 : 1000);
         QVERIFY(TaskOutcomes::await(pedidos.updatePagamento(rol, {payment, paid, {}})).value);
     }

@@ -203,7 +203,7 @@ void TestProducaoPages::orderFromFirstStageToHandedOut()
     QCOMPARE(conferencia->checklist().rol(), 0);
 
     // The server has the order handed out with every piece ready.
-    PedidoService pedidos(api.http, api.config, api.cache);
+    PedidoService pedidos(api.http, api.config, api.cache, api.outbox);
     const auto stored = TaskOutcomes::await(pedidos.getPedidoById(rol));
     QVERIFY2(stored.value, qPrintable(stored.message()));
     QCOMPARE(stored.value->flgSituacaoPedido, QStringLiteral("S"));
@@ -234,7 +234,7 @@ void TestProducaoPages::withoutTheAddRightACompleteOrderStays()
     QTest::mouseClick(conferencia->finishButton(), Qt::LeftButton);
     QVERIFY(conferencia->fila().find(rol) != nullptr);
 
-    PedidoService pedidos(api.http, api.config, api.cache);
+    PedidoService pedidos(api.http, api.config, api.cache, api.outbox);
     QCOMPARE(TaskOutcomes::await(pedidos.getPedidoById(rol)).value->flgSituacaoPedido, QStringLiteral("E"));
 }
 
