@@ -353,13 +353,22 @@ void fingerprintWriteReplays(QSqlDatabase &db)
                       " ELSE 'POST /api/Pagamentos/v1/registrar-manual' END"));
 }
 
+// The PIX charges due for approval, which most order and payment requests
+// look for first: found by company, status and approval time instead of
+// among every payment the company ever recorded.
+void indexDueApprovals(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("CREATE INDEX idx_transacoes_aprovacao ON transacoes_pagamento (cod_empresa,"
+                               " status, aprovacao_prevista)"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
         createBaseSchema,   createOrderSchema,   neverReuseKeys,
         indexCustomerNames, createLoginFailures, createAddressLoginFailures,
         indexCustomerOrder, createWriteReplays,  indexOrderDeliveries,
-        fingerprintWriteReplays};
+        fingerprintWriteReplays, indexDueApprovals};
     return all;
 }
 
