@@ -16,6 +16,15 @@ PaymentLedger::PaymentLedger(QSqlDatabase &db, qint64 companyId, const Clock &cl
 {
 }
 
+bool PaymentLedger::lockOrder(qint64 rol)
+{
+    QSqlQuery locked = Sql::exec(m_db,
+                                 QStringLiteral("UPDATE pedidos SET flg_situacao_pagamento = flg_situacao_pagamento"
+                                                " WHERE cod_empresa = ? AND rol = ?"),
+                                 {m_companyId, rol});
+    return locked.numRowsAffected() == 1;
+}
+
 QString PaymentLedger::record(const Payment &payment)
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -79,17 +88,22 @@ void PaymentLedger::settleDue()
     due.finish();
     if (approvals.isEmpty())
         return;
-    Sql::Transaction transaction(m_db);
     PedidoStore orders(m_db, m_companyId, m_clock);
     for (const auto &[id, rol, at] : approvals) {
-        Sql::exec(m_db,
-                  QStringLiteral("UPDATE transacoes_pagamento SET status = ?, dta_confirmacao = ?, "
-                                 "id_transacao_externa = ? WHERE id = ?"),
-                  {kAprovado, Clock::iso(at), QString(QStringLiteral("PIXSIM-") + id.left(8).toUpper()), id});
+        // One order at a time, so that approvals never hold two orders' locks.
+        Sql::Transaction transaction(m_db, Sql::Isolation::ReadCommitted);
         if (rol > 0)
+            lockOrder(rol);
+        QSqlQuery approved =
+            Sql::exec(m_db,
+                      QStringLiteral("UPDATE transacoes_pagamento SET status = ?, dta_confirmacao = ?, "
+                                     "id_transacao_externa = ? WHERE id = ? AND status = ?"),
+                      {kAprovado, Clock::iso(at), QString(QStringLiteral("PIXSIM-") + id.left(8).toUpper()), id,
+                       kPendente});
+        if (approved.numRowsAffected() == 1 && rol > 0)
             refresh(orders.find(rol), QStringLiteral("pix"), QStringLiteral("Pagamento PIX aprovado"));
+        transaction.commit();
     }
-    transaction.commit();
 }
 
 void PaymentLedger::cancelPending(qint64 rol)

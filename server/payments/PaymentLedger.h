@@ -31,6 +31,15 @@ public:
 
     PaymentLedger(QSqlDatabase &db, qint64 companyId, const Clock &clock);
 
+    // Makes the work of this transaction on the order's payments wait for,
+    // and be waited for by, every other such work: the order's row is
+    // written (its values unchanged), so that the row lock orders them and
+    // each, read-committed, reads what the one before committed; and a
+    // serializable transaction that read the order before and writes it
+    // after fails and runs again instead of deciding on an old total. Work
+    // on other orders takes other rows and goes on at the same time.
+    // Call first in the transaction. False when the company has no such order.
+    bool lockOrder(qint64 rol);
     // Records the transaction and answers its id.
     QString record(const Payment &payment);
     // Approved payments of the order (refunded ones have left that status).
@@ -39,7 +48,9 @@ public:
     // Brings the order's payment situation in line with its payments,
     // logging the change when there is one.
     void refresh(const PedidoStore::Order &order, const QString &user, const QString &note);
-    // Approves the pending PIX charges whose approval time has come.
+    // Approves the pending PIX charges whose approval time has come, each
+    // under its order's lock; a charge another request approved meanwhile is
+    // left alone.
     void settleDue();
     // Cancels the order's pending charges (a newer charge or a cancelled order).
     void cancelPending(qint64 rol);

@@ -353,13 +353,37 @@ void fingerprintWriteReplays(QSqlDatabase &db)
                       " ELSE 'POST /api/Pagamentos/v1/registrar-manual' END"));
 }
 
+// The PIX charges due for approval, which most order and payment requests
+// look for first: found by company, status and approval time instead of
+// among every payment the company ever recorded.
+void indexDueApprovals(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("CREATE INDEX idx_transacoes_aprovacao ON transacoes_pagamento (cod_empresa,"
+                               " status, aprovacao_prevista)"));
+}
+
+// Reads whose cost followed the size of the company's history: the month's
+// revenue finds its approved payments by confirmation date, the dashboard's
+// latest orders are read newest first from an index and stop at ten, and a
+// list filtered by status reads that status's orders in ROL order (the
+// index on company and status alone left SQLite walking every ROL).
+void indexShopSizeReads(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("CREATE INDEX idx_transacoes_confirmacao ON transacoes_pagamento (cod_empresa,"
+                               " status, dta_confirmacao)"));
+    execDdl(db, QStringLiteral("CREATE INDEX idx_pedidos_recentes ON pedidos (cod_empresa, created_at, rol)"));
+    execDdl(db, QStringLiteral("CREATE INDEX idx_pedidos_situacao_rol ON pedidos (cod_empresa,"
+                               " flg_situacao_pedido, rol)"));
+    execDdl(db, QStringLiteral("DROP INDEX idx_pedidos_empresa"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
         createBaseSchema,   createOrderSchema,   neverReuseKeys,
         indexCustomerNames, createLoginFailures, createAddressLoginFailures,
         indexCustomerOrder, createWriteReplays,  indexOrderDeliveries,
-        fingerprintWriteReplays};
+        fingerprintWriteReplays, indexDueApprovals, indexShopSizeReads};
     return all;
 }
 

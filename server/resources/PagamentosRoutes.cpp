@@ -248,23 +248,27 @@ void PagamentosRoutes::registerRoutes(Router &router)
                 return;
             PaymentLedger ledger(lease.db(), caller.companyId, m_clock);
             ledger.settleDue();
-            Sql::Transaction transaction(lease.db());
+            // Payments on one order wait for each other at its row; on
+            // different orders they take different rows and never meet.
+            Sql::Transaction transaction(lease.db(), Sql::Isolation::ReadCommitted);
+            ledger.lockOrder(request.rol);
             const PedidoStore::Order order = payableOrder(lease.db(), caller, m_clock, request, ledger);
             if (request.forma == u"SALDO") {
-                QSqlQuery credit = Sql::exec(
-                    lease.db(), QStringLiteral("SELECT creditos FROM clientes WHERE cod_cliente = ?"),
-                    {order.codCliente});
-                const qint64 available = credit.next() ? credit.value(0).toLongLong() : 0;
-                credit.finish();
-                if (available < request.valor)
-                    throw HttpError::conflict(
-                        QStringLiteral("Saldo insuficiente: o cliente tem %1 de crédito.")
-                            .arg(Money::toText(available)));
-                Sql::exec(lease.db(),
-                          QStringLiteral(
-                              "UPDATE clientes SET creditos = creditos - ?, updated_at = ?, updated_by = ? "
-                              "WHERE cod_cliente = ?"),
-                          {request.valor, m_clock.nowIso(), caller.username, order.codCliente});
+                // Taken in one statement that checks what is there when it
+                // runs, so two payments from one credit cannot both spend it.
+                QSqlQuery taken = Sql::exec(
+                    lease.db(),
+                    QStringLiteral("UPDATE clientes SET creditos = creditos - ?, updated_at = ?, updated_by = ? "
+                                   "WHERE cod_cliente = ? AND creditos >= ?"),
+                    {request.valor, m_clock.nowIso(), caller.username, order.codCliente, request.valor});
+                if (taken.numRowsAffected() != 1) {
+                    QSqlQuery credit = Sql::exec(
+                        lease.db(), QStringLiteral("SELECT creditos FROM clientes WHERE cod_cliente = ?"),
+                        {order.codCliente});
+                    const qint64 available = credit.next() ? credit.value(0).toLongLong() : 0;
+                    throw HttpError::conflict(QStringLiteral("Saldo insuficiente: o cliente tem %1 de crédito.")
+                                                  .arg(Money::toText(available)));
+                }
             }
             PaymentLedger::Payment payment;
             payment.rol = order.rol;
@@ -291,12 +295,21 @@ void PagamentosRoutes::registerRoutes(Router &router)
             auto lease = m_database.lease();
             PaymentLedger ledger(lease.db(), caller.companyId, m_clock);
             ledger.settleDue();
-            Sql::Transaction transaction(lease.db());
+            // Under the order's lock, as a payment (see the manual payment);
+            // the status changes only from approved, so a refund sent twice
+            // at once is done once.
+            Sql::Transaction transaction(lease.db(), Sql::Isolation::ReadCommitted);
+            const qint64 rol = ledger.status(id)[QStringLiteral("pedidoRol")].toInteger();
+            if (rol > 0)
+                ledger.lockOrder(rol);
             const QJsonObject before = ledger.status(id);
-            if (before[QStringLiteral("status")].toString() != PaymentLedger::kAprovado)
+            QSqlQuery refunded = Sql::exec(
+                lease.db(),
+                QStringLiteral("UPDATE transacoes_pagamento SET status = ?, updated_by = ? WHERE id = ? AND status = ?"),
+                {PaymentLedger::kEstornado, caller.username, id, PaymentLedger::kAprovado});
+            if (refunded.numRowsAffected() != 1)
                 throw HttpError::conflict(QStringLiteral("Só pagamentos aprovados podem ser estornados."));
             const qint64 cents = *Money::centsFromJson(before[QStringLiteral("valorPago")]);
-            const qint64 rol = before[QStringLiteral("pedidoRol")].toInteger();
             QSqlQuery owner =
                 Sql::exec(lease.db(),
                           QStringLiteral("SELECT cod_cliente FROM transacoes_pagamento WHERE id = ?"), {id});
@@ -316,10 +329,6 @@ void PagamentosRoutes::registerRoutes(Router &router)
                     throw HttpError::conflict(
                         QStringLiteral("O crédito desta recarga já foi usado e não pode ser estornado."));
             }
-            Sql::exec(
-                lease.db(),
-                QStringLiteral("UPDATE transacoes_pagamento SET status = ?, updated_by = ? WHERE id = ?"),
-                {PaymentLedger::kEstornado, caller.username, id});
             if (rol > 0) {
                 const PedidoStore::Order order = PedidoStore(lease.db(), caller.companyId, m_clock).find(rol);
                 ledger.refresh(order, caller.username, QStringLiteral("Pagamento estornado"));

@@ -5,6 +5,9 @@
 #include "TestServer.h"
 
 #include <QTest>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace OrderFixtures;
 
@@ -65,6 +68,7 @@ private slots:
     void overpaymentIsRefusedNamingWhatIsOwed();
     void refundsMoveCreditBack();
     void createsSentAgainWithTheirKeyAreDoneOnce();
+    void paymentsTogetherNeverFailNorOverpay();
     void transactionListFiltersSearchesAndSorts_data();
     void transactionListFiltersSearchesAndSorts();
 
@@ -398,6 +402,59 @@ void TstServerPagamentos::transactionListFiltersSearchesAndSorts()
 
     auto oficina = m_server->signedIn(TestServer::kDemo, QStringLiteral("oficina"));
     QCOMPARE(oficina->get(QStringLiteral("/api/Pagamentos/v1")).status, 403);
+}
+
+// Clerks create orders and take cash at the same time, each on an order of
+// their own and all on one shared order: payments on different orders do not
+// get in each other's way, and those on the shared one take it exactly to
+// its total, the rest refused as a clerk's would be.
+void TstServerPagamentos::paymentsTogetherNeverFailNorOverpay()
+{
+    constexpr int kClients = 6;
+    constexpr int kRounds = 12;
+    constexpr double kSharedTotal = 100.0;
+    const QString manual = QStringLiteral("/api/Pagamentos/v1/registrar-manual");
+    auto admin = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    const qint64 shared = create(*admin, {{1, kSharedTotal}});
+    QList<qint64> own;
+    for (int i = 0; i < kClients; ++i)
+        own << create(*admin, {{1, 10.0 * kRounds}});
+
+    std::mutex mutex;
+    int sharedPayments = 0;
+    QStringList failures;
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&, i] {
+            auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("balcao"));
+            for (int n = 0; n < kRounds; ++n) {
+                const ApiResult created = client->post(QStringLiteral("/api/Pedidos/v1"), body({{1 + n, 10.0}}));
+                const ApiResult mine = client->post(manual, payment(own[i], 10, QStringLiteral("DINHEIRO")));
+                const ApiResult ours = client->post(manual, payment(shared, 10, QStringLiteral("DINHEIRO")));
+                std::lock_guard guard(mutex);
+                if (created.status != 201 || mine.status != 201)
+                    failures << QStringLiteral("%1 %2 %3").arg(created.status).arg(mine.status).arg(mine.message());
+                if (ours.status == 201)
+                    ++sharedPayments;
+                else if (ours.status != 409)
+                    failures << QStringLiteral("%1 %2").arg(ours.status).arg(ours.message());
+            }
+        });
+    }
+    for (std::thread &client : clients)
+        client.join();
+
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    const auto paid = [&](qint64 rol) {
+        return admin->get(QStringLiteral("/api/Pagamentos/v1/pedido/%1").arg(rol))
+            .data()[QStringLiteral("valorPago")]
+            .toDouble();
+    };
+    QCOMPARE(sharedPayments, 10);
+    QCOMPARE(paid(shared), kSharedTotal);
+    QCOMPARE(read(*admin, shared)[QStringLiteral("flgSituacaoPagamento")].toString(), QStringLiteral("C"));
+    for (const qint64 rol : own)
+        QCOMPARE(paid(rol), 10.0 * kRounds);
 }
 
 QTEST_GUILESS_MAIN(TstServerPagamentos)

@@ -308,7 +308,8 @@ void TstServerReplay::keysKeptBeforeFingerprintsAreStillAnswered()
         db.setDatabaseName(file);
         QVERIFY(db.open());
         QString error;
-        QVERIFY2(Migrations::applyUpTo(db, Migrations::latestVersion() - 1, &error), qPrintable(error));
+        // The schema before keys were fingerprinted.
+        QVERIFY2(Migrations::applyUpTo(db, 9, &error), qPrintable(error));
         PasswordHasher hasher(PasswordHasher::Strength::Minimal);
         QVERIFY(DemoSeeder(db, hasher,
                            {TestServer::kAdminPassword, TestServer::kBalcaoPassword, TestServer::kOficinaPassword})
