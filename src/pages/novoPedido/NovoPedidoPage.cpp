@@ -132,6 +132,10 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
     connect(m_form, &NovoPedidoForm::changed, this, &NovoPedidoPage::refresh);
     connect(m_permissions, &PagePermissions::accessChanged, this, &NovoPedidoPage::applyAccess);
     connect(m_drafts, &PedidoDraftKeeper::changed, this, &NovoPedidoPage::refreshPrompt);
+    connect(m_drafts, &PedidoDraftKeeper::clienteUnreadable, this, [this] {
+        showChosenCliente();
+        m_context.toaster.error(tr("Não foi possível carregar os dados do cliente."));
+    });
     connect(m_cliente, &ClienteCard::picked, this, [this](const QString &value) { choose(value.toInt()); });
     connect(m_cliente, &ClienteCard::removeRequested, this, &NovoPedidoPage::removeCliente);
     connect(m_cliente, &ClienteCard::createRequested, this, [this](const QString &nome) { openEditor(false, 1, nome); });
