@@ -27,6 +27,9 @@ QJsonValue firstRecord(const QJsonValue &answer)
         const QJsonValue data = answer.toObject().value(QStringLiteral("data"));
         if (data.isArray())
             return firstOf(data.toArray());
+        // A server may answer a read by key with the one record itself in data.
+        if (data.isObject())
+            return data;
     }
     if (answer.isArray())
         return firstOf(answer.toArray());

@@ -1,7 +1,10 @@
 #include "api/JsonText.h"
 
+#include "api/FieldOrder.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace JsonText {
 
@@ -17,14 +20,52 @@ std::optional<QJsonValue> parse(const QByteArray &text)
     return document.array().first();
 }
 
-QByteArray serialize(const QJsonValue &value)
+namespace {
+
+QByteArray scalar(const QJsonValue &value)
 {
-    if (value.isObject())
-        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray())
-        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
+}
+
+// The object's keys as written: a known record's in its listed order, the
+// rest after them in alphabetical order.
+QStringList keysInOrder(const QJsonObject &object)
+{
+    QStringList keys;
+    for (const QString &key : FieldOrder::of(object)) {
+        if (object.contains(key))
+            keys.append(key);
+    }
+    for (const QString &key : object.keys()) {
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    return keys;
+}
+
+} // namespace
+
+QByteArray serialize(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QByteArray text = "[";
+        const QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i)
+            text += (i > 0 ? "," : "") + serialize(array.at(i));
+        return text + ']';
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        QByteArray text = "{";
+        bool first = true;
+        for (const QString &key : keysInOrder(object)) {
+            text += (first ? "" : ",") + scalar(key) + ':' + serialize(object.value(key));
+            first = false;
+        }
+        return text + '}';
+    }
+    return scalar(value);
 }
 
 } // namespace JsonText

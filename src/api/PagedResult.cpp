@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace PagedResults {
 
 PagedResult<QJsonObject> fromAnswer(const QJsonValue &answer)
@@ -16,15 +18,26 @@ PagedResult<QJsonObject> fromAnswer(const QJsonValue &answer)
         page.items.append(record.toObject());
 
     const int count = static_cast<int>(page.items.size());
-    page.totalRecords = pagination.totalRecords > 0 ? pagination.totalRecords : count;
+    // The pages before this one were full; without a total, they are the
+    // records known so far.
+    const int before = pagination.pageNum > 1 && pagination.itemsPerPage > 0
+                           ? (pagination.pageNum - 1) * pagination.itemsPerPage
+                           : 0;
+    page.totalRecords = pagination.totalRecords > 0 ? pagination.totalRecords : before + count;
     page.pageNum = pagination.pageNum;
     page.itemsPerPage = pagination.itemsPerPage;
-    if (pagination.totalPages > 0)
+    if (pagination.totalPages > 0) {
         page.totalPages = pagination.totalPages;
-    else if (pagination.itemsPerPage > 0)
-        page.totalPages = (count + pagination.itemsPerPage - 1) / pagination.itemsPerPage;
-    else
+    } else if (pagination.itemsPerPage > 0 && pagination.totalRecords > 0) {
+        page.totalPages = (pagination.totalRecords + pagination.itemsPerPage - 1) / pagination.itemsPerPage;
+    } else if (pagination.itemsPerPage > 0) {
+        // No totals at all: a full page means there may be a next one.
+        const int ipp = pagination.itemsPerPage;
+        const int fullPage = count > 0 && count % ipp == 0 ? 1 : 0;
+        page.totalPages = std::max(before / ipp + (count + ipp - 1) / ipp + fullPage, pagination.pageNum);
+    } else {
         page.totalPages = count > 0 ? 1 : 0;
+    }
     return page;
 }
 

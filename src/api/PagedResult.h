@@ -20,8 +20,9 @@ struct PagedResult
 namespace PagedResults {
 
 // The page of records of a list answer. When the server reports no total, the
-// number of items stands in; when it reports no page count, it is worked out
-// from the items and the page size.
+// records up to this page stand in; when it reports no page count, it is
+// worked out from the total, else from the items and the page size, a full
+// page counting one more page that may follow.
 PagedResult<QJsonObject> fromAnswer(const QJsonValue &answer);
 
 // A page as a JSON value, to keep it in the request cache, and back.

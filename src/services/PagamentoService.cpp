@@ -44,8 +44,15 @@ QJsonValue PagamentoService::accepted(const QJsonValue &answer)
     // A payment the server says it did not take is a failure, whatever the
     // HTTP status: showing it as approved would tell the counter money came in.
     const QJsonObject body = answer.toObject();
-    if (answer.isObject() && body.value(QStringLiteral("success")) == QJsonValue(false))
-        throw ApiError::server(body.value(QStringLiteral("message")).toString());
+    if (answer.isObject() && body.value(QStringLiteral("success")) == QJsonValue(false)) {
+        // The server's own outcome text first, as everywhere an answer is shown.
+        for (const char *key : {"processMessage", "message"}) {
+            const QString text = body.value(QLatin1String(key)).toString();
+            if (!text.isEmpty())
+                throw ApiError::server(text);
+        }
+        throw ApiError::server(QStringLiteral("O pagamento não foi aceito pelo servidor."));
+    }
     return unwrapped(answer);
 }
 

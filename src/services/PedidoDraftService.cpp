@@ -5,10 +5,16 @@
 #include "api/HttpClient.h"
 #include "services/ServiceCall.h"
 
+#include <QJsonArray>
+
 namespace {
+// The record an answer carries: its data (one object, or the first of a
+// list), else the whole answer.
 QJsonObject dataOrWhole(const QJsonValue &answer)
 {
     const QJsonValue data = answer.toObject().value(QLatin1String("data"));
+    if (data.isArray() && !data.toArray().isEmpty())
+        return data.toArray().first().toObject();
     return data.isObject() ? data.toObject() : answer.toObject();
 }
 } // namespace
@@ -54,10 +60,12 @@ QCoro::Task<QString> PedidoDraftService::deleteDraft(int id)
 int PedidoDraftService::draftId(const QJsonValue &answer)
 {
     const QJsonObject whole = answer.toObject();
-    const QJsonObject data = whole.value(QLatin1String("data")).toObject();
+    // The creation yields its data when it has one; the id is looked for
+    // there as well as around it.
+    const QJsonObject data = dataOrWhole(answer);
     for (const QJsonValue &candidate : {whole.value(QLatin1String("draftId")), data.value(QLatin1String("draftId")),
                                         whole.value(QLatin1String("draft_id")), data.value(QLatin1String("draft_id")),
-                                        whole.value(QLatin1String("id"))}) {
+                                        data.value(QLatin1String("id")), whole.value(QLatin1String("id"))}) {
         if (!candidate.isUndefined() && !candidate.isNull())
             return candidate.toVariant().toInt();
     }

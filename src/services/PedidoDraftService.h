@@ -21,7 +21,7 @@ public:
     QCoro::Task<QString> deleteDraft(int id);
 
     // The id in a creation's answer: draftId, data.draftId, draft_id,
-    // data.draft_id, then id; 0 without one.
+    // data.draft_id, data.id, then id; 0 without one.
     static int draftId(const QJsonValue &answer);
 
 private:

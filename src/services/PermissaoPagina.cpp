@@ -14,6 +14,16 @@ PermissaoPagina PermissaoPagina::fromJson(const QJsonObject &json)
     return row;
 }
 
+QString PermissaoPagina::levelOf(const QString &flag)
+{
+    const QString upper = flag.trimmed().toUpper();
+    if (upper == u"E")
+        return QStringLiteral("E");
+    if (upper == u"Q" || upper == u"Y")
+        return QStringLiteral("Q");
+    return QStringLiteral("N");
+}
+
 QJsonObject PermissaoPagina::toWriteJson() const
 {
     QJsonObject json{{QStringLiteral("codPagina"), codPagina},

@@ -16,8 +16,10 @@ struct PermissaoPagina
     QString updatedBy;
 
     static PermissaoPagina fromJson(const QJsonObject &json);
-    // The level, "N" when none is given.
-    QString level() const { return flgAcesso.isEmpty() ? QStringLiteral("N") : flgAcesso; }
+    // The level, "E", "Q" or "N": flags are read without regard to case, "Y"
+    // (allowed) is view only, and a missing or unknown flag is none.
+    QString level() const { return levelOf(flgAcesso); }
+    static QString levelOf(const QString &flag);
     // As a change is written: the level ("N" when missing), the name (the
     // page's when there is none) and the audit fields it has.
     QJsonObject toWriteJson() const;

@@ -59,6 +59,16 @@ void TestListConventions::pageFromAnswer_data()
     QTest::newRow("total 0 counts the items, pages from the page size")
         << json(R"({"data":[{},{},{}],"pagination":{"totalRecords":0,"pageNum":1,"itemsPerPage":2,"totalPages":0}})")
         << 3 << 3 << 2;
+    QTest::newRow("no totals, a full first page may have a next one")
+        << json(R"({"data":[{},{}],"pagination":{"pageNum":1,"itemsPerPage":2}})") << 2 << 2 << 2;
+    QTest::newRow("no totals, a full later page may have a next one")
+        << json(R"({"data":[{},{}],"pagination":{"pageNum":3,"itemsPerPage":2}})") << 2 << 6 << 4;
+    QTest::newRow("no totals, a short page is the last")
+        << json(R"({"data":[{}],"pagination":{"pageNum":2,"itemsPerPage":2}})") << 1 << 3 << 2;
+    QTest::newRow("no totals, an empty page past a full one")
+        << json(R"({"data":[],"pagination":{"pageNum":2,"itemsPerPage":2}})") << 0 << 2 << 2;
+    QTest::newRow("total without page count")
+        << json(R"({"data":[{},{}],"pagination":{"totalRecords":5,"pageNum":1,"itemsPerPage":2}})") << 2 << 5 << 3;
     QTest::newRow("no pagination block") << json(R"({"data":[{}]})") << 1 << 1 << 1;
     QTest::newRow("no data") << json(R"({"success":true})") << 0 << 0 << 0;
 }
@@ -83,6 +93,8 @@ void TestListConventions::firstRecordOfAnswers_data()
     QTest::addColumn<QString>("failure");
 
     QTest::newRow("envelope") << json(R"({"data":[{"id":1},{"id":2}]})") << json(R"({"id":1})") << QString();
+    QTest::newRow("envelope with one object")
+        << json(R"({"success":true,"data":{"id":3}})") << json(R"({"id":3})") << QString();
     QTest::newRow("bare array") << json(R"([{"id":5}])") << json(R"({"id":5})") << QString();
     QTest::newRow("plain object is the record") << json(R"({"id":9})") << json(R"({"id":9})") << QString();
     QTest::newRow("envelope with empty data")

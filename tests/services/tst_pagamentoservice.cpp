@@ -116,24 +116,34 @@ void TestPagamentoService::answersAreUnwrapped()
 void TestPagamentoService::aPaymentTheServerDidNotTakeFails_data()
 {
     QTest::addColumn<bool>("pix");
-    QTest::newRow("charge") << true;
-    QTest::newRow("manual registration") << false;
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("message");
+    const QByteArray onlyMessage =
+        R"({"success":false,"message":"Saldo insuficiente","data":{"transacaoId":"t9","status":"APROVADO"}})";
+    const QByteArray both = R"({"success":false,"processMessage":"Cartão recusado","message":"declined"})";
+    const QByteArray neither = R"({"success":false,"data":{"transacaoId":"t9"}})";
+    for (const bool pix : {true, false}) {
+        const char *name = pix ? "charge" : "manual registration";
+        QTest::addRow("%s, message", name) << pix << onlyMessage << QStringLiteral("Saldo insuficiente");
+        QTest::addRow("%s, processMessage first", name) << pix << both << QStringLiteral("Cartão recusado");
+        QTest::addRow("%s, no text", name) << pix << neither
+                                           << QStringLiteral("O pagamento não foi aceito pelo servidor.");
+    }
 }
 
 void TestPagamentoService::aPaymentTheServerDidNotTakeFails()
 {
     QFETCH(bool, pix);
-    ScriptedHttpPeer peer([](const ScriptedHttpPeer::Request &) {
-        return ScriptedHttpPeer::json(
-            200, R"({"success":false,"message":"Saldo insuficiente","data":{"transacaoId":"t9","status":"APROVADO"}})");
-    });
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, message);
+    ScriptedHttpPeer peer([answer](const ScriptedHttpPeer::Request &) { return ScriptedHttpPeer::json(200, answer); });
     ApiFixture api(peer.baseUrl());
     PagamentoService pagamentos(api.http, api.config, api.outbox);
     const PagamentoRequest request{12, Money::fromCents(1000), pix ? QStringLiteral("PIX") : QStringLiteral("SALDO"),
                                    1, {}, {}};
     const auto outcome = TaskOutcomes::await(pix ? pagamentos.cobrar(request) : pagamentos.registrarManual(request, Outbox::newKey()));
     QVERIFY(!outcome.value);
-    QCOMPARE(outcome.message(), QStringLiteral("Saldo insuficiente"));
+    QCOMPARE(outcome.message(), message);
 }
 
 void TestPagamentoService::statusTable()

@@ -142,6 +142,10 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
             [this](const QString &message) { m_context.toaster.error(message); });
     connect(m_permissions, &PagePermissions::accessChanged, this, &NovoPedidoPage::applyAccess);
     connect(m_drafts, &PedidoDraftKeeper::changed, this, &NovoPedidoPage::refreshPrompt);
+    connect(m_drafts, &PedidoDraftKeeper::clienteUnreadable, this, [this] {
+        showChosenCliente();
+        m_context.toaster.error(tr("Não foi possível carregar os dados do cliente."));
+    });
     connect(m_cliente, &ClienteCard::picked, this, [this](const QString &value) { choose(value.toInt()); });
     connect(m_cliente, &ClienteCard::removeRequested, this, &NovoPedidoPage::removeCliente);
     connect(m_cliente, &ClienteCard::createRequested, this, [this](const QString &nome) { openEditor(false, 1, nome); });

@@ -187,9 +187,12 @@ QCoro::Task<> PedidoDraftKeeper::restore()
     m_restoring = true;
     Q_EMIT changed();
     if (draft.codCliente) {
-        co_await m_form.loadCliente(*draft.codCliente);
+        const bool loaded = co_await m_form.loadCliente(*draft.codCliente);
         if (!self)
             co_return;
+        // Not when a later pick or a removal took over.
+        if (!loaded && !m_form.isClienteLoading() && m_form.codCliente() == *draft.codCliente)
+            Q_EMIT clienteUnreadable();
     }
     m_form.setSituacaoPedido(draft.flgSituacaoPedido.isEmpty() ? QStringLiteral("E") : draft.flgSituacaoPedido);
     m_form.setFormaEntrega(draft.flgFormaEntrega.isEmpty() ? QStringLiteral("R") : draft.flgFormaEntrega);

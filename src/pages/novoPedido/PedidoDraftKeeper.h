@@ -67,6 +67,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The restored draft's customer could not be read.
+    void clienteUnreadable();
 
 private:
     void schedule();

@@ -35,7 +35,7 @@ QVariant TabelaProdutosModel::data(const QModelIndex &index, int role) const
     case ChangedRole:
         return m_changes.contains(row.codProduto);
     case PrecoRole:
-        return row.preco.cents();
+        return row.preco.value_or(Money()).cents();
     default:
         break;
     }
@@ -44,10 +44,14 @@ QVariant TabelaProdutosModel::data(const QModelIndex &index, int role) const
         return QString(row.desProduto + badge + u'\n' + tr("ID: %1").arg(row.codProduto));
     }
     if (index.column() == PrecoColumn) {
+        if (role == Qt::DisplayRole && !row.preco) {
+            // Orders charge the product's standard price for it.
+            return row.padrao ? tr("Preço padrão (%1)").arg(moneyText(*row.padrao)) : tr("Preço padrão");
+        }
         if (role == Qt::DisplayRole)
-            return moneyText(row.preco);
+            return moneyText(*row.preco);
         if (role == Qt::EditRole)
-            return row.preco.toInputText();
+            return row.preco ? row.preco->toInputText() : QString();
     }
     return {};
 }
@@ -96,9 +100,10 @@ void TabelaProdutosModel::setRows(const QList<TabelacaoProduto> &rows)
         // A product is never listed twice.
         if (m_index.contains(produto.codProduto))
             continue;
-        const Money preco = produto.precoTabelacaoGiven ? produto.precoTabelacao.value_or(Money())
-                                                        : produto.precoPadrao.value_or(Money());
-        m_rows.append({produto.codProduto, produto.desProduto, preco});
+        const std::optional<Money> preco = produto.precoTabelacaoGiven
+                                               ? produto.precoTabelacao
+                                               : std::optional<Money>(produto.precoPadrao.value_or(Money()));
+        m_rows.append({produto.codProduto, produto.desProduto, preco, produto.precoPadrao});
         m_index.insert(produto.codProduto, static_cast<int>(m_rows.size()) - 1);
     }
     endResetModel();
@@ -149,7 +154,7 @@ bool TabelaProdutosModel::addProduct(int codProduto, const QString &descricao, M
         return false;
     const int row = static_cast<int>(m_rows.size());
     beginInsertRows({}, row, row);
-    m_rows.append({codProduto, descricao, preco});
+    m_rows.append({codProduto, descricao, preco, preco});
     m_index.insert(codProduto, row);
     endInsertRows();
     m_changes.insert(codProduto, Change::Added);
@@ -162,7 +167,10 @@ void TabelaProdutosModel::applyPercentage(int signedHundredths)
     if (m_rows.isEmpty())
         return;
     for (Row &row : m_rows) {
-        row.preco = PriceAdjustment::apply(row.preco, signedHundredths);
+        // A null price is not the table's own: it keeps following the standard one.
+        if (!row.preco)
+            continue;
+        row.preco = PriceAdjustment::apply(*row.preco, signedHundredths);
         if (m_changes.value(row.codProduto, Change::Price) != Change::Added)
             m_changes.insert(row.codProduto, Change::Price);
     }
@@ -180,7 +188,7 @@ int TabelaProdutosModel::withPriceCount() const
 {
     int count = 0;
     for (const Row &row : m_rows)
-        count += row.preco > Money() ? 1 : 0;
+        count += row.preco.value_or(Money()) > Money() ? 1 : 0;
     return count;
 }
 
@@ -188,7 +196,7 @@ Money TabelaProdutosModel::total() const
 {
     Money sum;
     for (const Row &row : m_rows)
-        sum += row.preco;
+        sum += row.preco.value_or(Money());
     return sum;
 }
 
@@ -205,7 +213,7 @@ QList<Money> TabelaProdutosModel::prices() const
     QList<Money> result;
     result.reserve(m_rows.size());
     for (const Row &row : m_rows)
-        result.append(row.preco);
+        result.append(row.preco.value_or(Money()));
     return result;
 }
 

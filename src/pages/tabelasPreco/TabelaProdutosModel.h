@@ -46,13 +46,17 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     // The rows as the server listed them, without pending changes. A row
-    // whose answer named the table's price keeps it (null counting as 0);
+    // whose answer named the table's price keeps it, a null one staying null
+    // (the product's standard price applies to it) until a price is typed;
     // otherwise the product's own price is taken.
     void setRows(const QList<TabelacaoProduto> &rows);
     void clear();
 
     bool contains(int codProduto) const { return m_index.contains(codProduto); }
-    Money priceAt(int row) const { return m_rows.at(row).preco; }
+    // The row's price; 0 for a null one.
+    Money priceAt(int row) const { return m_rows.at(row).preco.value_or(Money()); }
+    // Whether the row has no price of the table's own (null).
+    bool followsStandardPrice(int row) const { return !m_rows.at(row).preco; }
     int codProdutoAt(int row) const { return m_rows.at(row).codProduto; }
     bool setPrice(int row, Money price);
     void removeProduct(int row);
@@ -64,13 +68,14 @@ public:
     bool isChanged(int codProduto) const { return m_changes.contains(codProduto); }
     std::optional<Change> changeOf(int codProduto) const;
 
-    // Figures over every row, whatever a view filters.
+    // Figures over every row, whatever a view filters; a null price counts as 0.
     int withPriceCount() const;
     Money total() const;
     Money average() const;
     QList<Money> prices() const;
 
-    // Every row the table holds now, as the server replaces the table's set.
+    // Every row the table holds now, as the server replaces the table's set;
+    // a null price is written as null.
     QList<TabelacaoProduto> writeRows() const;
 
     // "R$ 15.00": two decimals after a point.
@@ -84,7 +89,8 @@ private:
     {
         int codProduto = 0;
         QString desProduto;
-        Money preco;
+        std::optional<Money> preco; // none: the table names no price (null)
+        std::optional<Money> padrao; // the product's standard price, when known
     };
     void reindex();
 

@@ -30,7 +30,7 @@ bool PermissoesEditor::hasRowWithoutAccess() const
 
 QString PermissoesEditor::nextLevel(const QString &current, Button button)
 {
-    const QString level = current.isEmpty() ? QStringLiteral("N") : current;
+    const QString level = PermissaoPagina::levelOf(current);
     switch (button) {
     case Button::Read:
         return level == u"Q" ? QStringLiteral("N") : QStringLiteral("Q");

@@ -14,9 +14,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,6 +95,9 @@ private Q_SLOTS:
     void refusedServerKeepsTheDraftHere();
     void savedOrderLeavesNoDraft();
     void saveFailingAfterTheOrderKeepsNothing();
+    void restoredDraftWithAnUnreadableCustomerSaysSo();
+    void createdDraftIdIsFoundWhereTheServerPutsIt_data();
+    void createdDraftIdIsFoundWhereTheServerPutsIt();
     void unreadableLocalDraftIsRemoved_data();
     void unreadableLocalDraftIsRemoved();
     void draftSurvivesAKillMidTyping();
@@ -342,6 +347,44 @@ void TestPedidoDraftKeeper::saveFailingAfterTheOrderKeepsNothing()
     QTRY_VERIFY(!keeper.isSaving());
     QVERIFY(!store.value(PedidoDraftKeeper::kLocalKey));
     QVERIFY(!keeper.serverDraftsOff());
+}
+
+void TestPedidoDraftKeeper::restoredDraftWithAnUnreadableCustomerSaysSo()
+{
+    MemoryKeyValueStore store;
+    store.setValue(PedidoDraftKeeper::kLocalKey,
+                   QStringLiteral(R"({"codCliente": 987654, "produtos": [{"codProduto": 1, "desProduto": "Camisa",)"
+                                  R"( "preco": 12.5}]})"));
+    auto form = m_desk->form();
+    PedidoDraftKeeper keeper(*form, m_desk->drafts, store);
+    QSignalSpy unreadable(&keeper, &PedidoDraftKeeper::clienteUnreadable);
+    QCoro::waitFor(keeper.lookUp());
+    QVERIFY(keeper.offer());
+    QCoro::waitFor(keeper.restore());
+    QCOMPARE(unreadable.size(), 1);
+    QVERIFY(!form->cliente());
+    QCOMPARE(form->cart().line(0).desProduto, QStringLiteral("Camisa"));
+}
+
+void TestPedidoDraftKeeper::createdDraftIdIsFoundWhereTheServerPutsIt_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("id");
+    QTest::newRow("draftId") << QByteArray(R"({"success":true,"draftId":4})") << 4;
+    QTest::newRow("data.draftId") << QByteArray(R"({"success":true,"data":{"draftId":5}})") << 5;
+    QTest::newRow("draft_id") << QByteArray(R"({"draft_id":6,"data":{"draft_id":60}})") << 6;
+    QTest::newRow("data.draft_id") << QByteArray(R"({"data":{"draft_id":7}})") << 7;
+    QTest::newRow("data.id") << QByteArray(R"({"success":true,"data":{"id":8,"codCliente":3}})") << 8;
+    QTest::newRow("data.id in a list") << QByteArray(R"({"data":[{"id":9}]})") << 9;
+    QTest::newRow("id") << QByteArray(R"({"id":10})") << 10;
+    QTest::newRow("none") << QByteArray(R"({"success":true,"data":{}})") << 0;
+}
+
+void TestPedidoDraftKeeper::createdDraftIdIsFoundWhereTheServerPutsIt()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, id);
+    QCOMPARE(PedidoDraftService::draftId(QJsonDocument::fromJson(answer).object()), id);
 }
 
 void TestPedidoDraftKeeper::unreadableLocalDraftIsRemoved_data()

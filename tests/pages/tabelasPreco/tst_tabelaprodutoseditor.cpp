@@ -94,29 +94,33 @@ void TestTabelaProdutosEditor::rowsAsReadAndTheirFigures()
     QCoro::waitFor(editor.load());
     TabelaProdutosModel &model = editor.model();
     QCOMPARE(model.rowCount(), 4);
-    // A price of 0 stays 0 and a null one counts as 0: the standard price is not taken.
+    // A price of 0 stays 0; a null one counts as 0 in the figures and shows that
+    // the standard price applies, as orders charge it.
     QCOMPARE(model.withPriceCount(), 2);
     QCOMPARE(TabelaProdutosModel::moneyText(model.average()), QStringLiteral("R$ 15.00"));
     QCOMPARE(TabelaProdutosModel::moneyText(model.total()), QStringLiteral("R$ 30.00"));
     int nullRow = -1;
     for (int row = 0; row < model.rowCount(); ++row)
         nullRow = model.codProdutoAt(row) == semPreco ? row : nullRow;
-    QCOMPARE(model.index(nullRow, TabelaProdutosModel::PrecoColumn).data().toString(), QStringLiteral("R$ 0.00"));
+    QCOMPARE(model.index(nullRow, TabelaProdutosModel::PrecoColumn).data().toString(),
+             QStringLiteral("Preço padrão (R$ 45.00)"));
+    QVERIFY(model.followsStandardPrice(nullRow));
     QCOMPARE(model.pendingCount(), 0);
 
-    // Any change saves every row; the null one is written as 0.
+    // Any change saves every row; the null one stays null, also through a
+    // percentage applied to every price.
     int dezRow = -1;
     for (int row = 0; row < model.rowCount(); ++row)
         dezRow = model.codProdutoAt(row) == dez ? row : dezRow;
+    model.applyPercentage(1000);
+    QVERIFY(model.followsStandardPrice(nullRow));
     QVERIFY(model.setPrice(dezRow, Money::fromCents(1100)));
     QVERIFY(QCoro::waitFor(editor.save()));
     QCOMPARE(model.rowCount(), 0);
     const QList<TabelacaoProduto> saved = savedRows(cod);
     QCOMPARE(saved.size(), 4);
     for (const TabelacaoProduto &row : saved) {
-        QVERIFY(row.precoTabelacao.has_value());
-        if (row.codProduto == semPreco)
-            QCOMPARE(row.precoTabelacao->cents(), 0);
+        QCOMPARE(row.precoTabelacao.has_value(), row.codProduto != semPreco);
         if (row.codProduto == dez)
             QCOMPARE(row.precoTabelacao->cents(), 1100);
     }

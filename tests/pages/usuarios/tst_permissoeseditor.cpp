@@ -15,6 +15,8 @@ private Q_SLOTS:
     void initTestCase();
     void levelButtons_data();
     void levelButtons();
+    void flagsReadWithoutRegardToCase_data();
+    void flagsReadWithoutRegardToCase();
     void grantReadThenSaveSendsTheChangedRowsOnly();
 
 private:
@@ -40,7 +42,8 @@ void TestPermissoesEditor::levelButtons_data()
     const QList<std::tuple<QString, B, QString>> table{
         {"", B::Read, "Q"}, {"", B::Edit, "E"}, {"", B::None, "N"},    {"N", B::Read, "Q"}, {"N", B::Edit, "E"},
         {"N", B::None, "N"}, {"Q", B::Read, "N"}, {"Q", B::Edit, "E"}, {"Q", B::None, "N"}, {"E", B::Read, "Q"},
-        {"E", B::Edit, "N"}, {"E", B::None, "N"},
+        {"E", B::Edit, "N"}, {"E", B::None, "N"}, {"e", B::Edit, "N"}, {"e", B::Read, "Q"}, {"q", B::Read, "N"},
+        {"Y", B::Read, "N"}, {"y", B::Edit, "E"},
     };
     for (const auto &[current, button, next] : table)
         QTest::addRow("%s by %d", current.isEmpty() ? "missing" : qPrintable(current), static_cast<int>(button))
@@ -53,6 +56,25 @@ void TestPermissoesEditor::levelButtons()
     QFETCH(int, button);
     QFETCH(QString, next);
     QCOMPARE(PermissoesEditor::nextLevel(current, static_cast<PermissoesEditor::Button>(button)), next);
+}
+
+void TestPermissoesEditor::flagsReadWithoutRegardToCase_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("level");
+    for (const auto &[flag, level] : QList<std::pair<const char *, const char *>>{
+             {"E", "E"}, {"e", "E"}, {"Q", "Q"}, {"q", "Q"}, {"Y", "Q"}, {"y", "Q"}, {"N", "N"}, {"n", "N"}, {"", "N"}})
+        QTest::addRow("'%s'", flag) << QString::fromLatin1(flag) << QString::fromLatin1(level);
+}
+
+void TestPermissoesEditor::flagsReadWithoutRegardToCase()
+{
+    QFETCH(QString, flag);
+    QFETCH(QString, level);
+    const PermissaoPagina row = PermissaoPagina::fromJson({{QStringLiteral("codPagina"), 7},
+                                                           {QStringLiteral("flgAcesso"), flag}});
+    QCOMPARE(row.level(), level);
+    QCOMPARE(row.toWriteJson().value(QStringLiteral("flgAcesso")).toString(), level);
 }
 
 void TestPermissoesEditor::grantReadThenSaveSendsTheChangedRowsOnly()
