@@ -52,6 +52,21 @@ EmpresaTab::EmpresaTab(EmpresaConfigService &service, Toaster &toaster, bool can
     m_loading->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_loading);
 
+    // A failed read offers the read again and nothing else: the fields of a
+    // record that was not read must not be saved over the stored one.
+    m_failure = new QWidget(this);
+    auto *failure = new QHBoxLayout(m_failure);
+    m_failureText = new QLabel(m_failure);
+    m_failureText->setObjectName(QStringLiteral("empresaLoadError"));
+    m_failureText->setProperty("role", QStringLiteral("formError"));
+    m_failureText->setWordWrap(true);
+    failure->addWidget(m_failureText, 1);
+    auto *retry = new QPushButton(tr("Tentar novamente"), m_failure);
+    retry->setObjectName(QStringLiteral("retryEmpresa"));
+    connect(retry, &QPushButton::clicked, this, [this] { m_form->load(); });
+    failure->addWidget(retry, 0, Qt::AlignTop);
+    layout->addWidget(m_failure);
+
     m_card = new QWidget(this);
     auto *card = new QVBoxLayout(m_card);
     auto *heading = new QLabel(tr("Dados da Empresa"), m_card);
@@ -137,7 +152,9 @@ void EmpresaTab::refresh()
 {
     const EmpresaConfig &record = m_form->record();
     m_loading->setVisible(m_form->isLoading());
-    m_card->setVisible(!m_form->isLoading());
+    m_failureText->setText(m_form->loadError());
+    m_failure->setVisible(!m_form->isLoading() && !m_form->isLoaded());
+    m_card->setVisible(!m_form->isLoading() && m_form->isLoaded());
     m_subtitle->setText(m_canEdit ? tr("Edite as informações da sua lavanderia")
                                   : tr("Visualização dos dados da empresa (somente leitura)"));
     m_error->setText(m_form->error());
@@ -153,7 +170,7 @@ void EmpresaTab::refresh()
     m_uf->setCurrentIndex(uf < 0 ? 0 : uf);
     m_uf->setEnabled(m_canEdit);
     m_save->setVisible(m_canEdit);
-    m_save->setEnabled(!m_form->isSaving());
+    m_save->setEnabled(m_form->isLoaded() && !m_form->isSaving());
     m_save->setText(m_form->isSaving() ? tr("Salvando...") : tr("Salvar Alterações"));
 }
 
