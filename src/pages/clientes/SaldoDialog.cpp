@@ -37,6 +37,7 @@ SaldoDialog::SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codClie
     titles->addWidget(who);
     head->addLayout(titles, 1);
     m_close = new QPushButton(QStringLiteral("✕"), this);
+    m_close->setObjectName(QStringLiteral("fecharSaldo"));
     m_close->setAutoDefault(false);
     m_close->setToolTip(tr("Fechar"));
     connect(m_close, &QPushButton::clicked, this, &SaldoDialog::reject);
@@ -145,6 +146,7 @@ void SaldoDialog::refresh()
     m_error->setText(m_form->error());
     m_error->setVisible(!m_form->error().isEmpty());
     m_busy->setVisible(running);
+    m_close->setEnabled(!running);
     m_confirm->setEnabled(m_form->canConfirm());
     m_confirm->setText(running ? tr("Processando...")
                                : tr("Confirmar Adição de %1").arg(m_form->amount().toString()));

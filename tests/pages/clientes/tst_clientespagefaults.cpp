@@ -193,6 +193,10 @@ void TestClientesPageFaults::enterInTheTopUpConfirmsTheAmount()
              QStringLiteral("Confirmar Adição de R$\u00a01.000,00"));
     QTest::keyClick(amount, Qt::Key_Return);
     QCOMPARE(dialog->form().method(), SaldoForm::Method::Pix);
+    // While it is processed the dialog cannot be closed from its header.
+    QCOMPARE(dialog->findChild<QPushButton *>(QStringLiteral("confirmSaldo"))->text(),
+             QStringLiteral("Processando..."));
+    QVERIFY(!dialog->findChild<QPushButton *>(QStringLiteral("fecharSaldo"))->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->findChild<SaldoDialog *>(), 10000);
     QTRY_COMPARE(m_fixture->services().notifications.notifications().constFirst().message,
                  QStringLiteral("Saldo adicionado com sucesso!"));
