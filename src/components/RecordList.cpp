@@ -9,6 +9,7 @@
 #include "components/StatusTags.h"
 #include "session/PagePermissions.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 RecordList::RecordList(QWidget *screen, const Context &context, Setup setup)
@@ -239,9 +240,16 @@ QCoro::Task<> RecordList::deleteRecord(QJsonObject record)
 
 QCoro::Task<> RecordList::deleteAndReport(QJsonObject record)
 {
+    // A key pressed again while a delete runs deletes nothing more.
+    if (m_keyDeleting)
+        co_return;
+    m_keyDeleting = true;
+    const QPointer<RecordList> self(this);
     try {
         co_await deleteRecord(std::move(record));
     } catch (const ApiError &) {
         // Already shown as a toast.
     }
+    if (self)
+        self->m_keyDeleting = false;
 }

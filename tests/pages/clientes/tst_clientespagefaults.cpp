@@ -27,6 +27,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void keysActOnTheRowShownAfterALocalSort();
+    void deleteKeyActsOnlyOnTheRecordSeen();
     void accessChangeKeepsThePageAndItsDialogs();
     void enterInTheTopUpConfirmsTheAmount();
     void editorKeysAndTexts();
@@ -137,6 +138,50 @@ void TestClientesPageFaults::keysActOnTheRowShownAfterALocalSort()
     QTest::keyClick(m_page, Qt::Key_Delete);
     QTRY_COMPARE_WITH_TIMEOUT(namesOnServer(QStringLiteral("Quixaba")).size(), 2, 10000);
     QVERIFY(!namesOnServer(QStringLiteral("Quixaba")).contains(QStringLiteral("Zelia Antunes Quixaba")));
+}
+
+void TestClientesPageFaults::deleteKeyActsOnlyOnTheRecordSeen()
+{
+    for (const char *nome : {"Carla Jatoba", "Bruna Jatoba", "Ana Jatoba"})
+        createCustomer(QString::fromUtf8(nome));
+    QVERIFY(openPage());
+    m_page->findChild<QLineEdit *>(QStringLiteral("searchClientes"))->setText(QStringLiteral("Jatoba"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->grid()->model()->rowCount(), 3, 10000);
+    DataGrid *grid = m_page->grid();
+    const auto focusedName = [grid] {
+        return grid->recordAt(grid->focusedIndex()).value(QStringLiteral("nome")).toString();
+    };
+
+    // The focus follows its record through a local sort.
+    m_page->setFocus();
+    QTest::keyClick(m_page, Qt::Key_Down);
+    const QString chosen = focusedName();
+    QHeaderView *header = grid->table()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    QTRY_COMPARE(shownNames().constFirst(), QStringLiteral("Ana Jatoba"));
+    QCOMPARE(focusedName(), chosen);
+
+    // Pressed twice, Delete deletes the one record seen, and once the list
+    // is read again no row is focused: a third press deletes nothing.
+    QTest::keyClick(m_page, Qt::Key_Delete);
+    QTest::keyClick(m_page, Qt::Key_Delete);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), 2, 10000);
+    QCOMPARE(grid->focusedIndex(), -1);
+    QTest::keyClick(m_page, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    QStringList left{QStringLiteral("Ana Jatoba"), QStringLiteral("Bruna Jatoba"), QStringLiteral("Carla Jatoba")};
+    left.removeOne(chosen);
+    QTRY_COMPARE_WITH_TIMEOUT(namesOnServer(QStringLiteral("Jatoba")), left, 10000);
+    // The only message is the one delete's.
+    QCOMPARE(m_fixture->services().notifications.notifications().constFirst().message,
+             QStringLiteral("Cliente excluído com sucesso"));
+    QVERIFY(m_fixture->services().notifications.notifications().size() < 2
+            || m_fixture->services().notifications.notifications().at(1).type != QLatin1String("error"));
+
+    // An arrow chooses again.
+    QTest::keyClick(m_page, Qt::Key_Down);
+    QCOMPARE(grid->focusedIndex(), 0);
 }
 
 void TestClientesPageFaults::accessChangeKeepsThePageAndItsDialogs()
