@@ -31,6 +31,7 @@ private Q_SLOTS:
     void accessChangeKeepsThePageAndItsDialogs();
     void enterInTheTopUpConfirmsTheAmount();
     void editorKeysAndTexts();
+    void postalCodeLookupKeepsTheFieldBeingTyped();
 
 private:
     void createCustomer(const QString &nome);
@@ -269,6 +270,49 @@ void TestClientesPageFaults::editorKeysAndTexts()
     QTest::keyClick(street, Qt::Key_Return);
     QCOMPARE(editor->form().step(), 2);
     QVERIFY(!editor->form().error().isEmpty()); // the save ran its checks
+    editor->close();
+}
+
+void TestClientesPageFaults::postalCodeLookupKeepsTheFieldBeingTyped()
+{
+    QVERIFY(openPage());
+    m_page->openEditor({});
+    auto *editor = m_page->findChild<ClienteEditorDialog *>();
+    QVERIFY(editor);
+    QTRY_VERIFY(!editor->form().tablesLoading());
+    editor->form().setStep(2);
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("addAddress")), Qt::LeftButton);
+    QTRY_VERIFY(editor->findChild<QLineEdit *>(QStringLiteral("numero")));
+    QPointer<QLineEdit> cep = editor->findChild<QLineEdit *>(QStringLiteral("cep"));
+    QPointer<QLineEdit> numero = editor->findChild<QLineEdit *>(QStringLiteral("numero"));
+    QPointer<QLineEdit> street = editor->findChild<QLineEdit *>(QStringLiteral("logradouro"));
+
+    // The clerk goes on to "Número" while the lookup is out.
+    cep->setFocus();
+    QTest::keyClicks(cep, QStringLiteral("01310100"));
+    QVERIFY(editor->form().addresses().constFirst().cep.loading);
+    numero->setFocus();
+    QTest::keyClicks(numero, QStringLiteral("12"));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->form().addresses().constFirst().cep.loading, 10000);
+
+    // The answer fills the fields in place: the same field keeps the focus
+    // and what was typed, and the next keystroke lands after it.
+    QVERIFY(cep && numero && street);
+    QCOMPARE(editor->focusWidget(), numero.data());
+    QTest::keyClicks(numero, QStringLiteral("3"));
+    QCOMPARE(numero->text(), QStringLiteral("123"));
+    QCOMPARE(editor->form().addresses().constFirst().endereco.numero, QStringLiteral("123"));
+    QVERIFY(editor->form().addresses().constFirst().cep.locked);
+    QCOMPARE(street->text(), editor->form().addresses().constFirst().endereco.logradouro);
+    QVERIFY(!street->text().isEmpty());
+    QVERIFY(street->isReadOnly());
+    QVERIFY(editor->findChild<QPushButton *>(QStringLiteral("editManually"))->isVisible());
+
+    // "Editar manualmente" opens the fields again, still in place.
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("editManually")), Qt::LeftButton);
+    QVERIFY(street);
+    QVERIFY(!street->isReadOnly());
+    QVERIFY(!editor->findChild<QPushButton *>(QStringLiteral("editManually"))->isVisible());
     editor->close();
 }
 
