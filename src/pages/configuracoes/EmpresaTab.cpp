@@ -1,6 +1,7 @@
 #include "pages/configuracoes/EmpresaTab.h"
 
 #include "api/ApiError.h"
+#include "components/OutcomeReporter.h"
 #include "components/Toaster.h"
 
 #include <QComboBox>
@@ -178,13 +179,13 @@ QCoro::Task<> EmpresaTab::save()
 {
     if (!m_canEdit)
         co_return;
-    QPointer<Toaster> toaster(&m_toaster);
+    // Told even when the tab, or the whole interface, went meanwhile.
+    const OutcomeReporter reporter(m_toaster);
     try {
         const std::optional<QString> message = co_await m_form->save();
-        if (message && toaster)
-            toaster->success(*message);
+        if (message)
+            reporter.success(*message);
     } catch (const ApiError &error) {
-        if (toaster)
-            toaster->error(error.message());
+        reporter.error(error.message());
     }
 }
