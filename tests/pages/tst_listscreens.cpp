@@ -41,6 +41,7 @@ private Q_SLOTS:
     void cleanup();
     void deleteKeyAsksFirst_data();
     void deleteKeyAsksFirst();
+    void deleteWithoutAnIdSaysItFailed();
     void editorsAskBeforeDiscarding_data();
     void editorsAskBeforeDiscarding();
     void discardQuestionIsASmallDialog();
@@ -274,6 +275,27 @@ void TestListScreens::deleteKeyAsksFirst()
     QCOMPARE(notificationsSince(before).constFirst().message, toast);
     QCOMPARE(countOnServer(key, second), 0);
     QCOMPARE(countOnServer(key, first), 1);
+}
+
+void TestListScreens::deleteWithoutAnIdSaysItFailed()
+{
+    QWidget *page = openScreen(QStringLiteral("produtos"));
+    QVERIFY(page);
+    DataGrid *grid = recordsOf(page)->grid();
+    const int rows = grid->model()->rowCount();
+    // A record the server gave without a usable code.
+    for (const DataGridAction &action : grid->actions()) {
+        if (action.id == u"delete")
+            action.onClick(QJsonObject{{QStringLiteral("desProduto"), QStringLiteral("Sem código")}});
+    }
+    QTRY_VERIFY(page->findChild<DeleteConfirmationDialog *>());
+    const QStringList before = ownNotifications();
+    QTest::mouseClick(page->findChild<DeleteConfirmationDialog *>()->confirmButton(), Qt::LeftButton);
+    QTRY_VERIFY(!notificationsSince(before).isEmpty());
+    QCOMPARE(notificationsSince(before).size(), 1);
+    QCOMPARE(notificationsSince(before).constFirst().type, QStringLiteral("error"));
+    QCOMPARE(notificationsSince(before).constFirst().message, QStringLiteral("Erro ao deletar produto"));
+    QCOMPARE(grid->model()->rowCount(), rows);
 }
 
 void TestListScreens::editorsAskBeforeDiscarding_data()
