@@ -302,6 +302,7 @@ void DataGrid::setFocusedIndex(int index)
     if (index >= 0 && index < m_model->rowCount())
         m_table->scrollTo(m_model->index(index, 0), QAbstractItemView::EnsureVisible);
     m_table->viewport()->update();
+    Q_EMIT focusedIndexChanged(index);
 }
 
 void DataGrid::setOnPageChange(std::function<void(int)> callback)

@@ -79,6 +79,8 @@ public:
 Q_SIGNALS:
     // A click on a row (outside its actions); screens usually focus it.
     void rowClicked(int row);
+    // The highlighted row changed, -1 for none.
+    void focusedIndexChanged(int index);
     void rowDoubleClicked(int row);
 
 protected:

@@ -94,12 +94,6 @@ void EditorFrame::setSaveAllowed(bool allowed)
     refreshButtons();
 }
 
-void EditorFrame::setCancelLockedWhileSaving(bool locked)
-{
-    m_cancelLocked = locked;
-    refreshButtons();
-}
-
 void EditorFrame::setSaving(bool saving)
 {
     m_saving = saving;
@@ -110,15 +104,16 @@ void EditorFrame::refreshButtons()
 {
     m_save->setEnabled(m_saveAllowed && !m_saving);
     m_save->setText(m_saving ? tr("Salvando...") : m_saveText);
-    m_cancel->setEnabled(!(m_cancelLocked && m_saving));
+    m_cancel->setEnabled(!m_saving);
+    m_close->setEnabled(!m_saving);
 }
 
 void EditorFrame::reject()
 {
-    if (m_asking)
+    // Closed while saving, a failed save would take what was typed with it.
+    if (m_asking || m_saving)
         return;
-    // A save under way throws nothing away: it goes on and reports by itself.
-    if (m_saving || !m_hasChanges || !m_hasChanges()) {
+    if (!m_hasChanges || !m_hasChanges()) {
         QDialog::reject();
         return;
     }

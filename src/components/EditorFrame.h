@@ -18,14 +18,15 @@ class Toaster;
 // is disabled while a save runs.
 //
 // The save's outcome is reported by the frame, not by the editor: an editor
-// closed while its save is under way is gone when the answer comes, so the
-// outcome goes through an OutcomeReporter on the window's toasts, which
-// outlive it, and what the screen still owes after the save (its follow-up)
-// runs all the same.
+// whose screen goes while its save is under way is gone when the answer
+// comes, so the outcome goes through an OutcomeReporter on the window's
+// toasts, which outlive it, and what the screen still owes after the save
+// (its follow-up) runs all the same.
 //
 // Closing with unsaved changes (Escape, the close button, "Cancelar") asks
-// first whether to discard them; closing while a save is under way discards
-// nothing, so it never asks.
+// first whether to discard them. While a save is under way the editor cannot
+// be closed at all (its close button and "Cancelar" are disabled): a save
+// that fails leaves it open with what was typed, never lost with it.
 class EditorFrame : public QDialog
 {
     Q_OBJECT
@@ -68,8 +69,6 @@ public:
     void setDiscardQuestion(DiscardQuestion question);
     // Whether there is anything to save; the button is disabled otherwise.
     void setSaveAllowed(bool allowed);
-    // Whether "Cancelar" is disabled too while a save runs.
-    void setCancelLockedWhileSaving(bool locked);
 
     // Runs the save and reports its outcome; also what the save button does.
     QCoro::Task<> save();
@@ -103,7 +102,6 @@ private:
     DiscardQuestion m_question;
     bool m_saving = false;
     bool m_saveAllowed = true;
-    bool m_cancelLocked = false;
     bool m_asking = false;
     bool m_footerOrdered = false;
 };

@@ -8,6 +8,7 @@
 #include "components/RequestCache.h"
 #include "components/WithRowIds.h"
 
+#include <QAbstractItemModel>
 #include <QDialog>
 #include <QLabel>
 #include <QStackedLayout>
@@ -33,13 +34,48 @@ ListScreen::ListScreen(QWidget *page, DataGrid *grid, CacheQuery *query, ListSta
     m_grid->setOnSortChange(
         [this](const QString &column, Qt::SortOrder order) { m_state.handleSort(column, order); });
     m_grid->setOnRefresh([this] { m_query->refetch(); });
-    connect(m_grid, &DataGrid::rowClicked, this, [this](int row) {
-        m_grid->setFocusedIndex(row);
-        m_shortcuts->setFocusedIndex(row);
-    });
-    m_shortcuts->setFocusedIndex(0);
+    connect(m_grid, &DataGrid::rowClicked, m_grid, &DataGrid::setFocusedIndex);
+    connect(m_grid, &DataGrid::focusedIndexChanged, this, &ListScreen::focusChanged);
+    // A local sort moves the records, and the focus goes with its own.
+    connect(m_grid->model(), &QAbstractItemModel::layoutChanged, this, [this] { followFocusedRecord(false); });
+    connect(&m_state, &ListState::changed, this, [this] { m_newList = true; });
     m_grid->setFocusedIndex(0);
+    m_shortcuts->setFocusedIndex(0);
     connect(m_query, &CacheQuery::changed, this, &ListScreen::showList);
+}
+
+void ListScreen::focusChanged(int row)
+{
+    m_shortcuts->setFocusedIndex(row);
+    m_focusedId = m_grid->recordAt(row).value(QStringLiteral("id"));
+}
+
+int ListScreen::rowOf(const QJsonValue &id) const
+{
+    for (int row = 0; row < m_grid->model()->recordCount(); ++row) {
+        if (m_grid->model()->record(row).value(QStringLiteral("id")) == id)
+            return row;
+    }
+    return -1;
+}
+
+void ListScreen::followFocusedRecord(bool sameList)
+{
+    if (m_focusedId.isUndefined()) {
+        // Nothing was focused on a row yet (the first rows are arriving).
+        if (m_grid->focusedIndex() >= 0)
+            m_focusedId = m_grid->recordAt(m_grid->focusedIndex()).value(QStringLiteral("id"));
+        return;
+    }
+    const int row = rowOf(m_focusedId);
+    if (row >= 0) {
+        m_grid->setFocusedIndex(row);
+    } else if (sameList) {
+        m_grid->setFocusedIndex(-1);
+    } else {
+        // Another list (a search, a page): the focus keeps its place.
+        m_focusedId = m_grid->recordAt(m_grid->focusedIndex()).value(QStringLiteral("id"));
+    }
 }
 
 void ListScreen::showList()
@@ -47,6 +83,11 @@ void ListScreen::showList()
     const PagedResult<QJsonObject> page = PagedResults::fromJson(m_query->data());
     const bool hasData = m_query->hasData();
     m_grid->setData(withRowIds(page.items, m_rowIdKey));
+    if (hasData) {
+        followFocusedRecord(!m_newList);
+        if (!m_query->isFetching())
+            m_newList = false;
+    }
     m_grid->setPagination(Pagination{hasData ? page.totalRecords : 0, m_state.pageNum(), m_state.itemsPerPage(),
                                      hasData ? page.totalPages : 0});
     m_grid->setLoading(m_query->isFetching());

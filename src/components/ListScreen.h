@@ -2,6 +2,7 @@
 
 #include "components/ListShortcutKeys.h"
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,7 +20,10 @@ class QWidget;
 // notice without the right to view it; the grid shows the watched list page
 // with its pagination, loading and error states and moves the list state on
 // paging, sorting and refreshing; the list keys work while none of the
-// screen's dialogs is open.
+// screen's dialogs is open. The focus is a record, not a row number: it
+// follows its record (by id) across re-reads and local sorts, and when a
+// re-read of the same list no longer holds it, no row is focused, so that
+// the record moved into its place is never acted on unchosen.
 class ListScreen final : public QObject
 {
     Q_OBJECT
@@ -43,6 +47,10 @@ Q_SIGNALS:
 private:
     void showList();
     void dialogClosed();
+    void focusChanged(int row);
+    // Focuses the row now holding the focused record, when there is one.
+    void followFocusedRecord(bool sameList);
+    int rowOf(const QJsonValue &id) const;
 
     DataGrid *m_grid;
     CacheQuery *m_query;
@@ -53,4 +61,7 @@ private:
     ListShortcuts *m_shortcuts;
     QPointer<QDialog> m_dialog;
     bool m_canView = false;
+    QJsonValue m_focusedId;
+    // The list state changed since a list was last shown whole.
+    bool m_newList = true;
 };

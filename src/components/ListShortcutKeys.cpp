@@ -9,6 +9,7 @@ bool ListShortcutKeys::handle(int key, Qt::KeyboardModifiers modifiers, int item
 {
     modifiers &= ~Qt::KeypadModifier;
     const bool hasRows = itemCount > 0;
+    const bool hasFocus = hasRows && focusedIndex >= 0;
     const int i = hasRows ? std::clamp(focusedIndex, 0, itemCount - 1) : 0;
     const bool plain = (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier;
     const bool alt = modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier)
@@ -21,7 +22,7 @@ bool ListShortcutKeys::handle(int key, Qt::KeyboardModifiers modifiers, int item
     const auto onRow = [&](const std::function<void(int)> &handler) {
         if (!handler)
             return false;
-        if (hasRows)
+        if (hasFocus)
             handler(i);
         return true;
     };
@@ -36,7 +37,7 @@ bool ListShortcutKeys::handle(int key, Qt::KeyboardModifiers modifiers, int item
         return true;
     }
     if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        if (hasRows && handlers.onEnter)
+        if (hasFocus && handlers.onEnter)
             handlers.onEnter(i);
         return true;
     }

@@ -9,7 +9,8 @@
 // the ends; Enter or Space open row i; Alt+N asks for a new record; Alt+E
 // edits row i; Delete deletes row i; F2 charges row i; the Menu key or
 // Shift+F10 opens the menu of row i's actions. Row keys do nothing
-// without rows. Arrows, Enter and Space are always taken; any other key is
+// without rows or with no row focused (a negative index): a key never acts
+// on a row nobody chose. Arrows, Enter and Space are always taken; any other key is
 // taken only when its handler is given.
 class ListShortcutKeys
 {

@@ -81,6 +81,12 @@ void NotificationStore::clearAll()
     save();
 }
 
+void NotificationStore::endOwner()
+{
+    ++m_owner;
+    clearAll();
+}
+
 void NotificationStore::reloadFromStorage()
 {
     m_notifications.clear();

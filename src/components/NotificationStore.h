@@ -44,6 +44,11 @@ public:
     void markAllAsRead();
     void deleteNotification(const QString &id);
     void clearAll();
+    // The signed-in user leaves: the list is emptied, and what is still
+    // reported on that user's behalf (OutcomeReporter) reaches nobody.
+    void endOwner();
+    // Changes at every endOwner(), so that a report can tell whose it is.
+    quint64 owner() const { return m_owner; }
     // Forgets the list in memory and loads the stored one, as at start.
     void reloadFromStorage();
 
@@ -60,4 +65,5 @@ private:
     Clock m_clock;
     IdGenerator m_ids;
     QList<Notification> m_notifications;
+    quint64 m_owner = 0;
 };

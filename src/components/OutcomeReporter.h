@@ -9,8 +9,10 @@ class Toaster;
 // How an operation tells the user its outcome when the dialog or screen that
 // started it may be gone by the time the server answers: as a toast of the
 // window that started it while that lives, else as a notification, which
-// outlives every screen. A coroutine takes one by value before its first
-// co_await and uses it instead of anything of its widget.
+// outlives every screen. An outcome belongs to the user who started the
+// operation: once that user has signed out it is told to nobody, never to the
+// next user. A coroutine takes one by value before its first co_await and
+// uses it instead of anything of its widget.
 class OutcomeReporter
 {
 public:
@@ -25,4 +27,5 @@ private:
 
     QPointer<Toaster> m_toaster;
     QPointer<NotificationStore> m_notifications;
+    quint64 m_owner;
 };

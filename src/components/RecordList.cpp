@@ -9,6 +9,7 @@
 #include "components/StatusTags.h"
 #include "session/PagePermissions.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 RecordList::RecordList(QWidget *screen, const Context &context, Setup setup)
@@ -220,13 +221,17 @@ void RecordList::confirmDelete(const QJsonObject &record)
 QCoro::Task<> RecordList::deleteRecord(QJsonObject record)
 {
     const int id = record.value(m_setup.operations.idKey).toInt();
-    if (id <= 0 || !m_setup.operations.remove)
-        co_return;
     // The screen may be gone when the answer comes: what the outcome needs is
     // copied now, and nothing of the list is touched afterwards.
     const OutcomeReporter reporter(m_toaster);
     const QString deleted = m_setup.texts.deleted;
     const QString fallback = m_setup.texts.deleteFailed;
+    if (id <= 0 || !m_setup.operations.remove) {
+        // Nothing was deleted, and that is said: it must never pass for a success.
+        const QString message = fallback.isEmpty() ? tr("Não foi possível excluir o registro") : fallback;
+        reporter.error(message);
+        throw ApiError(ApiError::Kind::Server, message);
+    }
     const std::function<QCoro::Task<>(int)> remove = m_setup.operations.remove;
     try {
         co_await remove(id);
@@ -239,9 +244,16 @@ QCoro::Task<> RecordList::deleteRecord(QJsonObject record)
 
 QCoro::Task<> RecordList::deleteAndReport(QJsonObject record)
 {
+    // A key pressed again while a delete runs deletes nothing more.
+    if (m_keyDeleting)
+        co_return;
+    m_keyDeleting = true;
+    const QPointer<RecordList> self(this);
     try {
         co_await deleteRecord(std::move(record));
     } catch (const ApiError &) {
         // Already shown as a toast.
     }
+    if (self)
+        self->m_keyDeleting = false;
 }

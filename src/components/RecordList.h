@@ -186,4 +186,5 @@ private:
     RecordListToolbar *m_toolbar = nullptr;
     ListScreen *m_list = nullptr;
     EditorFrame::DiscardQuestion m_discardQuestion;
+    bool m_keyDeleting = false;
 };

@@ -20,6 +20,7 @@ void SearchQuery::setText(const QString &text)
     m_searching = false;
     m_answered = false;
     m_options.clear();
+    m_error.clear();
     if (text.trimmed().size() >= kMinChars)
         m_delay.start();
     else
@@ -41,6 +42,8 @@ QString SearchQuery::status() const
                               : tr("Digite pelo menos %1 caracteres").arg(kMinChars);
     if (m_searching || !m_answered)
         return tr("Buscando...");
+    if (!m_error.isEmpty())
+        return m_error;
     if (m_options.isEmpty())
         return tr("Nenhum resultado");
     return tr("%1 resultado(s)").arg(m_options.size());
@@ -53,14 +56,17 @@ QCoro::Task<> SearchQuery::run()
     m_searching = true;
     Q_EMIT changed();
     SelectOptions options;
+    QString error;
     try {
         options = co_await m_fetcher(m_text.trimmed());
-    } catch (const ApiError &) {
+    } catch (const ApiError &failure) {
         options.clear();
+        error = failure.message().isEmpty() ? tr("Erro na busca") : failure.message();
     }
     if (!self || generation != m_generation)
         co_return;
     m_options = std::move(options);
+    m_error = error;
     m_searching = false;
     m_answered = true;
     Q_EMIT changed();

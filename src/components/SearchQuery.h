@@ -9,7 +9,8 @@
 
 // A search by typed text for a picker: the text is sent once typing pauses,
 // answers to an older text are dropped, and the status line says where it
-// stands. A failed search shows as no results.
+// stands. A failed search says so with its message: it never passes for a
+// search that found nothing.
 class SearchQuery final : public QObject
 {
     Q_OBJECT
@@ -31,7 +32,10 @@ public:
     bool isSearching() const { return m_searching; }
     // The results shown are those of the text now set.
     bool isAnswered() const { return m_answered; }
-    // "Digite pelo menos 1 caractere", "Buscando...", "Nenhum resultado", "3 resultado(s)".
+    // Why the search of the text now set failed; empty when it did not.
+    const QString &error() const { return m_error; }
+    // "Digite pelo menos 1 caractere", "Buscando...", "Nenhum resultado", "3 resultado(s)",
+    // or the failure's message.
     QString status() const;
 
 Q_SIGNALS:
@@ -43,6 +47,7 @@ private:
     Fetcher m_fetcher;
     QString m_text;
     SelectOptions m_options;
+    QString m_error;
     bool m_searching = false;
     bool m_answered = false;
     quint64 m_generation = 0;

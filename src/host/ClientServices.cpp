@@ -75,7 +75,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , icons(screenIcons(pages.screens()))
 {
     // Signing out takes the notifications and every cached answer with it.
-    QObject::connect(&auth, &AuthStore::signedOut, &notifications, &NotificationStore::clearAll);
+    QObject::connect(&auth, &AuthStore::signedOut, &notifications, &NotificationStore::endOwner);
     QObject::connect(&auth, &AuthStore::signedOut, &cache, &RequestCache::clear);
     // The company's record and its customers are the signed-in company's:
     // the next sign-in may be to another.

@@ -17,17 +17,24 @@ QString EmpresaConfigService::url() const
 
 QCoro::Task<EmpresaConfig> EmpresaConfigService::get()
 {
-    if (m_cached)
-        co_return EmpresaConfig(*m_cached);
     try {
-        const QJsonValue answer = co_await m_http.get(url());
-        const QJsonValue data = answer.toObject().value(QStringLiteral("data"));
-        m_cached = data.isObject() ? EmpresaConfig::fromJson(data.toObject()) : EmpresaConfig();
-        co_return EmpresaConfig(*m_cached);
-    } catch (const ApiError &error) {
-        qCWarning(lcServices) << "Erro ao buscar configurações da empresa:" << error.message();
+        co_return co_await read();
+    } catch (const ApiError &) {
+        // Already logged by read().
     }
     co_return EmpresaConfig();
+}
+
+QCoro::Task<EmpresaConfig> EmpresaConfigService::read()
+{
+    if (m_cached)
+        co_return EmpresaConfig(*m_cached);
+    const QJsonValue answer =
+        co_await ServiceCall::guarded(m_http.get(url()), "Erro ao buscar configurações da empresa:",
+                                      QStringLiteral("Falha ao carregar configurações da empresa"));
+    const QJsonValue data = answer.toObject().value(QStringLiteral("data"));
+    m_cached = data.isObject() ? EmpresaConfig::fromJson(data.toObject()) : EmpresaConfig();
+    co_return EmpresaConfig(*m_cached);
 }
 
 QCoro::Task<QString> EmpresaConfigService::update(EmpresaConfig record)

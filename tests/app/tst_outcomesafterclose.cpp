@@ -271,6 +271,15 @@ void TestOutcomesAfterClose::writeAnsweredAfterItsScreenWent()
 
     send();
     goAway(fixture, Way(way), dialog);
+    if (Way(way) == Way::SignOut) {
+        // The outcome belongs to the user who left: once every request has
+        // ended, the next user's notification list holds none of it.
+        QVERIFY(drainRequests(fixture.transport()));
+        QCoreApplication::processEvents();
+        const QList<Notification> &left = notifications.notifications();
+        QVERIFY2(left.isEmpty(), qPrintable(left.isEmpty() ? QString() : left.constFirst().message));
+        return;
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 10000);
     // Time for a second telling, if there were one.
     QTest::qWait(300);

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void amountReadingShowsWhatAPointMeant();
     void searchSelectEnterPicksTheHighlightedMatch_data();
     void searchSelectEnterPicksTheHighlightedMatch();
+    void searchSelectTellsAFailedSearch_data();
+    void searchSelectTellsAFailedSearch();
     void statusFilterHints_data();
     void statusFilterHints();
     void filterPillsShowTheChosenDescription();
@@ -355,6 +357,38 @@ void TestControls::searchSelectEnterPicksTheHighlightedMatch()
     if (!picked.isEmpty())
         QCOMPARE(picks.first().first().toString(), picked);
     QCOMPARE(creates.size(), created);
+}
+
+void TestControls::searchSelectTellsAFailedSearch_data()
+{
+    QTest::addColumn<QString>("failure"); // none: the search finds nothing
+    QTest::addColumn<QString>("status");
+    QTest::newRow("nothing found") << QString() << "Nenhum resultado";
+    QTest::newRow("failed") << "Falha ao buscar clientes" << "Falha ao buscar clientes";
+    QTest::newRow("failed without a message") << "" << "Erro na busca";
+}
+
+void TestControls::searchSelectTellsAFailedSearch()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, status);
+    auto *select = new SearchSelect(
+        m_theme->theme,
+        [failure](QString) -> QCoro::Task<SelectOptions> {
+            if (!failure.isNull())
+                throw ApiError::server(failure);
+            co_return SelectOptions{};
+        },
+        m_window.get());
+    select->query().setDelay(0);
+    select->setGeometry(100, 100, 300, 40);
+    select->show();
+    select->open();
+    QTRY_VERIFY(select->searchField());
+    QTest::keyClicks(select->searchField(), QStringLiteral("ana"));
+    QTRY_VERIFY(select->query().isAnswered());
+    QCOMPARE(select->query().status(), status);
+    QCOMPARE(select->findChild<QLabel *>(QStringLiteral("hint"))->text(), status);
 }
 
 void TestControls::statusFilterHints_data()

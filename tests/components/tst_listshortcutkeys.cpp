@@ -39,6 +39,8 @@ void TestListShortcutKeys::keys_data()
     QTest::newRow("alt+e") << int(Qt::Key_E) << alt << 3 << 2 << QStringLiteral("edit 2");
     QTest::newRow("alt+e without rows") << int(Qt::Key_E) << alt << 0 << 0 << QString();
     QTest::newRow("delete") << int(Qt::Key_Delete) << none << 3 << 1 << QStringLiteral("delete 1");
+    QTest::newRow("delete with nothing focused") << int(Qt::Key_Delete) << none << 3 << -1 << QString();
+    QTest::newRow("enter with nothing focused") << int(Qt::Key_Return) << none << 3 << -1 << QString();
     QTest::newRow("f2") << int(Qt::Key_F2) << none << 3 << 0 << QStringLiteral("f2 0");
     QTest::newRow("menu") << int(Qt::Key_Menu) << none << 3 << 1 << QStringLiteral("menu 1");
     QTest::newRow("shift+f10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << 3 << 2 << QStringLiteral("menu 2");

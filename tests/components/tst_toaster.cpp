@@ -1,4 +1,5 @@
 #include "components/NotificationStore.h"
+#include "components/OutcomeReporter.h"
 #include "components/Toaster.h"
 #include "platform/MemoryKeyValueStore.h"
 
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void toastsBecomeNotificationsThatOutliveThem();
     void closedToastIsGoneAndItsTimerHarmless();
     void idsAreNineBase36Characters();
+    void outcomeAfterSignOutReachesNobody();
 };
 
 void TestToaster::toastsBecomeNotificationsThatOutliveThem_data()
@@ -88,6 +90,31 @@ void TestToaster::closedToastIsGoneAndItsTimerHarmless()
     timers.runFirst(); // the closed toast's timer: nothing left to remove
     QCOMPARE(changed.size(), 0);
     QCOMPARE(toaster.toasts().size(), 1);
+}
+
+void TestToaster::outcomeAfterSignOutReachesNobody()
+{
+    MemoryKeyValueStore storage;
+    NotificationStore notifications(storage);
+    ManualScheduler timers;
+    auto toaster = std::make_unique<Toaster>(notifications, timers.scheduler());
+    const OutcomeReporter before(*toaster);
+    // The interface restarted: the outcome reaches the notification list.
+    toaster.reset();
+    before.success(QStringLiteral("Salvo antes"));
+    QCOMPARE(notifications.notifications().size(), 1);
+
+    // Signed out: neither the list nor the next user's window hears of it.
+    notifications.endOwner();
+    QVERIFY(notifications.notifications().isEmpty());
+    Toaster next(notifications, timers.scheduler());
+    const OutcomeReporter inherited(next);
+    before.error(QStringLiteral("Recusado depois"));
+    QVERIFY(notifications.notifications().isEmpty());
+    QVERIFY(next.toasts().isEmpty());
+    // What the next user starts is told to the next user.
+    inherited.success(QStringLiteral("Do próximo"));
+    QCOMPARE(notifications.notifications().constFirst().message, QStringLiteral("Do próximo"));
 }
 
 void TestToaster::idsAreNineBase36Characters()

@@ -41,11 +41,12 @@ private Q_SLOTS:
     void cleanup();
     void deleteKeyAsksFirst_data();
     void deleteKeyAsksFirst();
+    void deleteWithoutAnIdSaysItFailed();
     void editorsAskBeforeDiscarding_data();
     void editorsAskBeforeDiscarding();
     void discardQuestionIsASmallDialog();
-    void saveReportsAfterItsEditorClosed_data();
-    void saveReportsAfterItsEditorClosed();
+    void editorStaysWhileItsSaveRuns_data();
+    void editorStaysWhileItsSaveRuns();
 
 private:
     // What the tests need to know of each screen.
@@ -276,6 +277,27 @@ void TestListScreens::deleteKeyAsksFirst()
     QCOMPARE(countOnServer(key, first), 1);
 }
 
+void TestListScreens::deleteWithoutAnIdSaysItFailed()
+{
+    QWidget *page = openScreen(QStringLiteral("produtos"));
+    QVERIFY(page);
+    DataGrid *grid = recordsOf(page)->grid();
+    const int rows = grid->model()->rowCount();
+    // A record the server gave without a usable code.
+    for (const DataGridAction &action : grid->actions()) {
+        if (action.id == u"delete")
+            action.onClick(QJsonObject{{QStringLiteral("desProduto"), QStringLiteral("Sem código")}});
+    }
+    QTRY_VERIFY(page->findChild<DeleteConfirmationDialog *>());
+    const QStringList before = ownNotifications();
+    QTest::mouseClick(page->findChild<DeleteConfirmationDialog *>()->confirmButton(), Qt::LeftButton);
+    QTRY_VERIFY(!notificationsSince(before).isEmpty());
+    QCOMPARE(notificationsSince(before).size(), 1);
+    QCOMPARE(notificationsSince(before).constFirst().type, QStringLiteral("error"));
+    QCOMPARE(notificationsSince(before).constFirst().message, QStringLiteral("Erro ao deletar produto"));
+    QCOMPARE(grid->model()->rowCount(), rows);
+}
+
 void TestListScreens::editorsAskBeforeDiscarding_data()
 {
     QTest::addColumn<QString>("key");
@@ -358,7 +380,7 @@ void TestListScreens::discardQuestionIsASmallDialog()
     QTRY_VERIFY(!editor);
 }
 
-void TestListScreens::saveReportsAfterItsEditorClosed_data()
+void TestListScreens::editorStaysWhileItsSaveRuns_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("name");
@@ -388,7 +410,7 @@ void TestListScreens::saveReportsAfterItsEditorClosed_data()
                                                     << "Falha ao criar usuário" << false;
 }
 
-void TestListScreens::saveReportsAfterItsEditorClosed()
+void TestListScreens::editorStaysWhileItsSaveRuns()
 {
     QFETCH(QString, key);
     QFETCH(QString, name);
@@ -412,12 +434,17 @@ void TestListScreens::saveReportsAfterItsEditorClosed()
     }
     const QStringList before = ownNotifications();
 
-    // Closed while the request is out: the editor is gone before the answer.
+    // Closing while the request is out, every way there is, closes nothing:
+    // a failure must find the typed record still there.
     QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     QVERIFY(editor->isSaving());
+    QVERIFY(!editor->closeButton()->isEnabled());
+    QVERIFY(!editor->cancelButton()->isEnabled());
     QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    editor->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!editor);
+    QVERIFY(editor && editor->isVisible());
     QCOMPARE(questions, 0);
 
     QTRY_VERIFY_WITH_TIMEOUT(!notificationsSince(before).isEmpty(), 10000);
@@ -427,6 +454,14 @@ void TestListScreens::saveReportsAfterItsEditorClosed()
     QCOMPARE(reported.constFirst().type, kind);
     QCOMPARE(reported.constFirst().message, message);
     QCOMPARE(countOnServer(key, name), kind == u"success" ? 1 : 0);
+    // A success closes the editor; a failure leaves it open with what was typed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (kind == u"success") {
+        QVERIFY(!editor);
+    } else {
+        QVERIFY(editor && editor->isVisible() && editor->closeButton()->isEnabled());
+        QCOMPARE(editor->findChild<QLineEdit *>(screen(key).nameField)->text(), name);
+    }
     if (permissions) {
         // The new account's permissions still open, from the page.
         QTRY_VERIFY(page->findChild<PermissoesDialog *>());

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -148,11 +149,7 @@ QString ClienteEditorDialog::structure() const
     for (const ClienteTabelacao &link : m_form->cliente().lstTabelacoes)
         signature += QString::number(link.codTabelacao) + link.flgPadrao + QLatin1Char(',');
     for (const ClienteForm::Address &address : m_form->addresses())
-        signature += QStringLiteral("%1%2%3%4%5;")
-                         .arg(address.id)
-                         .arg(address.cep.loading)
-                         .arg(address.cep.locked)
-                         .arg(address.cep.error, address.endereco.flgEnderecoPadrao);
+        signature += QStringLiteral("%1%2;").arg(address.id).arg(address.endereco.flgEnderecoPadrao);
     return signature;
 }
 
@@ -191,6 +188,7 @@ void ClienteEditorDialog::rebuild()
     }
     m_structure = structure;
     m_bindings.clear();
+    m_addresses.clear();
     if (m_content) {
         // Out of the layout at once: it must not share the room with its successor.
         m_body->removeWidget(m_content);
@@ -215,11 +213,18 @@ QCoro::Task<> ClienteEditorDialog::saveAndClose()
 
 void ClienteEditorDialog::sync()
 {
-    // Masks may change what was typed; the field then shows the stored text.
+    // Masks may change what was typed, and a postal-code lookup fills the
+    // address; the field then shows the stored text.
     for (const auto &[edit, value] : std::as_const(m_bindings)) {
         const QString text = value();
         if (edit->text() != text)
             edit->setText(text);
+    }
+    for (const AddressWidgets &widgets : std::as_const(m_addresses)) {
+        for (const ClienteForm::Address &address : m_form->addresses()) {
+            if (address.id == widgets.id)
+                showCepState(widgets, address);
+        }
     }
 }
 
@@ -404,7 +409,7 @@ QWidget *ClienteEditorDialog::buildStep2()
     return page;
 }
 
-QWidget *ClienteEditorDialog::lockedLabel(const QString &text, QWidget *parent) const
+QWidget *ClienteEditorDialog::lockableLabel(const QString &text, QWidget *parent, QList<QWidget *> &locks) const
 {
     auto *label = new QWidget(parent);
     auto *row = new QHBoxLayout(label);
@@ -414,8 +419,43 @@ QWidget *ClienteEditorDialog::lockedLabel(const QString &text, QWidget *parent) 
     lock->setPixmap(
         SvgIcons::pixmap(QStringLiteral("lock"), m_theme.color(QStringLiteral("muted-foreground")), 12));
     row->addWidget(lock);
-    row->addWidget(new QLabel(text, label));
+    row->addWidget(new QLabel(text, label), 1);
+    locks.append(lock);
     return label;
+}
+
+void ClienteEditorDialog::showCepState(const AddressWidgets &widgets, const ClienteForm::Address &address)
+{
+    const ClienteForm::CepState &cep = address.cep;
+    widgets.cep->setStyleSheet(cep.locked              ? QStringLiteral("border: 2px solid #16a34a;")
+                               : !cep.error.isEmpty() ? QStringLiteral("border: 2px solid #dc2626;")
+                                                      : QString());
+    QString note;
+    if (cep.loading)
+        note = tr("Buscando endereço...");
+    else if (!cep.error.isEmpty())
+        note = cep.error;
+    else if (cep.locked)
+        note = QStringLiteral("✓");
+    else if (address.endereco.cep.isEmpty())
+        note = tr("Digite o CEP para preencher o endereço automaticamente, ou preencha os campos manualmente.");
+    widgets.note->setText(note);
+    const QString noteName = cep.error.isEmpty() ? QStringLiteral("muted") : QStringLiteral("cepError");
+    if (widgets.note->objectName() != noteName) {
+        widgets.note->setObjectName(noteName);
+        // Its look comes from the style sheet by name.
+        widgets.note->style()->unpolish(widgets.note);
+        widgets.note->style()->polish(widgets.note);
+    }
+    widgets.spinner->setVisible(cep.loading);
+    for (QLineEdit *edit : widgets.lockable)
+        edit->setReadOnly(cep.locked);
+    for (QWidget *lock : widgets.locks)
+        lock->setVisible(cep.locked);
+    widgets.unlock->setVisible(cep.locked);
+    widgets.uf->setEnabled(!cep.locked);
+    if (widgets.uf->value() != address.endereco.uf)
+        widgets.uf->setValue(address.endereco.uf);
 }
 
 QWidget *ClienteEditorDialog::buildAddress(int index)
@@ -451,14 +491,15 @@ QWidget *ClienteEditorDialog::buildAddress(int index)
         }
         return nullptr;
     };
+    // The lookup's state changes these widgets in place, so that the field
+    // being typed in keeps its focus and its keystrokes when the answer comes.
+    AddressWidgets widgets;
+    widgets.id = id;
     auto *cep = new QLineEdit(address.endereco.cep, card);
+    widgets.cep = cep;
     cep->setObjectName(QStringLiteral("cep"));
     cep->setMaxLength(9);
     cep->setPlaceholderText(tr("00000-000 — opcional, preenchimento automático"));
-    if (address.cep.locked)
-        cep->setStyleSheet(QStringLiteral("border: 2px solid #16a34a;"));
-    else if (!address.cep.error.isEmpty())
-        cep->setStyleSheet(QStringLiteral("border: 2px solid #dc2626;"));
     connect(cep, &QLineEdit::textEdited, this,
             [this, index](const QString &text) { m_form->setCep(index, text); });
     m_bindings.append({cep, [current] {
@@ -466,27 +507,15 @@ QWidget *ClienteEditorDialog::buildAddress(int index)
                        }});
     auto *cepBox = new QVBoxLayout;
     cepBox->addWidget(cep);
-    QString cepNote;
-    if (address.cep.loading)
-        cepNote = tr("Buscando endereço...");
-    else if (!address.cep.error.isEmpty())
-        cepNote = address.cep.error;
-    else if (address.cep.locked)
-        cepNote = QStringLiteral("✓");
-    else if (address.endereco.cep.isEmpty())
-        cepNote =
-            tr("Digite o CEP para preencher o endereço automaticamente, ou preencha os campos manualmente.");
-    auto *note = new QLabel(cepNote, card);
-    note->setObjectName(address.cep.error.isEmpty() ? QStringLiteral("muted") : QStringLiteral("cepError"));
-    note->setWordWrap(true);
     auto *noteRow = new QHBoxLayout;
-    if (address.cep.loading)
-        noteRow->addWidget(new Spinner(14, card));
-    noteRow->addWidget(note, 1);
+    widgets.spinner = new Spinner(14, card);
+    noteRow->addWidget(widgets.spinner);
+    widgets.note = new QLabel(card);
+    widgets.note->setWordWrap(true);
+    noteRow->addWidget(widgets.note, 1);
     cepBox->addLayout(noteRow);
     form->addRow(tr("CEP"), cepBox);
 
-    const bool locked = address.cep.locked;
     const auto addText = [&](const QString &name, const QString &label, const QString &placeholder,
                              AddressField field, std::function<QString(const Endereco &)> read, bool lockable,
                              int maxLength = 0) {
@@ -495,26 +524,25 @@ QWidget *ClienteEditorDialog::buildAddress(int index)
         edit->setPlaceholderText(placeholder);
         if (maxLength > 0)
             edit->setMaxLength(maxLength);
-        edit->setReadOnly(lockable && locked);
         connect(edit, &QLineEdit::textEdited, this,
                 [this, index, field](const QString &text) { m_form->setAddressField(index, field, text); });
         m_bindings.append({edit, [current, read] {
                                return current() ? read(*current()) : QString();
                            }});
-        form->addRow(lockable && locked ? lockedLabel(label, card) : new QLabel(label, card), edit);
+        if (lockable)
+            widgets.lockable.append(edit);
+        form->addRow(lockable ? lockableLabel(label, card, widgets.locks) : new QLabel(label, card), edit);
         return edit;
     };
     addText(
         QStringLiteral("logradouro"), tr("Logradouro *"), tr("Rua, Avenida, etc."), AddressField::Logradouro,
         [](const Endereco &e) { return e.logradouro; }, true);
-    if (locked) {
-        auto *unlock = new QPushButton(
-            tr("Preenchido pelo CEP") + QStringLiteral(" · ") + tr("Editar manualmente"), card);
-        unlock->setFlat(true);
-        unlock->setObjectName(QStringLiteral("editManually"));
-        connect(unlock, &QPushButton::clicked, this, [this, index] { m_form->unlockAddress(index); });
-        form->addRow(QString(), unlock);
-    }
+    widgets.unlock =
+        new QPushButton(tr("Preenchido pelo CEP") + QStringLiteral(" · ") + tr("Editar manualmente"), card);
+    widgets.unlock->setFlat(true);
+    widgets.unlock->setObjectName(QStringLiteral("editManually"));
+    connect(widgets.unlock, &QPushButton::clicked, this, [this, index] { m_form->unlockAddress(index); });
+    form->addRow(QString(), widgets.unlock);
     addText(
         QStringLiteral("numero"), tr("Número"), tr("123, S/N..."), AddressField::Numero,
         [](const Endereco &e) { return e.numero; }, false, 15);
@@ -532,14 +560,16 @@ QWidget *ClienteEditorDialog::buildAddress(int index)
     uf->setOptions(states);
     uf->setPlaceholder(tr("Selecione a UF"));
     uf->setValue(address.endereco.uf);
-    uf->setEnabled(!locked);
+    widgets.uf = uf;
     connect(uf, &CustomSelect::valueChosen, this,
             [this, index](const QString &value) { m_form->setAddressField(index, AddressField::Uf, value); });
-    form->addRow(locked ? lockedLabel(tr("UF *"), card) : new QLabel(tr("UF *"), card), uf);
+    form->addRow(lockableLabel(tr("UF *"), card, widgets.locks), uf);
     addText(
         QStringLiteral("complemento"), tr("Complemento"), tr("Apartamento, bloco, etc."),
         AddressField::Complemento, [](const Endereco &e) { return e.complemento; }, false);
     layout->addLayout(form);
+    showCepState(widgets, address);
+    m_addresses.append(widgets);
     if (!isDefault) {
         auto *makeDefault = new QPushButton(tr("Definir como Padrão"), card);
         makeDefault->setObjectName(QStringLiteral("makeDefaultAddress"));

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "components/OutcomeReporter.h"
+#include "features/clienteEditor/ClienteForm.h"
 #include "services/Cliente.h"
 
 #include <QCoroTask>
 #include <QDialog>
 #include <optional>
 
-class ClienteForm;
+class CustomSelect;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,7 +53,21 @@ private:
     QWidget *buildStep2();
     QWidget *buildTables();
     QWidget *buildAddress(int index);
-    QWidget *lockedLabel(const QString &text, QWidget *parent) const;
+    // The widgets of one address that its postal-code lookup changes.
+    struct AddressWidgets
+    {
+        int id = 0;
+        QLineEdit *cep = nullptr;
+        QLabel *note = nullptr;
+        Spinner *spinner = nullptr;
+        QList<QLineEdit *> lockable; // read-only while the lookup's address holds
+        QList<QWidget *> locks;      // the lock marks beside their labels
+        QPushButton *unlock = nullptr;
+        CustomSelect *uf = nullptr;
+    };
+    // A field's label with a lock mark, shown while the lookup's address holds.
+    QWidget *lockableLabel(const QString &text, QWidget *parent, QList<QWidget *> &locks) const;
+    void showCepState(const AddressWidgets &widgets, const ClienteForm::Address &address);
     void sync();
     QCoro::Task<> saveAndClose();
     QString structure() const;
@@ -72,4 +87,5 @@ private:
     QPushButton *m_save;
     QString m_structure;
     QList<std::pair<QLineEdit *, std::function<QString()>>> m_bindings;
+    QList<AddressWidgets> m_addresses;
 };

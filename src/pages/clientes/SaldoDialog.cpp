@@ -37,6 +37,7 @@ SaldoDialog::SaldoDialog(PagamentoService &pagamentos, Theme &theme, int codClie
     titles->addWidget(who);
     head->addLayout(titles, 1);
     m_close = new QPushButton(QStringLiteral("✕"), this);
+    m_close->setObjectName(QStringLiteral("fecharSaldo"));
     m_close->setAutoDefault(false);
     m_close->setToolTip(tr("Fechar"));
     connect(m_close, &QPushButton::clicked, this, &SaldoDialog::reject);
@@ -161,6 +162,7 @@ void SaldoDialog::refresh()
     m_waiting->setVisible(m_form->isUnconfirmed());
     m_amount->setReadOnly(m_form->isUnconfirmed());
     m_busy->setVisible(m_form->isRunning());
+    m_close->setEnabled(!m_form->isRunning());
     m_confirm->setEnabled(m_form->canConfirm());
     m_confirm->setText(m_form->isRunning()       ? tr("Processando...")
                        : m_form->isUnconfirmed() ? tr("Enviar novamente")

@@ -47,15 +47,29 @@ void EmpresaForm::set(Field field, const QString &value)
 
 QCoro::Task<> EmpresaForm::load()
 {
+    if (m_loading)
+        co_return;
     m_loading = true;
+    m_loadError.clear();
     Q_EMIT changed();
     QPointer<EmpresaForm> self(this);
-    // Never fails: without an answer the empty record is edited.
-    const EmpresaConfig record = co_await m_service.get();
+    EmpresaConfigService &service = m_service;
+    std::optional<EmpresaConfig> record;
+    QString failure;
+    try {
+        record = co_await service.read();
+    } catch (const ApiError &error) {
+        failure = error.message();
+    }
     if (!self)
         co_return;
-    m_record = record;
     m_loading = false;
+    if (record) {
+        m_record = *record;
+        m_loaded = true;
+    } else {
+        m_loadError = failure;
+    }
     Q_EMIT changed();
 }
 
@@ -77,7 +91,7 @@ bool EmpresaForm::validate()
 
 QCoro::Task<std::optional<QString>> EmpresaForm::save()
 {
-    if (m_saving || !validate())
+    if (m_saving || !m_loaded || !validate())
         co_return std::nullopt;
     m_saving = true;
     Q_EMIT changed();

@@ -1,6 +1,7 @@
 #include "pages/configuracoes/EmpresaTab.h"
 
 #include "api/ApiError.h"
+#include "components/OutcomeReporter.h"
 #include "components/Toaster.h"
 
 #include <QComboBox>
@@ -51,6 +52,21 @@ EmpresaTab::EmpresaTab(EmpresaConfigService &service, Toaster &toaster, bool can
     m_loading = new QLabel(tr("Carregando dados da empresa..."), this);
     m_loading->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_loading);
+
+    // A failed read offers the read again and nothing else: the fields of a
+    // record that was not read must not be saved over the stored one.
+    m_failure = new QWidget(this);
+    auto *failure = new QHBoxLayout(m_failure);
+    m_failureText = new QLabel(m_failure);
+    m_failureText->setObjectName(QStringLiteral("empresaLoadError"));
+    m_failureText->setProperty("role", QStringLiteral("formError"));
+    m_failureText->setWordWrap(true);
+    failure->addWidget(m_failureText, 1);
+    auto *retry = new QPushButton(tr("Tentar novamente"), m_failure);
+    retry->setObjectName(QStringLiteral("retryEmpresa"));
+    connect(retry, &QPushButton::clicked, this, [this] { m_form->load(); });
+    failure->addWidget(retry, 0, Qt::AlignTop);
+    layout->addWidget(m_failure);
 
     m_card = new QWidget(this);
     auto *card = new QVBoxLayout(m_card);
@@ -137,7 +153,9 @@ void EmpresaTab::refresh()
 {
     const EmpresaConfig &record = m_form->record();
     m_loading->setVisible(m_form->isLoading());
-    m_card->setVisible(!m_form->isLoading());
+    m_failureText->setText(m_form->loadError());
+    m_failure->setVisible(!m_form->isLoading() && !m_form->isLoaded());
+    m_card->setVisible(!m_form->isLoading() && m_form->isLoaded());
     m_subtitle->setText(m_canEdit ? tr("Edite as informações da sua lavanderia")
                                   : tr("Visualização dos dados da empresa (somente leitura)"));
     m_error->setText(m_form->error());
@@ -153,7 +171,7 @@ void EmpresaTab::refresh()
     m_uf->setCurrentIndex(uf < 0 ? 0 : uf);
     m_uf->setEnabled(m_canEdit);
     m_save->setVisible(m_canEdit);
-    m_save->setEnabled(!m_form->isSaving());
+    m_save->setEnabled(m_form->isLoaded() && !m_form->isSaving());
     m_save->setText(m_form->isSaving() ? tr("Salvando...") : tr("Salvar Alterações"));
 }
 
@@ -161,13 +179,13 @@ QCoro::Task<> EmpresaTab::save()
 {
     if (!m_canEdit)
         co_return;
-    QPointer<Toaster> toaster(&m_toaster);
+    // Told even when the tab, or the whole interface, went meanwhile.
+    const OutcomeReporter reporter(m_toaster);
     try {
         const std::optional<QString> message = co_await m_form->save();
-        if (message && toaster)
-            toaster->success(*message);
+        if (message)
+            reporter.success(*message);
     } catch (const ApiError &error) {
-        if (toaster)
-            toaster->error(error.message());
+        reporter.error(error.message());
     }
 }

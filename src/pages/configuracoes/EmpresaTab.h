@@ -30,6 +30,8 @@ private:
     Toaster &m_toaster;
     bool m_canEdit;
     QLabel *m_loading;
+    QWidget *m_failure;
+    QLabel *m_failureText;
     QWidget *m_card;
     QLabel *m_subtitle;
     QLabel *m_error;

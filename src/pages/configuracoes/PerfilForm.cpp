@@ -87,10 +87,16 @@ QCoro::Task<std::optional<QString>> PerfilForm::save()
         co_return std::nullopt;
     m_saving = true;
     Q_EMIT changed();
+    // The tab may be left before the answer: the signed-in user still takes
+    // the new name and e-mail, and the outcome is still told.
     QPointer<PerfilForm> self(this);
     UsuarioService &usuarios = m_usuarios;
+    AuthStore &auth = m_auth;
+    const std::optional<SessionUser> signedIn = auth.user();
     const QString nome = m_nome;
     const QString email = m_email;
+    const QString fallback = tr("Erro ao atualizar perfil");
+    const QString updated = tr("Perfil atualizado com sucesso");
     UsuarioChanges changes;
     changes.nome = nome;
     changes.email = email;
@@ -103,25 +109,24 @@ QCoro::Task<std::optional<QString>> PerfilForm::save()
     } catch (const ApiError &error) {
         failure = error;
     }
-    if (!self) {
-        if (failure)
-            throw *failure;
-        co_return std::nullopt;
-    }
-    m_saving = false;
+    if (self)
+        m_saving = false;
     if (failure) {
-        Q_EMIT changed();
-        throw ApiError(failure->kind(),
-                       failure->message().isEmpty() ? tr("Erro ao atualizar perfil") : failure->message(),
+        if (self)
+            Q_EMIT changed();
+        throw ApiError(failure->kind(), failure->message().isEmpty() ? fallback : failure->message(),
                        failure->status());
     }
-    m_novaSenha.clear();
-    m_confirmarSenha.clear();
-    if (std::optional<SessionUser> user = m_auth.user()) {
+    // Only the user who saved, never one signed in since.
+    if (std::optional<SessionUser> user = auth.user(); user && signedIn && user->idUsuario == signedIn->idUsuario) {
         user->nome = nome;
         user->email = email;
-        m_auth.setUser(user);
+        auth.setUser(user);
     }
-    Q_EMIT changed();
-    co_return tr("Perfil atualizado com sucesso");
+    if (self) {
+        m_novaSenha.clear();
+        m_confirmarSenha.clear();
+        Q_EMIT changed();
+    }
+    co_return updated;
 }

@@ -1,6 +1,7 @@
 #include "pages/configuracoes/PerfilTab.h"
 
 #include "api/ApiError.h"
+#include "components/OutcomeReporter.h"
 #include "components/Toaster.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
@@ -141,13 +142,13 @@ void PerfilTab::refresh()
 
 QCoro::Task<> PerfilTab::save()
 {
-    QPointer<Toaster> toaster(&m_toaster);
+    // Told even when the tab, or the whole interface, went meanwhile.
+    const OutcomeReporter reporter(m_toaster);
     try {
         const std::optional<QString> message = co_await m_form->save();
-        if (message && toaster)
-            toaster->success(*message);
+        if (message)
+            reporter.success(*message);
     } catch (const ApiError &error) {
-        if (toaster)
-            toaster->error(error.message());
+        reporter.error(error.message());
     }
 }

@@ -3,6 +3,7 @@
 #include "api/ApiError.h"
 #include "components/StatusTag.h"
 #include "components/StatusTagPalette.h"
+#include "components/OutcomeReporter.h"
 #include "components/Toaster.h"
 #include "pages/producao/ChecklistDelegate.h"
 #include "pages/producao/ChecklistModel.h"
@@ -445,7 +446,8 @@ void ConferenciaPage::ler(const QString &codigo)
 QCoro::Task<> ConferenciaPage::conferir(int rol, int indice, int item)
 {
     QPointer<ConferenciaPage> self(this);
-    QPointer<Toaster> toaster(&m_context.toaster);
+    // Told even when the page, or the whole interface, went meanwhile.
+    const OutcomeReporter reporter(m_context.toaster);
     EtapaService &etapas = m_services.etapas;
     bool sucesso = false;
     try {
@@ -455,12 +457,10 @@ QCoro::Task<> ConferenciaPage::conferir(int rol, int indice, int item)
             etapas.atualizarEtapa(rol, item, AtualizarEtapaRequest{QStringLiteral("P"), tr("Conferência efetuada")});
         co_await std::move(move);
         sucesso = true;
-        if (toaster)
-            toaster->success(tr("✓ Item %1 conferido e pronto!").arg(twoDigits(item)));
+        reporter.success(tr("✓ Item %1 conferido e pronto!").arg(twoDigits(item)));
     } catch (const ApiError &error) {
-        if (toaster)
-            toaster->error(tr("Erro ao atualizar etapa do item: %1")
-                               .arg(error.message().isEmpty() ? tr("Erro no servidor") : error.message()));
+        reporter.error(tr("Erro ao atualizar etapa do item: %1")
+                           .arg(error.message().isEmpty() ? tr("Erro no servidor") : error.message()));
     }
     if (!self)
         co_return;
@@ -476,7 +476,8 @@ QCoro::Task<> ConferenciaPage::finalizar()
     if (m_checklist->rol() == 0 || !m_checklist->completo() || m_finishing || !m_permissions->access().canAdd)
         co_return;
     QPointer<ConferenciaPage> self(this);
-    QPointer<Toaster> toaster(&m_context.toaster);
+    // Told even when the page, or the whole interface, went meanwhile.
+    const OutcomeReporter reporter(m_context.toaster);
     const int rol = m_checklist->rol();
     m_finishing = true;
     refresh();
@@ -484,8 +485,7 @@ QCoro::Task<> ConferenciaPage::finalizar()
     try {
         QCoro::Task<QString> handOut = pedidos.updatePedidoStatus(rol, AlterarStatusRequest{QStringLiteral("S"), {}});
         co_await std::move(handOut);
-        if (toaster)
-            toaster->success(tr("Pedido finalizado! Status alterado para Saída."));
+        reporter.success(tr("Pedido finalizado! Status alterado para Saída."));
         if (!self)
             co_return;
         m_finishing = false;
@@ -496,8 +496,7 @@ QCoro::Task<> ConferenciaPage::finalizar()
             refresh();
     } catch (const ApiError &error) {
         qCWarning(lcConferencia).noquote() << "Erro ao finalizar pedido:" << error.message();
-        if (toaster)
-            toaster->error(tr("Não foi possível finalizar o pedido"));
+        reporter.error(tr("Não foi possível finalizar o pedido"));
         if (!self)
             co_return;
         m_finishing = false;

@@ -2,6 +2,7 @@
 
 #include "api/ApiError.h"
 #include "components/ListShortcuts.h"
+#include "components/OutcomeReporter.h"
 #include "components/Toaster.h"
 #include "pages/producao/FilaCartoes.h"
 #include "pages/producao/FilaPedidosModel.h"
@@ -334,7 +335,8 @@ void PainelProducaoPage::avancar(int row)
 QCoro::Task<> PainelProducaoPage::enviarAvanco(int rol, int item, QString proximaEtapa)
 {
     QPointer<PainelProducaoPage> self(this);
-    QPointer<Toaster> toaster(&m_context.toaster);
+    // Told even when the page, or the whole interface, went meanwhile.
+    const OutcomeReporter reporter(m_context.toaster);
     EtapaService &etapas = m_services.etapas;
     bool sucesso = false;
     try {
@@ -343,14 +345,12 @@ QCoro::Task<> PainelProducaoPage::enviarAvanco(int rol, int item, QString proxim
         QCoro::Task<> move = etapas.atualizarEtapa(rol, item, AtualizarEtapaRequest{proximaEtapa, {}});
         co_await std::move(move);
         sucesso = true;
-        if (toaster)
-            toaster->success(tr("Avançado para %1!").arg(Etapas::getEtapaLabel(proximaEtapa)));
+        reporter.success(tr("Avançado para %1!").arg(Etapas::getEtapaLabel(proximaEtapa)));
     } catch (const ApiError &error) {
         qCWarning(lcProducao).noquote() << "Erro ao atualizar etapa:" << error.message();
-        if (toaster)
-            toaster->error(error.message().isEmpty()
-                               ? tr("Erro ao comunicar com o servidor para atualizar a etapa.")
-                               : error.message());
+        reporter.error(error.message().isEmpty()
+                           ? tr("Erro ao comunicar com o servidor para atualizar a etapa.")
+                           : error.message());
     }
     if (self)
         m_pecas->concluirAvanco(rol, item, sucesso);

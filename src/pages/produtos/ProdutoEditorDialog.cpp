@@ -68,7 +68,6 @@ ProdutoEditorDialog::ProdutoEditorDialog(ProdutoService &produtos, StorageServic
 
     cancelButton()->setObjectName(QStringLiteral("cancelarProduto"));
     saveButton()->setObjectName(QStringLiteral("salvarProduto"));
-    setCancelLockedWhileSaving(true);
     setSave([form = m_form] { return outcomeOf(form->save()); });
     setChangesCheck([form = m_form] { return form->hasChanges(); });
 

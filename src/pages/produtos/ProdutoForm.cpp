@@ -107,9 +107,15 @@ bool ProdutoForm::validate()
 {
     m_descricaoError = m_produto.desProduto.trimmed().isEmpty() ? tr("Descrição é obrigatória") : QString();
     m_precoError.clear();
-    m_produto.precoPadrao.reset();
+    // A price left as it was shown goes back as it was read, third decimal and all.
+    m_produto.precoPadrao = m_initial.precoPadrao;
+    m_produto.precoPadraoLido = m_initial.precoPadraoLido;
     const QString price = m_precoText.trimmed();
-    if (!price.isEmpty()) {
+    if (m_precoText != m_initialPrecoText) {
+        m_produto.precoPadrao.reset();
+        m_produto.precoPadraoLido = QJsonValue();
+    }
+    if (m_precoText != m_initialPrecoText && !price.isEmpty()) {
         const std::optional<Money> amount = Money::parse(price);
         if (amount)
             m_produto.precoPadrao = *amount;

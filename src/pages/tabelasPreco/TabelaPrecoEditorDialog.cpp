@@ -80,7 +80,6 @@ TabelaPrecoEditorDialog::TabelaPrecoEditorDialog(TabelaPrecoService &tabelas, Th
     layout->addStretch();
 
     saveButton()->setObjectName(QStringLiteral("salvarTabela"));
-    setCancelLockedWhileSaving(true);
     setSave([form = m_form] { return outcomeOf(form->save()); });
     setChangesCheck([form = m_form] { return form->hasChanges(); });
 

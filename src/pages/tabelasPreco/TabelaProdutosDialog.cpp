@@ -320,14 +320,18 @@ void TabelaProdutosDialog::refreshAvailable()
 
 void TabelaProdutosDialog::toast(const QString &message, bool success)
 {
-    m_toastIds.append(success ? m_toaster.success(message) : m_toaster.error(message));
+    // A failure stays after the dialog has closed: it is what the user must still read.
+    if (success)
+        m_toastIds.append(m_toaster.success(message));
+    else
+        m_toaster.error(message);
 }
 
 void TabelaProdutosDialog::reject()
 {
     if (m_editor->isSaving())
         return;
-    // Leaving discards the pending changes and the editor's toasts.
+    // Leaving discards the pending changes and the editor's success toasts.
     for (const QString &id : std::as_const(m_toastIds))
         m_toaster.removeToast(id);
     m_toastIds.clear();

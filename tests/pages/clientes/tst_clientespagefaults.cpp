@@ -28,9 +28,11 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void keysActOnTheRowShownAfterALocalSort();
+    void deleteKeyActsOnlyOnTheRecordSeen();
     void accessChangeKeepsThePageAndItsDialogs();
     void enterInTheTopUpConfirmsTheAmount();
     void editorKeysAndTexts();
+    void postalCodeLookupKeepsTheFieldBeingTyped();
 
 private:
     void createCustomer(const QString &nome);
@@ -140,6 +142,50 @@ void TestClientesPageFaults::keysActOnTheRowShownAfterALocalSort()
     QVERIFY(!namesOnServer(QStringLiteral("Quixaba")).contains(QStringLiteral("Zelia Antunes Quixaba")));
 }
 
+void TestClientesPageFaults::deleteKeyActsOnlyOnTheRecordSeen()
+{
+    for (const char *nome : {"Carla Jatoba", "Bruna Jatoba", "Ana Jatoba"})
+        createCustomer(QString::fromUtf8(nome));
+    QVERIFY(openPage());
+    m_page->findChild<QLineEdit *>(QStringLiteral("searchClientes"))->setText(QStringLiteral("Jatoba"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->grid()->model()->rowCount(), 3, 10000);
+    DataGrid *grid = m_page->grid();
+    const auto focusedName = [grid] {
+        return grid->recordAt(grid->focusedIndex()).value(QStringLiteral("nome")).toString();
+    };
+
+    // The focus follows its record through a local sort.
+    m_page->setFocus();
+    QTest::keyClick(m_page, Qt::Key_Down);
+    const QString chosen = focusedName();
+    QHeaderView *header = grid->table()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    QTRY_COMPARE(shownNames().constFirst(), QStringLiteral("Ana Jatoba"));
+    QCOMPARE(focusedName(), chosen);
+
+    // Pressed twice, Delete deletes the one record seen, and once the list
+    // is read again no row is focused: a third press deletes nothing.
+    QTest::keyClick(m_page, Qt::Key_Delete);
+    QTest::keyClick(m_page, Qt::Key_Delete);
+    QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), 2, 10000);
+    QCOMPARE(grid->focusedIndex(), -1);
+    QTest::keyClick(m_page, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    QStringList left{QStringLiteral("Ana Jatoba"), QStringLiteral("Bruna Jatoba"), QStringLiteral("Carla Jatoba")};
+    left.removeOne(chosen);
+    QTRY_COMPARE_WITH_TIMEOUT(namesOnServer(QStringLiteral("Jatoba")), left, 10000);
+    // The only message is the one delete's.
+    QCOMPARE(m_fixture->services().notifications.notifications().constFirst().message,
+             QStringLiteral("Cliente excluído com sucesso"));
+    QVERIFY(m_fixture->services().notifications.notifications().size() < 2
+            || m_fixture->services().notifications.notifications().at(1).type != QLatin1String("error"));
+
+    // An arrow chooses again.
+    QTest::keyClick(m_page, Qt::Key_Down);
+    QCOMPARE(grid->focusedIndex(), 0);
+}
+
 void TestClientesPageFaults::accessChangeKeepsThePageAndItsDialogs()
 {
     QVERIFY(openPage());
@@ -194,6 +240,10 @@ void TestClientesPageFaults::enterInTheTopUpConfirmsTheAmount()
              QStringLiteral("Confirmar Adição de R$\u00a01.000,00"));
     QTest::keyClick(amount, Qt::Key_Return);
     QCOMPARE(dialog->form().method(), SaldoForm::Method::Pix);
+    // While it is processed the dialog cannot be closed from its header.
+    QCOMPARE(dialog->findChild<QPushButton *>(QStringLiteral("confirmSaldo"))->text(),
+             QStringLiteral("Processando..."));
+    QVERIFY(!dialog->findChild<QPushButton *>(QStringLiteral("fecharSaldo"))->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->findChild<SaldoDialog *>(), 10000);
     QTRY_COMPARE(m_fixture->services().notifications.notifications().constFirst().message,
                  QStringLiteral("Saldo adicionado com sucesso!"));
@@ -221,6 +271,49 @@ void TestClientesPageFaults::editorKeysAndTexts()
     QTest::keyClick(street, Qt::Key_Return);
     QCOMPARE(editor->form().step(), 2);
     QVERIFY(!editor->form().error().isEmpty()); // the save ran its checks
+    editor->close();
+}
+
+void TestClientesPageFaults::postalCodeLookupKeepsTheFieldBeingTyped()
+{
+    QVERIFY(openPage());
+    m_page->openEditor({});
+    auto *editor = m_page->findChild<ClienteEditorDialog *>();
+    QVERIFY(editor);
+    QTRY_VERIFY(!editor->form().tablesLoading());
+    editor->form().setStep(2);
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("addAddress")), Qt::LeftButton);
+    QTRY_VERIFY(editor->findChild<QLineEdit *>(QStringLiteral("numero")));
+    QPointer<QLineEdit> cep = editor->findChild<QLineEdit *>(QStringLiteral("cep"));
+    QPointer<QLineEdit> numero = editor->findChild<QLineEdit *>(QStringLiteral("numero"));
+    QPointer<QLineEdit> street = editor->findChild<QLineEdit *>(QStringLiteral("logradouro"));
+
+    // The clerk goes on to "Número" while the lookup is out.
+    cep->setFocus();
+    QTest::keyClicks(cep, QStringLiteral("01310100"));
+    QVERIFY(editor->form().addresses().constFirst().cep.loading);
+    numero->setFocus();
+    QTest::keyClicks(numero, QStringLiteral("12"));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->form().addresses().constFirst().cep.loading, 10000);
+
+    // The answer fills the fields in place: the same field keeps the focus
+    // and what was typed, and the next keystroke lands after it.
+    QVERIFY(cep && numero && street);
+    QCOMPARE(editor->focusWidget(), numero.data());
+    QTest::keyClicks(numero, QStringLiteral("3"));
+    QCOMPARE(numero->text(), QStringLiteral("123"));
+    QCOMPARE(editor->form().addresses().constFirst().endereco.numero, QStringLiteral("123"));
+    QVERIFY(editor->form().addresses().constFirst().cep.locked);
+    QCOMPARE(street->text(), editor->form().addresses().constFirst().endereco.logradouro);
+    QVERIFY(!street->text().isEmpty());
+    QVERIFY(street->isReadOnly());
+    QVERIFY(editor->findChild<QPushButton *>(QStringLiteral("editManually"))->isVisible());
+
+    // "Editar manualmente" opens the fields again, still in place.
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("editManually")), Qt::LeftButton);
+    QVERIFY(street);
+    QVERIFY(!street->isReadOnly());
+    QVERIFY(!editor->findChild<QPushButton *>(QStringLiteral("editManually"))->isVisible());
     editor->close();
 }
 

@@ -1,5 +1,6 @@
 #include "ApiFixture.h"
 #include "ReferenceServer.h"
+#include "ScriptedHttpPeer.h"
 #include "pages/configuracoes/EmpresaForm.h"
 #include "pages/configuracoes/PerfilForm.h"
 #include "services/EmpresaConfigService.h"
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void companyChecks_data();
     void companyChecks();
     void companySaveIsReadBack();
+    void companyUnreadIsNeverSaved();
     void profileChecks_data();
     void profileChecks();
     void profileSaveUpdatesTheSignedInUser();
@@ -100,6 +102,43 @@ void TestConfiguracoesForms::companySaveIsReadBack()
     QCOMPARE(record.cnpj, QStringLiteral("11.222.333/0001-81"));
     QCOMPARE(record.telefone, QStringLiteral("(13) 99123-4567"));
     QCOMPARE(record.uf, QStringLiteral("SP"));
+}
+
+void TestConfiguracoesForms::companyUnreadIsNeverSaved()
+{
+    // The first read fails; the second finds the stored record.
+    int reads = 0;
+    ScriptedHttpPeer peer([&reads](const ScriptedHttpPeer::Request &request) {
+        if (request.method == "GET" && ++reads == 1)
+            return ScriptedHttpPeer::text(500, "indisponível");
+        if (request.method == "GET")
+            return ScriptedHttpPeer::json(
+                200, R"({"success":true,"data":{"id":7,"nome":"Bolha Azul","cnpj":"11.222.333/0001-81",)"
+                     R"("endereco":"Rua A, 1","cidade":"Santos","uf":"SP","telefone":"","email":"","logoUrl":"l.png"}})");
+        return ScriptedHttpPeer::json(200, R"({"success":true,"processMessage":"ok"})");
+    });
+    ApiFixture api(peer.baseUrl());
+    EmpresaConfigService service(api.http, api.config);
+    EmpresaForm form(service);
+    QCoro::waitFor(form.load());
+    QVERIFY(!form.isLoaded());
+    QCOMPARE(form.loadError(), QStringLiteral("Falha ao carregar configurações da empresa"));
+
+    // Whatever is typed, nothing goes over the stored record.
+    form.set(EmpresaForm::Field::Nome, QStringLiteral("Outra"));
+    const auto unsaved = TaskOutcomes::await(form.save());
+    QVERIFY(unsaved.value && !unsaved.value->has_value());
+    QCOMPARE(peer.requests().size(), 1);
+
+    // The read again gives the stored record, which may then be saved.
+    QCoro::waitFor(form.load());
+    QVERIFY(form.isLoaded());
+    QVERIFY(form.loadError().isEmpty());
+    QCOMPARE(form.record().cnpj, QStringLiteral("11.222.333/0001-81"));
+    QCOMPARE(form.record().logoUrl, QStringLiteral("l.png"));
+    const auto saved = TaskOutcomes::await(form.save());
+    QCOMPARE(saved.value->value_or(QString()), QStringLiteral("ok"));
+    QCOMPARE(peer.requests().constLast().method, QByteArray("PUT"));
 }
 
 void TestConfiguracoesForms::profileChecks_data()

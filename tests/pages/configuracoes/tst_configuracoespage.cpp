@@ -24,6 +24,7 @@ class TestConfiguracoesPage : public QObject
 private Q_SLOTS:
     void initTestCase();
     void readOnlyCompanyAndProfileSave();
+    void profileSavedAfterItsTabWasLeft();
     void fieldsStayPutAsTheMessageComesAndGoes_data();
     void fieldsStayPutAsTheMessageComesAndGoes();
 
@@ -100,6 +101,30 @@ void TestConfiguracoesPage::readOnlyCompanyAndProfileSave()
     QVERIFY(perfil->findChild<QLineEdit *>(QStringLiteral("novaSenha"))->text().isEmpty());
     SessionFixture again(m_server->baseUrl());
     QVERIFY(again.signIn(ReferenceServer::company, QStringLiteral("balcao"), QStringLiteral("abcdef")));
+}
+
+void TestConfiguracoesPage::profileSavedAfterItsTabWasLeft()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    fixture.shell()->pageHost().show(QStringLiteral("Configurações"));
+    QTRY_VERIFY(fixture.find<ConfiguracoesPage>(QStringLiteral("configuracoesPage")));
+    auto *page = fixture.find<ConfiguracoesPage>(QStringLiteral("configuracoesPage"));
+    page->tabs()->setCurrentIndex(1);
+    QTRY_VERIFY(page->perfilTab());
+    auto *nome = page->perfilTab()->findChild<QLineEdit *>(QStringLiteral("perfilNome"));
+    nome->setFocus();
+    nome->selectAll();
+    QTest::keyClicks(nome, QStringLiteral("Administracao Central"));
+    QTest::mouseClick(page->perfilTab()->findChild<QPushButton *>(QStringLiteral("salvarPerfil")), Qt::LeftButton);
+
+    // Left before the answer: the header still shows the new name, and the
+    // outcome is still told once.
+    page->tabs()->setCurrentIndex(0);
+    QTRY_VERIFY(!page->perfilTab());
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.services().auth.user()->nome, QStringLiteral("Administracao Central"), 10000);
+    QTRY_COMPARE(fixture.services().notifications.notifications().constFirst().message,
+                 QStringLiteral("Perfil atualizado com sucesso"));
 }
 
 void TestConfiguracoesPage::fieldsStayPutAsTheMessageComesAndGoes_data()

@@ -1,5 +1,6 @@
 #include "ApiFixture.h"
 #include "FrameFixture.h"
+#include "components/NotificationStore.h"
 #include "OrderSeed.h"
 #include "ReferenceServer.h"
 #include "app/PageHost.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void initTestCase();
     void orderFromFirstStageToHandedOut();
     void withoutTheAddRightACompleteOrderStays();
+    void stepAnsweredAfterARestartIsTold();
 
 private:
     template<typename Page>
@@ -209,6 +211,30 @@ void TestProducaoPages::orderFromFirstStageToHandedOut()
     QCOMPARE(stored.value->flgSituacaoPedido, QStringLiteral("S"));
     for (const PedidoProduto &peca : stored.value->lstProdutos)
         QCOMPARE(peca.flgEtapa, QStringLiteral("P"));
+}
+
+void TestProducaoPages::stepAnsweredAfterARestartIsTold()
+{
+    ApiFixture api(m_server->baseUrl());
+    QVERIFY(api.session.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    const int rol = OrderSeed(api).create({Money::fromCents(1500)}, {QStringLiteral("LS")});
+    QVERIFY(rol > 0);
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    auto *painel = open<PainelProducaoPage>(fixture, QStringLiteral("Painel de Produção"),
+                                            QStringLiteral("painelProducaoPage"));
+    QVERIFY(painel);
+    QTRY_VERIFY_WITH_TIMEOUT(painel->fila().find(rol) != nullptr, 10000);
+    pressCard(painel->cartoes(), rol);
+    QTRY_VERIFY_WITH_TIMEOUT(!painel->isLoadingPedido() && painel->pecas().rol() == rol, 10000);
+
+    // The interface restarts while the step is on its way: it is still told.
+    NotificationStore &notifications = fixture.services().notifications;
+    const int before = int(notifications.notifications().size());
+    painel->avancar(0);
+    fixture.host().restart();
+    QTRY_VERIFY_WITH_TIMEOUT(int(notifications.notifications().size()) > before, 10000);
+    QCOMPARE(notifications.notifications().constFirst().message, QStringLiteral("Avançado para Lavando!"));
 }
 
 void TestProducaoPages::withoutTheAddRightACompleteOrderStays()

@@ -4,6 +4,7 @@
 #include "pages/produtos/ProdutoForm.h"
 #include "services/ProdutoService.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void fieldChecks_data();
     void fieldChecks();
     void newProductWithoutPriceIsCreatedActiveWithoutPrice();
+    void priceOfThreeDecimalsGoesBackAsRead_data();
+    void priceOfThreeDecimalsGoesBackAsRead();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
@@ -145,6 +148,36 @@ void TestProdutoForm::newProductWithoutPriceIsCreatedActiveWithoutPrice()
     QVERIFY(found.value && found.value->size() == 1);
     QVERIFY(!found.value->first().precoPadrao);
     QCOMPARE(found.value->first().isActive, QStringLiteral("Y"));
+}
+
+void TestProdutoForm::priceOfThreeDecimalsGoesBackAsRead_data()
+{
+    QTest::addColumn<bool>("touched");
+    QTest::addColumn<QString>("typed"); // the price field's new text
+    QTest::addColumn<QJsonValue>("sent");
+    QTest::newRow("untouched") << false << QString() << QJsonValue(12.345);
+    QTest::newRow("changed by a cent") << true << QStringLiteral("12,34") << QJsonValue(12.34);
+    QTest::newRow("changed") << true << QStringLiteral("13") << QJsonValue(13.0);
+    QTest::newRow("emptied") << true << QString() << QJsonValue(QJsonValue::Undefined);
+}
+
+void TestProdutoForm::priceOfThreeDecimalsGoesBackAsRead()
+{
+    QFETCH(bool, touched);
+    QFETCH(QString, typed);
+    QFETCH(QJsonValue, sent);
+    ProdutoService produtos(m_api->http, m_api->config, m_api->cache);
+    StorageService storage(m_api->http, m_api->config);
+    const Produto read = Produto::fromJson(QJsonObject{{QStringLiteral("codProduto"), 5},
+                                                       {QStringLiteral("desProduto"), QStringLiteral("Edredom")},
+                                                       {QStringLiteral("precoPadrao"), 12.345},
+                                                       {QStringLiteral("isActive"), QStringLiteral("Y")}});
+    ProdutoForm form(produtos, storage, read);
+    form.setDescricao(QStringLiteral("Edredom king"));
+    if (touched)
+        form.setPrecoText(typed);
+    QVERIFY(form.validate());
+    QCOMPARE(form.produto().toBody().value(QStringLiteral("precoPadrao")), sent);
 }
 
 QTEST_MAIN(TestProdutoForm)

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void initTestCase();
     void newProductJoinsATableRaisedByTenPercent();
     void tableEditorShowsBothErrorsAtOnce();
+    void productsSaveErrorOutlivesItsDialog();
 
 private:
     template<typename Page>
@@ -158,6 +159,28 @@ void TestTabelasPrecoPage::newProductJoinsATableRaisedByTenPercent()
         QCOMPARE(produto.precoTabelacao.value_or(Money()).cents(),
                  PriceAdjustment::apply(before.value(produto.codProduto), 1000).cents());
     }
+}
+
+void TestTabelasPrecoPage::productsSaveErrorOutlivesItsDialog()
+{
+    FrameFixture fixture(m_server->baseUrl());
+    QVERIFY(fixture.signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    auto *tabelas = showPage<TabelasPrecoPage>(fixture, QStringLiteral("Tabelas de Preço"),
+                                               QStringLiteral("tabelasPrecoPage"));
+    QVERIFY(tabelas);
+    QTRY_VERIFY_WITH_TIMEOUT(tabelas->grid()->model()->rowCount() > 0, 10000);
+    clickAction(tabelas->grid(), 0, QStringLiteral("produtos"));
+    QTRY_VERIFY(tabelas->findChild<TabelaProdutosDialog *>());
+    auto *dialog = tabelas->findChild<TabelaProdutosDialog *>();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->editor().isLoading(), 10000);
+
+    // A save refused; the user closes the dialog before reading why.
+    Q_EMIT dialog->editor().failed(QStringLiteral("Erro ao salvar produtos"));
+    QCOMPARE(tabelas->toaster().toasts().constLast().message, QStringLiteral("Erro ao salvar produtos"));
+    dialog->reject();
+    QTRY_VERIFY(!tabelas->findChild<TabelaProdutosDialog *>());
+    QVERIFY(!tabelas->toaster().toasts().isEmpty());
+    QCOMPARE(tabelas->toaster().toasts().constLast().message, QStringLiteral("Erro ao salvar produtos"));
 }
 
 void TestTabelasPrecoPage::tableEditorShowsBothErrorsAtOnce()
