@@ -31,6 +31,8 @@ public:
     ListShortcuts *shortcuts() const { return m_shortcuts; }
     // The grid or the notice, and what the keys do.
     void setAccess(bool canView, ListShortcutKeys::Handlers handlers);
+    // For a screen without list keys: they stay off for good.
+    void turnKeysOff();
     // The list keys wait until the dialog is closed or gone; a dialog the
     // screen keeps between openings may come here each time it opens.
     void dialogOpened(QDialog *dialog);
@@ -53,4 +55,5 @@ private:
     ListShortcuts *m_shortcuts;
     QPointer<QDialog> m_dialog;
     bool m_canView = false;
+    bool m_keys = true;
 };
