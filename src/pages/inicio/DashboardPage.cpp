@@ -3,6 +3,7 @@
 #include "components/FormatCurrency.h"
 #include "pages/inicio/DashboardModel.h"
 #include "pages/inicio/InicioShortcuts.h"
+#include "pages/inicio/RecentOrdersDelegate.h"
 #include "pages/inicio/RecentOrdersModel.h"
 #include "session/AuthStore.h"
 #include "ui/PageIcons.h"
@@ -16,31 +17,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-// Values and statuses in the colour of their situation.
-class ToneDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QString tone = index.data(RecentOrdersModel::ToneRole).toString();
-        if (!tone.isEmpty())
-            option->palette.setColor(QPalette::Text, QColor(tone));
-        if (index.column() == RecentOrdersModel::Rol) {
-            option->font.setFamily(QStringLiteral("monospace"));
-            option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Highlight));
-        }
-    }
-};
-
 QLabel *label(const QString &text, const char *name = nullptr)
 {
     auto *l = new QLabel(text);
@@ -132,18 +112,28 @@ DashboardPage::DashboardPage(const ScreenContext &context, Services services, QW
     recentTop->addWidget(m_badge, 0, Qt::AlignTop);
     recentLayout->addLayout(recentTop);
     m_ordersStack = new QStackedWidget;
+    // Drawn as the lists' grid: its header, stripes, hover tint and padding,
+    // each row tall enough for its second line.
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("recentOrders"));
     m_table->setModel(m_orders);
-    m_table->setAlternatingRowColors(true);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(RecentOrdersModel::Cliente, QHeaderView::Stretch);
+    m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setShowGrid(false);
-    m_table->setWordWrap(true);
-    m_table->setItemDelegate(new ToneDelegate(m_table));
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *delegate = new RecentOrdersDelegate(m_context.theme, *m_table);
+    m_table->setItemDelegate(delegate);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(delegate->rowHeight());
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(RecentOrdersModel::Cliente, QHeaderView::Stretch);
     m_table->setCursor(Qt::PointingHandCursor);
     connect(m_table, &QTableView::clicked, this, [this] { m_context.navigate(QStringLiteral("Pedidos")); });
     m_ordersStack->addWidget(m_table);
