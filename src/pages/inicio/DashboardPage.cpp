@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -132,8 +133,10 @@ DashboardPage::DashboardPage(const ScreenContext &context, Services services, QW
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
     header->setSectionsClickable(false);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionResizeMode(RecentOrdersModel::Cliente, QHeaderView::Stretch);
+    // The theme's style sheet sets the face once the table is polished.
+    m_table->installEventFilter(this);
     m_table->setCursor(Qt::PointingHandCursor);
     connect(m_table, &QTableView::clicked, this, [this] { m_context.navigate(QStringLiteral("Pedidos")); });
     m_ordersStack->addWidget(m_table);
@@ -179,6 +182,34 @@ DashboardPage::DashboardPage(const ScreenContext &context, Services services, QW
 }
 
 DashboardPage::~DashboardPage() = default;
+
+bool DashboardPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table
+        && (event->type() == QEvent::Show || event->type() == QEvent::FontChange
+            || event->type() == QEvent::StyleChange))
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashboardPage::fitColumns()
+{
+    // Rows change in place, which the header does not measure again: every
+    // column but the customer's shows its values whole.
+    // The view would measure only the rows it shows, none while hidden.
+    QHeaderView *header = m_table->horizontalHeader();
+    QStyleOptionViewItem option;
+    option.font = m_table->font();
+    option.fontMetrics = m_table->fontMetrics();
+    for (int column = 0; column < RecentOrdersModel::ColumnCount; ++column) {
+        if (column == RecentOrdersModel::Cliente)
+            continue;
+        int width = header->sectionSizeHint(column);
+        for (int row = 0; row < m_orders->rowCount(); ++row)
+            width = std::max(width, m_table->itemDelegate()->sizeHint(option, m_orders->index(row, column)).width());
+        header->resizeSection(column, width);
+    }
+}
 
 void DashboardPage::showEvent(QShowEvent *event)
 {
@@ -228,6 +259,7 @@ void DashboardPage::refresh()
     m_figures[1]->setText(placeholders ? QStringLiteral("…") : formatCurrency(shown.faturamentoMensal));
     m_figures[2]->setText(placeholders ? QStringLiteral("…") : QString::number(shown.clientesAtivos));
     m_orders->setOrders(shown.pedidosRecentes);
+    fitColumns();
     m_badge->setText(tr("%1 pedidos").arg(shown.pedidosRecentes.size()));
     m_ordersStack->setCurrentIndex(placeholders ? 1 : (shown.pedidosRecentes.isEmpty() ? 2 : 0));
     m_monthLine->setText(m_model->monthLine());

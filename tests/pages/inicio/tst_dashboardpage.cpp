@@ -63,6 +63,13 @@ void TestDashboardPage::recentOrdersLookLikeTheGrid()
     for (int row = 0; row < 5; ++row)
         QVERIFY2(table->rowHeight(row) >= twoLines + 16, qPrintable(QString::number(table->rowHeight(row))));
     QCOMPARE(table->rowHeight(4), table->rowHeight(0));
+    // The value, status and date columns show their texts whole.
+    for (const int column : {2, 3, 4}) {
+        for (int row = 0; row < 5; ++row) {
+            const QString text = table->model()->index(row, column).data().toString().section(u'\n', 0, 0);
+            QVERIFY2(table->columnWidth(column) >= table->fontMetrics().horizontalAdvance(text) + 16, qPrintable(text));
+        }
+    }
 }
 
 QTEST_MAIN(TestDashboardPage)
