@@ -9,6 +9,7 @@
 #include "session/AuthStore.h"
 #include "session/LoginScreen.h"
 #include "session/PermissionSync.h"
+#include "ui/DialogLoops.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@ AppFrame::AppFrame(FrameServices &services, QWidget *parent)
     : QWidget(parent)
     , m_services(services)
     , m_stack(new QStackedLayout(this))
+    , m_dialogLoops(new DialogLoops(this))
 {
     setObjectName(QStringLiteral("appFrame"));
     // One place for every screen's toasts; they go with the frame.
@@ -107,11 +109,18 @@ void AppFrame::show(QWidget *widget)
     if (m_stack->indexOf(widget) < 0)
         m_stack->addWidget(widget);
     m_stack->setCurrentWidget(widget);
-    // Screens of another state are dropped, so each sign-in starts afresh.
+    // Screens of another state are dropped, so each sign-in starts afresh;
+    // a page under a dialog running its own loop (the print dialog, a
+    // question) goes once that loop has ended, as the code after it expects
+    // the page and the dialog alive.
     const auto drop = [this, widget](auto &other) {
         if (other && other.data() != widget) {
             m_stack->removeWidget(other);
-            other->deleteLater();
+            other->hide();
+            m_dialogLoops->afterThem([gone = QPointer<QWidget>(other.data())] {
+                if (gone)
+                    gone->deleteLater();
+            });
             other = nullptr;
         }
     };

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 struct FrameServices;
+class DialogLoops;
 class LoadingScreen;
 class LoginScreen;
 class QStackedLayout;
@@ -35,6 +36,7 @@ private:
 
     FrameServices &m_services;
     QStackedLayout *m_stack;
+    DialogLoops *m_dialogLoops;
     QPointer<LoginScreen> m_login;
     QPointer<LoadingScreen> m_loading;
     QPointer<Shell> m_shell;

@@ -24,20 +24,32 @@ PageHost::PageHost(const PageRegistry &registry, const AuthStore &store,
     , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("pageArea"));
+    connect(&store, &AuthStore::userChanged, this, &PageHost::permissionsChanged);
+}
+
+QString PageHost::shownFor(const QString &page) const
+{
+    const Screen *definition = m_registry.find(page);
+    if (definition && definition->requiredPermission &&
+        !m_store.hasPermission(definition->requiredPermission->first, definition->requiredPermission->second))
+        return QStringLiteral("Início");
+    return page;
+}
+
+void PageHost::permissionsChanged()
+{
+    if (!m_requested.isEmpty() && shownFor(m_requested) != m_shown)
+        show(m_requested);
 }
 
 void PageHost::show(const QString &page)
 {
     if (m_failed)
         return;
-    const Screen *definition = m_registry.find(page);
-    QString shown = page;
-    if (definition && definition->requiredPermission &&
-        !m_store.hasPermission(definition->requiredPermission->first,
-                               definition->requiredPermission->second)) {
-        shown = QStringLiteral("Início");
-        definition = m_registry.find(shown);
-    }
+    m_requested = page;
+    const QString shown = shownFor(page);
+    m_shown = shown;
+    const Screen *definition = m_registry.find(shown);
     if (!definition || !definition->create) {
         replace(placeholder(shown));
         return;

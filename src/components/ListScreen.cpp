@@ -106,7 +106,13 @@ void ListScreen::setAccess(bool canView, ListShortcutKeys::Handlers handlers)
             m_grid->openRowMenu(row);
         };
     m_shortcuts->setHandlers(std::move(handlers));
-    m_shortcuts->setActive(canView && !m_dialog);
+    m_shortcuts->setActive(m_keys && canView && !m_dialog);
+}
+
+void ListScreen::turnKeysOff()
+{
+    m_keys = false;
+    m_shortcuts->setActive(false);
 }
 
 void ListScreen::dialogOpened(QDialog *dialog)
@@ -120,5 +126,5 @@ void ListScreen::dialogOpened(QDialog *dialog)
 void ListScreen::dialogClosed()
 {
     m_dialog = nullptr;
-    m_shortcuts->setActive(m_canView);
+    m_shortcuts->setActive(m_keys && m_canView);
 }

@@ -35,6 +35,8 @@ public:
     ListShortcuts *shortcuts() const { return m_shortcuts; }
     // The grid or the notice, and what the keys do.
     void setAccess(bool canView, ListShortcutKeys::Handlers handlers);
+    // For a screen without list keys: they stay off for good.
+    void turnKeysOff();
     // The list keys wait until the dialog is closed or gone; a dialog the
     // screen keeps between openings may come here each time it opens.
     void dialogOpened(QDialog *dialog);
@@ -64,4 +66,5 @@ private:
     QJsonValue m_focusedId;
     // The list state changed since a list was last shown whole.
     bool m_newList = true;
+    bool m_keys = true;
 };

@@ -26,6 +26,8 @@ RecordList::RecordList(QWidget *screen, const Context &context, Setup setup)
     buildGrid();
     m_list = new ListScreen(screen, m_grid, m_query, m_state, m_setup.operations.idKey);
     connect(m_list, &ListScreen::listShown, this, &RecordList::listShown);
+    if (!m_setup.listKeys)
+        m_list->turnKeysOff();
     connect(&m_state, &ListState::changed, this, &RecordList::reload);
     connect(m_permissions, &PagePermissions::accessChanged, this, &RecordList::applyAccess);
 }
@@ -70,8 +72,7 @@ void RecordList::buildGrid()
     m_grid->setEmptyMessage(texts.empty);
     m_toolbar = new RecordListToolbar(m_theme, m_state, m_setup.toolbar, [this] { add(); });
     m_grid->setToolbarFilters(m_toolbar);
-    if (m_setup.localSort)
-        m_grid->setUseLocalSort(true);
+    m_grid->setUseLocalSort(m_setup.localSort);
     m_grid->setColumns(m_setup.columns);
 }
 

@@ -96,7 +96,11 @@ public:
         Hooks hooks{};
         QString deleteDialogName{};
         DeleteKey deleteKey = DeleteKey::Confirms;
+        // The current page is also sorted on screen; off where the server sorts.
         bool localSort = false;
+        // The list keys; off where the screen has no keyboard shortcuts, so
+        // keys keep their ordinary effect (Space presses the focused button).
+        bool listKeys = true;
     };
     struct Context
     {

@@ -3,18 +3,16 @@
 #include "app/AppFrame.h"
 #include "host/ClientInterface.h"
 #include "host/MainWindow.h"
+#include "ui/DialogLoops.h"
 
-#include <QThread>
 #include <QTimer>
 
 InterfaceHost::InterfaceHost(KeyValueStore &localStorage, HttpTransport &transport, QApplication &application,
                              const ClientServices::Settings &settings, MainWindow &window)
     : m_window(window)
     , m_services(localStorage, transport, application, settings, [this] { restart(); })
+    , m_dialogLoops(std::make_unique<DialogLoops>(nullptr))
 {
-    // The first turn of the event loop tells how deep the program's own loop
-    // runs; anything deeper is a dialog's.
-    QTimer::singleShot(0, &m_window, [this] { m_baseLoopLevel = QThread::currentThread()->loopLevel(); });
     build();
 }
 
@@ -28,25 +26,18 @@ void InterfaceHost::restart()
     if (m_restartPending)
         return;
     m_restartPending = true;
-    scheduleRestart(0);
-}
-
-void InterfaceHost::scheduleRestart(int delayMs)
-{
-    QTimer::singleShot(delayMs, &m_window, [this] {
+    QTimer::singleShot(0, m_dialogLoops.get(), [this] {
         // A dialog running its own event loop (a file chooser, the print
-        // dialog) may belong to the frame, and the code after it expects its
-        // page alive: the frame goes once that loop has ended.
-        if (QThread::currentThread()->loopLevel() > m_baseLoopLevel) {
-            scheduleRestart(kNestedLoopRetryMs);
-            return;
-        }
-        m_restartPending = false;
-        // The old frame goes before the state it reads from.
-        delete m_window.takeCentralWidget();
-        m_interface.reset();
-        m_services.resetToStart();
-        build();
+        // dialog) may belong to the frame: the frame goes once that loop has
+        // ended.
+        m_dialogLoops->afterThem([this] {
+            m_restartPending = false;
+            // The old frame goes before the state it reads from.
+            delete m_window.takeCentralWidget();
+            m_interface.reset();
+            m_services.resetToStart();
+            build();
+        });
     });
 }
 

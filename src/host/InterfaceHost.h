@@ -2,10 +2,10 @@
 
 #include "host/ClientServices.h"
 
-#include <limits>
 #include <memory>
 
 class ClientInterface;
+class DialogLoops;
 class MainWindow;
 
 // Keeps the interface in the window: builds it at start and, when asked to
@@ -28,15 +28,11 @@ public:
     bool handleFailure(QObject *where, const QString &message);
 
 private:
-    static constexpr int kNestedLoopRetryMs = 50;
-
     void build();
-    void scheduleRestart(int delayMs);
 
     MainWindow &m_window;
     ClientServices m_services;
     std::unique_ptr<ClientInterface> m_interface;
+    std::unique_ptr<DialogLoops> m_dialogLoops;
     bool m_restartPending = false;
-    // Not known before the first turn of the loop: no restart waits then.
-    int m_baseLoopLevel = std::numeric_limits<int>::max();
 };

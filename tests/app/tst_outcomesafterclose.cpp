@@ -157,6 +157,8 @@ std::function<void()> TestOutcomesAfterClose::prepare(FrameFixture &fixture, Wri
                                          10000))
             return {};
         dialog = details;
+        // The payment alone: the hand-out chosen at opening is un-chosen.
+        details->form().setNovoStatus({});
         details->form().setNovaSituacaoPagamento(QStringLiteral("C"));
         return [details] { details->form().save(); };
     }

@@ -1,4 +1,4 @@
-#include "host/LinkOpener.h"
+#include "platform/LinkOpener.h"
 
 #include <QTest>
 

@@ -234,9 +234,7 @@ void TestListScreens::deleteKeyAsksFirst_data()
     QTest::newRow("Tabelas de Preço") << "tabelas"
                                       << "deleteTabelaDialog"
                                       << "Tabela de preço excluída com sucesso";
-    QTest::newRow("Usuários") << "usuarios"
-                              << "deleteUsuarioDialog"
-                              << "Usuário excluído com sucesso";
+    // The users' screen has no list keys (tst_listorderandkeys).
 }
 
 void TestListScreens::deleteKeyAsksFirst()

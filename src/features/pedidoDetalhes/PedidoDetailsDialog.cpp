@@ -36,7 +36,7 @@ PedidoDetailsDialog::PedidoDetailsDialog(Services services, Theme &theme, int ro
     , m_form({services.pedidos, services.pagamentos, services.clientes}, rol)
 {
     setObjectName(QStringLiteral("pedidoDetailsDialog"));
-    connect(this, &PedidoDetailsDialog::cobrancaRequested, this, &PedidoDetailsDialog::openCobranca);
+    connect(this, &PedidoDetailsDialog::cobrancaRequested, this, [this] { openCobranca(); });
     setModal(true);
     setWindowTitle(tr("Pedido #%1").arg(rol));
     const QSize room = parent ? parent->window()->size() : QSize(1280, 800);
@@ -68,10 +68,7 @@ PedidoDetailsDialog::PedidoDetailsDialog(Services services, Theme &theme, int ro
     root->addWidget(m_content, 1);
     m_footer = new PedidoDetailsFooter(m_form, m_theme);
     connect(m_footer, &PedidoDetailsFooter::receiptRequested, this, &PedidoDetailsDialog::openReceipt);
-    connect(m_footer, &PedidoDetailsFooter::chargeRequested, this, [this] {
-        if (m_form.pedido())
-            Q_EMIT cobrancaRequested(m_form.pedido()->rol);
-    });
+    connect(m_footer, &PedidoDetailsFooter::chargeRequested, this, [this] { charge(); });
     connect(m_footer, &PedidoDetailsFooter::closeRequested, this, &QDialog::reject);
     root->addWidget(m_footer);
 
@@ -193,16 +190,27 @@ void PedidoDetailsDialog::refresh()
     m_footer->refresh(m_readOnly, m_tabs->currentIndex() == 0, canCharge());
 }
 
-void PedidoDetailsDialog::openCobranca()
+QCoro::Task<> PedidoDetailsDialog::charge()
+{
+    QPointer<PedidoDetailsDialog> self(this);
+    if (!m_form.pedido() || m_readOnly)
+        co_return;
+    const std::optional<Money> prepared = co_await m_form.chargeAmount();
+    if (self)
+        self->openCobranca(prepared);
+}
+
+void PedidoDetailsDialog::openCobranca(std::optional<Money> prepared)
 {
     const std::optional<Pedido> &pedido = m_form.pedido();
     if (!pedido || m_readOnly)
         return;
-    const std::optional<ResumoPagamentoPedido> &resumo = m_form.resumo();
+    const std::optional<Cliente> &cliente = m_form.cliente();
     CobrancaModal::Options options{
-        {pedido->rol, pedido->valorTotal, resumo ? std::optional(resumo->valorPendente) : std::nullopt,
-         pedido->nomeCliente, pedido->codCliente > 0 ? std::optional(pedido->codCliente) : std::nullopt,
-         std::nullopt},
+        {pedido->rol, pedido->valorTotal, prepared,
+         pedido->nomeCliente.isEmpty() ? tr("Cliente") : pedido->nomeCliente,
+         pedido->codCliente > 0 ? std::optional(pedido->codCliente) : std::nullopt,
+         cliente ? std::optional(cliente->creditos) : std::nullopt},
         // The receipt takes the place of the charging dialog.
         [this] {
             if (m_cobranca)

@@ -50,8 +50,11 @@ public:
     void setReporter(OutcomeReporter reporter);
     // The service receipt of the loaded order.
     void openReceipt();
-    // The charging dialog for the loaded order.
-    void openCobranca();
+    // The charging dialog for the loaded order, with the amount "Cobrar"
+    // prepared, or none (F2: the charging dialog reads what is left to pay).
+    void openCobranca(std::optional<Money> prepared = std::nullopt);
+    // "Cobrar": prepares the amount, then opens the charging dialog.
+    QCoro::Task<> charge();
 
 Q_SIGNALS:
     void notify(const QString &kind, const QString &text);

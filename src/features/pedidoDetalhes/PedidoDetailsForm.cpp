@@ -109,6 +109,22 @@ QCoro::Task<> PedidoDetailsForm::paymentApproved(Money valorPago)
     setDetails(std::move(details));
 }
 
+QCoro::Task<std::optional<Money>> PedidoDetailsForm::chargeAmount()
+{
+    if (!m_pedido)
+        co_return std::nullopt;
+    if (m_pedido->flgSituacaoPagamento != QLatin1String("I")) {
+        const Money total = m_pedido->valorTotal;
+        co_return total != Money() ? std::optional(total) : std::nullopt;
+    }
+    const int rol = m_rol;
+    PagamentoService &pagamentos = m_services.pagamentos;
+    const Settled<ResumoPagamentoPedido> resumo = co_await settle(pagamentos.getPagamentosPedido(rol));
+    if (resumo.ok() && resumo.value->valorPendente > Money())
+        co_return resumo.value->valorPendente;
+    co_return std::nullopt;
+}
+
 std::optional<PedidoEntrega> PedidoDetailsForm::currentEntrega() const
 {
     if (m_entregas.isEmpty())
@@ -138,14 +154,16 @@ QStringList PedidoDetailsForm::allowedStatuses() const
 
 void PedidoDetailsForm::fillFields()
 {
-    // Every change starts at "Selecione...": only what the user picks is sent.
-    m_novoStatus.clear();
+    // The usual next step is ready to save (an order in the shop opens with
+    // "Saída" chosen, one pending change; "Selecione..." un-chooses it); the
+    // delivery form and the payment situation start as they are.
+    m_novoStatus = allowedStatuses().value(0);
     m_statusNote.clear();
     const std::optional<PedidoEntrega> entrega = currentEntrega();
-    m_novaForma.clear();
+    m_novaForma = entrega ? entrega->flgTipoEntrega : QString();
     m_endereco = entrega ? entrega->codEndereco : std::nullopt;
     m_entregaNote = entrega ? entrega->observacao : QString();
-    m_novaSituacao.clear();
+    m_novaSituacao = m_pedido ? m_pedido->flgSituacaoPagamento : QString();
     m_valorPago.clear();
     m_comprovante.clear();
     m_fieldErrors.clear();

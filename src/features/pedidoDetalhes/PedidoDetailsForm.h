@@ -58,6 +58,10 @@ public:
     // order, its timeline, deliveries and totals again and shows them. A
     // failed read leaves what is shown and is only logged.
     QCoro::Task<> paymentApproved(Money valorPago);
+    // The amount "Cobrar" prepares for the charging dialog: for an order paid
+    // in part, what its payment totals read now leave to pay; for any other,
+    // its total. None when that is zero or the totals cannot be read.
+    QCoro::Task<std::optional<Money>> chargeAmount();
     // Goes up each time a read order is shown, so views know to draw it again.
     int revision() const { return m_revision; }
 

@@ -1,13 +1,12 @@
 #include "features/pedidoDetalhes/PedidoProdutosTab.h"
 
+#include "components/PhotoWithPlaceholder.h"
 #include "features/pedidoDetalhes/DetailsKit.h"
 #include "services/Pedido.h"
 #include "services/PedidoCodes.h"
 #include "services/PedidoTexts.h"
-#include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +21,24 @@ PedidoProdutosTab::PedidoProdutosTab(Theme &theme, QWidget *parent)
     , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 8, 0, 8);
+}
+
+QWidget *PedidoProdutosTab::thumbnail(const QString &address)
+{
+    constexpr QSize kSize(40, 40);
+    auto *open = new QPushButton;
+    open->setObjectName(QStringLiteral("fotoPeca"));
+    open->setToolTip(tr("Ver foto da peça"));
+    open->setAccessibleName(tr("Ver foto da peça"));
+    open->setFixedSize(kSize);
+    open->setFlat(true);
+    open->setCursor(Qt::PointingHandCursor);
+    auto *photo = new PhotoWithPlaceholder(m_theme, kSize, open);
+    photo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    photo->setSource(address);
+    // Only what the outside-link rule allows reaches the system.
+    connect(open, &QPushButton::clicked, this, [this, url = QUrl(address)] { m_links.open(url); });
+    return open;
 }
 
 void PedidoProdutosTab::populate(const Pedido &pedido)
@@ -61,14 +78,8 @@ void PedidoProdutosTab::populate(const Pedido &pedido)
         grid->addWidget(label(service), row, 3);
         grid->addWidget(label(cor), row, 4);
         grid->addWidget(label(line.preco.toString()), row, 5);
-        const QUrl photo(line.urlFoto);
-        if (!line.urlFoto.isEmpty() && (photo.scheme() == u"http" || photo.scheme() == u"https")) {
-            auto *open = new QPushButton(
-                SvgIcons::icon(QStringLiteral("image"), m_theme.color(QStringLiteral("primary"))), {});
-            open->setToolTip(tr("Ver foto da peça"));
-            open->setFixedSize(40, 40);
-            connect(open, &QPushButton::clicked, this, [photo] { QDesktopServices::openUrl(photo); });
-            grid->addWidget(open, row, 6);
+        if (!line.urlFoto.isEmpty()) {
+            grid->addWidget(thumbnail(line.urlFoto), row, 6);
         } else {
             grid->addWidget(label(QStringLiteral("—")), row, 6);
         }

@@ -83,7 +83,8 @@ ClientesPage::ClientesPage(const ScreenContext &context, Services services, QWid
                   .itemName = [](const QJsonObject &record) { return record.value(QStringLiteral("nome")).toString(); },
                   .actionsAfter = [this](const PageAccess &) { return saldoAction(); }},
         .deleteDialogName = QStringLiteral("deleteClienteDialog"),
-        .deleteKey = RecordList::DeleteKey::DeletesAtOnce};
+        .deleteKey = RecordList::DeleteKey::DeletesAtOnce,
+        .localSort = true};
     m_list = new RecordList(this, {context.theme, context.toaster, context.listState, services.cache, context.auth},
                             std::move(setup));
     m_list->start();

@@ -3,6 +3,7 @@
 #include "components/FormatCurrency.h"
 #include "pages/inicio/DashboardModel.h"
 #include "pages/inicio/InicioShortcuts.h"
+#include "pages/inicio/RecentOrdersDelegate.h"
 #include "pages/inicio/RecentOrdersModel.h"
 #include "session/AuthStore.h"
 #include "ui/PageIcons.h"
@@ -16,31 +17,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-// Values and statuses in the colour of their situation.
-class ToneDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QString tone = index.data(RecentOrdersModel::ToneRole).toString();
-        if (!tone.isEmpty())
-            option->palette.setColor(QPalette::Text, QColor(tone));
-        if (index.column() == RecentOrdersModel::Rol) {
-            option->font.setFamily(QStringLiteral("monospace"));
-            option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Highlight));
-        }
-    }
-};
-
 QLabel *label(const QString &text, const char *name = nullptr)
 {
     auto *l = new QLabel(text);
@@ -132,18 +113,30 @@ DashboardPage::DashboardPage(const ScreenContext &context, Services services, QW
     recentTop->addWidget(m_badge, 0, Qt::AlignTop);
     recentLayout->addLayout(recentTop);
     m_ordersStack = new QStackedWidget;
+    // Drawn as the lists' grid: its header, stripes, hover tint and padding,
+    // each row tall enough for its second line.
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("recentOrders"));
     m_table->setModel(m_orders);
-    m_table->setAlternatingRowColors(true);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(RecentOrdersModel::Cliente, QHeaderView::Stretch);
+    m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setShowGrid(false);
-    m_table->setWordWrap(true);
-    m_table->setItemDelegate(new ToneDelegate(m_table));
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *delegate = new RecentOrdersDelegate(m_context.theme, *m_table);
+    m_table->setItemDelegate(delegate);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(delegate->rowHeight());
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(RecentOrdersModel::Cliente, QHeaderView::Stretch);
+    // The theme's style sheet sets the face once the table is polished.
+    m_table->installEventFilter(this);
     m_table->setCursor(Qt::PointingHandCursor);
     connect(m_table, &QTableView::clicked, this, [this] { m_context.navigate(QStringLiteral("Pedidos")); });
     m_ordersStack->addWidget(m_table);
@@ -189,6 +182,34 @@ DashboardPage::DashboardPage(const ScreenContext &context, Services services, QW
 }
 
 DashboardPage::~DashboardPage() = default;
+
+bool DashboardPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table
+        && (event->type() == QEvent::Show || event->type() == QEvent::FontChange
+            || event->type() == QEvent::StyleChange))
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashboardPage::fitColumns()
+{
+    // Rows change in place, which the header does not measure again: every
+    // column but the customer's shows its values whole.
+    // The view would measure only the rows it shows, none while hidden.
+    QHeaderView *header = m_table->horizontalHeader();
+    QStyleOptionViewItem option;
+    option.font = m_table->font();
+    option.fontMetrics = m_table->fontMetrics();
+    for (int column = 0; column < RecentOrdersModel::ColumnCount; ++column) {
+        if (column == RecentOrdersModel::Cliente)
+            continue;
+        int width = header->sectionSizeHint(column);
+        for (int row = 0; row < m_orders->rowCount(); ++row)
+            width = std::max(width, m_table->itemDelegate()->sizeHint(option, m_orders->index(row, column)).width());
+        header->resizeSection(column, width);
+    }
+}
 
 void DashboardPage::showEvent(QShowEvent *event)
 {
@@ -238,6 +259,7 @@ void DashboardPage::refresh()
     m_figures[1]->setText(placeholders ? QStringLiteral("…") : formatCurrency(shown.faturamentoMensal));
     m_figures[2]->setText(placeholders ? QStringLiteral("…") : QString::number(shown.clientesAtivos));
     m_orders->setOrders(shown.pedidosRecentes);
+    fitColumns();
     m_badge->setText(tr("%1 pedidos").arg(shown.pedidosRecentes.size()));
     m_ordersStack->setCurrentIndex(placeholders ? 1 : (shown.pedidosRecentes.isEmpty() ? 2 : 0));
     m_monthLine->setText(m_model->monthLine());

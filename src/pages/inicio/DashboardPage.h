@@ -36,10 +36,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void refresh();
+    void fitColumns();
     void rebuildShortcuts();
 
     ScreenContext m_context;

@@ -58,7 +58,8 @@ UsuariosPage::UsuariosPage(const ScreenContext &context, Services services, QWid
                   .itemName = [](const QJsonObject &record) { return record.value(QStringLiteral("nome")).toString(); },
                   .actionsAfter = [this](const PageAccess &access) { return permissoesAction(access); }},
         .deleteDialogName = QStringLiteral("deleteUsuarioDialog"),
-        .localSort = true};
+        .localSort = true,
+        .listKeys = false};
     m_list = new RecordList(this, {context.theme, context.toaster, context.listState, services.cache, context.auth},
                             std::move(setup));
     m_list->start();

@@ -23,7 +23,8 @@ class TestPedidoDetailsForm : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void anOrderOpensWithNothingToChange();
+    void anOrderOpensReadyToHandOut();
+    void chargingPreparesTheAmount();
     void onlyWhatWasPickedIsSent_data();
     void onlyWhatWasPickedIsSent();
     void finalStatusesAllowNoChange_data();
@@ -78,20 +79,46 @@ Pedido TestPedidoDetailsForm::read(int rol)
     return *TaskOutcomes::await(m_pedidos->getPedidoById(rol)).value;
 }
 
-void TestPedidoDetailsForm::anOrderOpensWithNothingToChange()
+void TestPedidoDetailsForm::anOrderOpensReadyToHandOut()
 {
     const int rol = OrderSeed(*m_api).create({Money::fromCents(2000)});
     auto form = openForm(rol);
     QVERIFY(form->loadError().isEmpty());
     QCOMPARE(form->allowedStatuses(), (QStringList{QStringLiteral("S"), QStringLiteral("C")}));
-    QVERIFY(form->novoStatus().isEmpty());
-    QVERIFY(form->novaForma().isEmpty());
-    QVERIFY(form->novaSituacaoPagamento().isEmpty());
-    QVERIFY(form->pendingChanges().isEmpty());
-    QVERIFY(!form->canSave());
+    // The first allowed next status is chosen: one pending change.
+    QCOMPARE(form->novoStatus(), QStringLiteral("S"));
+    QCOMPARE(form->pendingChanges(), QList<Change>{Change::Status});
+    QCOMPARE(form->pendingText(), QStringLiteral("1 alteração pendente"));
+    QVERIFY(form->canSave());
+    // The delivery form and payment situation start as they are: no change.
+    QCOMPARE(form->novaForma(), QStringLiteral("R"));
+    QCOMPARE(form->novaSituacaoPagamento(), QStringLiteral("P"));
+    QVERIFY(form->valorPago().isEmpty());
     QVERIFY(form->resumo());
     QVERIFY(form->cliente());
     QCOMPARE(form->currentEntrega()->flgTipoEntrega, QStringLiteral("R"));
+    // "Selecione..." un-chooses the status.
+    form->setNovoStatus({});
+    QVERIFY(form->pendingChanges().isEmpty());
+    QVERIFY(!form->canSave());
+}
+
+void TestPedidoDetailsForm::chargingPreparesTheAmount()
+{
+    // Unpaid: the order's total.
+    const int rol = OrderSeed(*m_api).create({Money::fromCents(3000)});
+    auto form = openForm(rol);
+    QCOMPARE(QCoro::waitFor(form->chargeAmount()), std::optional<Money>(Money::fromCents(3000)));
+
+    // Paid in part: what is left, as the totals read now say.
+    QVERIFY(TaskOutcomes::await(m_pedidos->updatePagamento(rol, {QStringLiteral("I"), Money::fromCents(1000), {}})).value);
+    form = openForm(rol);
+    QCOMPARE(form->novaSituacaoPagamento(), QStringLiteral("I"));
+    QCOMPARE(Money::parse(form->valorPago()), std::optional<Money>(Money::fromCents(2000)));
+    QVERIFY(TaskOutcomes::await(m_pagamentos->registrarManual(
+                                    {rol, Money::fromCents(500), QStringLiteral("DINHEIRO"), 1, {}, {}}))
+                .value);
+    QCOMPARE(QCoro::waitFor(form->chargeAmount()), std::optional<Money>(Money::fromCents(1500)));
 }
 
 void TestPedidoDetailsForm::onlyWhatWasPickedIsSent_data()
@@ -118,8 +145,8 @@ void TestPedidoDetailsForm::onlyWhatWasPickedIsSent()
     QFETCH(QString, formaAfter);
     const int rol = OrderSeed(*m_api).create({Money::fromCents(2000)});
     auto form = openForm(rol);
-    if (!novoStatus.isEmpty())
-        form->setNovoStatus(novoStatus);
+    // An empty status is "Selecione...": the hand-out chosen at opening goes.
+    form->setNovoStatus(novoStatus);
     if (!situacao.isEmpty())
         form->setNovaSituacaoPagamento(situacao);
     if (!forma.isEmpty()) {
@@ -197,8 +224,8 @@ void TestPedidoDetailsForm::incompletePaymentTakesThePendingAmount()
     // Partly paid: picking a situation offers what is still to pay.
     QVERIFY(TaskOutcomes::await(m_pedidos->updatePagamento(rol, {QStringLiteral("I"), Money::fromCents(1000), {}})).value);
     form = openForm(rol);
-    QVERIFY(form->novaSituacaoPagamento().isEmpty());
-    QVERIFY(form->pendingChanges().isEmpty());
+    QCOMPARE(form->novaSituacaoPagamento(), QStringLiteral("I"));
+    QVERIFY(!form->pendingChanges().contains(Change::Pagamento));
     form->setNovaSituacaoPagamento(QStringLiteral("C"));
     QCOMPARE(Money::parse(form->valorPago()), std::optional<Money>(Money::fromCents(2000)));
 
@@ -293,7 +320,7 @@ void TestPedidoDetailsForm::anApprovedPaymentReadsTheOrderAgain()
     QCOMPARE(form->revision(), revision + 1);
     QCOMPARE(form->pedido()->flgSituacaoPagamento, QStringLiteral("C"));
     QCOMPARE(form->resumo()->valorPendente, Money());
-    QVERIFY(form->novaSituacaoPagamento().isEmpty());
+    QCOMPARE(form->novaSituacaoPagamento(), QStringLiteral("C"));
 
     // When the order can no longer be read, what is shown stays.
     const int gone = OrderSeed(*m_api).create({Money::fromCents(100)});

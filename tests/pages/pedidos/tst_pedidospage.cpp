@@ -128,14 +128,19 @@ void TestPedidosPage::findHandOutAndPrintAnOrder()
     QTRY_VERIFY(page->findChild<PedidoDetailsDialog *>());
     QPointer<PedidoDetailsDialog> details = page->findChild<PedidoDetailsDialog *>();
     QTRY_VERIFY_WITH_TIMEOUT(details->form().pedido().has_value() && !details->form().isLoading(), 10000);
-    // Nothing is chosen until the user picks it.
-    QVERIFY(details->form().novoStatus().isEmpty());
+    // It opens with "Saída" chosen, one pending change with its chip;
+    // "Selecione..." un-chooses it.
     auto *save = details->findChild<QPushButton *>(QStringLiteral("saveButton"));
-    QVERIFY(!save->isEnabled());
-    QTest::keyClick(details->findChild<CustomSelect *>(QStringLiteral("novoStatus")), Qt::Key_Down);
+    auto *novoStatus = details->findChild<CustomSelect *>(QStringLiteral("novoStatus"));
     QCOMPARE(details->form().novoStatus(), QStringLiteral("S"));
     QCOMPARE(details->findChild<QLabel *>(QStringLiteral("pendingCount"))->text(),
              QStringLiteral("· 1 alteração pendente"));
+    QVERIFY(save->isEnabled());
+    QTest::keyClick(novoStatus, Qt::Key_Up);
+    QVERIFY(details->form().novoStatus().isEmpty());
+    QVERIFY(!save->isEnabled());
+    QTest::keyClick(novoStatus, Qt::Key_Down);
+    QCOMPARE(details->form().novoStatus(), QStringLiteral("S"));
     QVERIFY(save->isEnabled());
     // Two changes saved together.
     details->form().setNovaSituacaoPagamento(QStringLiteral("C"));
