@@ -1,4 +1,5 @@
 #include "ApiFixture.h"
+#include "api/Outbox.h"
 #include "OtherShapesPeer.h"
 #include "api/JsonText.h"
 #include "pages/novoPedido/NovoPedidoForm.h"
@@ -66,10 +67,10 @@ void TestOtherShapes::listsWithoutTotalsReachEveryRecord_data()
 void TestOtherShapes::listsWithoutTotalsReachEveryRecord()
 {
     QFETCH(QString, entity);
-    ClienteService clientes(m_api->http, m_api->config, m_api->cache);
+    ClienteService clientes(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     ProdutoService produtos(m_api->http, m_api->config, m_api->cache);
     TabelaPrecoService tabelas(m_api->http, m_api->config, m_api->cache);
-    PedidoService pedidos(m_api->http, m_api->config, m_api->cache);
+    PedidoService pedidos(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     // Each list holds 12 records; pages of 10 report no totals.
     const auto read = [&](int pageNum) -> std::pair<qsizetype, int> {
         ListQuery query;
@@ -94,9 +95,9 @@ void TestOtherShapes::listsWithoutTotalsReachEveryRecord()
 
 void TestOtherShapes::readsByKeyTakeTheRecordInData()
 {
-    ClienteService clientes(m_api->http, m_api->config, m_api->cache);
+    ClienteService clientes(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     ProdutoService produtos(m_api->http, m_api->config, m_api->cache);
-    PedidoService pedidos(m_api->http, m_api->config, m_api->cache);
+    PedidoService pedidos(m_api->http, m_api->config, m_api->cache, m_api->outbox);
 
     const auto cliente = TaskOutcomes::await(clientes.getClienteById(OtherShapesPeer::kFirstCliente));
     QVERIFY2(cliente.value, qPrintable(cliente.message()));
@@ -123,7 +124,7 @@ void TestOtherShapes::readsByKeyTakeTheRecordInData()
     Cliente novo;
     novo.nome = QStringLiteral("Cliente Novo");
     novo.celular = QStringLiteral("(13) 99200-0000");
-    const auto created = TaskOutcomes::await(clientes.createCliente(novo));
+    const auto created = TaskOutcomes::await(clientes.createCliente(novo, Outbox::newKey()));
     QVERIFY2(created.value, qPrintable(created.message()));
     QVERIFY(created.value->codCliente > OtherShapesPeer::kFirstCliente);
     QCOMPARE(created.value->nome, novo.nome);
@@ -131,11 +132,11 @@ void TestOtherShapes::readsByKeyTakeTheRecordInData()
 
 void TestOtherShapes::orderEntryLoadsTheCustomerAndItsPrices()
 {
-    ClienteService clientes(m_api->http, m_api->config, m_api->cache);
+    ClienteService clientes(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     ClienteCache cache(clientes);
     TabelaPrecoService tabelas(m_api->http, m_api->config, m_api->cache);
     ProdutoService produtos(m_api->http, m_api->config, m_api->cache);
-    PedidoService pedidos(m_api->http, m_api->config, m_api->cache);
+    PedidoService pedidos(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     NovoPedidoForm form(NovoPedidoForm::Services{cache, tabelas, produtos, pedidos});
     form.setMayAdd(true);
 
@@ -155,7 +156,7 @@ void TestOtherShapes::orderEntryLoadsTheCustomerAndItsPrices()
 
 void TestOtherShapes::customerCreateSendsItsKeysInOrder()
 {
-    ClienteService clientes(m_api->http, m_api->config, m_api->cache);
+    ClienteService clientes(m_api->http, m_api->config, m_api->cache, m_api->outbox);
     Cliente novo;
     novo.nome = QStringLiteral("Cliente Ordenado");
     novo.celular = QStringLiteral("(13) 99300-0000");
@@ -169,7 +170,7 @@ void TestOtherShapes::customerCreateSendsItsKeysInOrder()
     link.codTabelacao = OtherShapesPeer::kTabela;
     link.flgPadrao = QStringLiteral("Y");
     novo.lstTabelacoes = {link};
-    QVERIFY(TaskOutcomes::await(clientes.createCliente(novo)).value);
+    QVERIFY(TaskOutcomes::await(clientes.createCliente(novo, Outbox::newKey())).value);
 
     const ScriptedHttpPeer::Request *sent = m_peer->lastRequest("POST", "/api/Clientes/v1");
     QVERIFY(sent);
@@ -209,20 +210,20 @@ void TestOtherShapes::draftIdOnlyInsideData()
 
 void TestOtherShapes::paymentsBareAndRefused()
 {
-    PagamentoService pagamentos(m_api->http, m_api->config);
+    PagamentoService pagamentos(m_api->http, m_api->config, m_api->outbox);
     const auto resumo = TaskOutcomes::await(pagamentos.getPagamentosPedido(OtherShapesPeer::kFirstRol));
     QVERIFY2(resumo.value, qPrintable(resumo.message()));
     QCOMPARE(resumo.value->valorPendente.cents(), 4550);
 
     const PagamentoRequest paid{OtherShapesPeer::kFirstRol, Money::fromCents(4550), QStringLiteral("DINHEIRO"), 1, {},
                                 {}};
-    const auto registered = TaskOutcomes::await(pagamentos.registrarManual(paid));
+    const auto registered = TaskOutcomes::await(pagamentos.registrarManual(paid, Outbox::newKey()));
     QVERIFY2(registered.value, qPrintable(registered.message()));
     QCOMPARE(registered.value->transacaoId, QStringLiteral("outro-1"));
 
     const PagamentoRequest refused{OtherShapesPeer::kFirstRol, Money::fromCents(OtherShapesPeer::kRefusedFromCents),
                                    QStringLiteral("DINHEIRO"), 1, {}, {}};
-    QCOMPARE(TaskOutcomes::await(pagamentos.registrarManual(refused)).message(), OtherShapesPeer::kRefusal);
+    QCOMPARE(TaskOutcomes::await(pagamentos.registrarManual(refused, Outbox::newKey())).message(), OtherShapesPeer::kRefusal);
 }
 
 QTEST_GUILESS_MAIN(TestOtherShapes)

@@ -116,7 +116,7 @@ void TestPedidoDetailsForm::chargingPreparesTheAmount()
     QCOMPARE(form->novaSituacaoPagamento(), QStringLiteral("I"));
     QCOMPARE(Money::parse(form->valorPago()), std::optional<Money>(Money::fromCents(2000)));
     QVERIFY(TaskOutcomes::await(m_pagamentos->registrarManual(
-                                    {rol, Money::fromCents(500), QStringLiteral("DINHEIRO"), 1, {}, {}}))
+                                    {rol, Money::fromCents(500), QStringLiteral("DINHEIRO"), 1, {}, {}}, Outbox::newKey()))
                 .value);
     QCOMPARE(QCoro::waitFor(form->chargeAmount()), std::optional<Money>(Money::fromCents(1500)));
 }
