@@ -381,7 +381,7 @@ QCoro::Task<> CobrancaFlow::confirmManual()
     Q_EMIT changed();
 }
 
-void CobrancaFlow::registered(const PagamentoRequest &request, const QString &transacaoId)
+void CobrancaFlow::registered(PagamentoRequest request, QString transacaoId)
 {
     if (m_unconfirmed)
         m_services.pagamentos.outbox().unwatch(m_unconfirmed->key);

@@ -137,7 +137,8 @@ private:
     void showResult(const PagamentoStatus &status);
     void endWait();
     std::optional<Money> amountDue() const;
-    void registered(const PagamentoRequest &request, const QString &transacaoId);
+    // By value: the request may be the unconfirmed one, which this forgets.
+    void registered(PagamentoRequest request, QString transacaoId);
     void settled(const OutboxEntry &entry, const QJsonValue &answer);
     void refused(const OutboxEntry &entry, const QString &message);
 
