@@ -25,7 +25,7 @@ public:
     QCoro::Task<QJsonValue> del(const QString &path);
     // An absent or empty body (undefined, null, 0, "", false) sends no body; an
     // empty object is sent as {}.
-    // With a write key, the request carries it as "Idempotency-Key" (see WriteKeys).
+    // With a write key, the request carries it as "Idempotency-Key" (see Outbox).
     QCoro::Task<QJsonValue> post(const QString &path, const QJsonValue &body = {}, const QByteArray &writeKey = {});
     QCoro::Task<QJsonValue> put(const QString &path, const QJsonValue &body = {});
     QCoro::Task<QJsonValue> patch(const QString &path, const QJsonValue &body = {});
