@@ -229,6 +229,18 @@ QCoro::Task<Pedido> PedidoService::postPedido(QJsonObject body, QByteArray key, 
         "Erro ao criar pedido:", QStringLiteral("Falha ao criar pedido"), ServiceCall::Message::Own);
 }
 
+OutboxEntry PedidoService::keepPedido(const NovoPedido &pedido, const QByteArray &key, const QString &summary,
+                                     const QByteArray &after)
+{
+    Outbox::Write write{QStringLiteral("pedido"), url(ApiEndpoints::PEDIDOS::LIST), pedido.toJson(), summary};
+    write.numbered = true;
+    if (!after.isEmpty()) {
+        write.after = after;
+        write.fill = QStringLiteral("codCliente");
+    }
+    return m_outbox.keep(key, write);
+}
+
 Pedido PedidoService::created(const QJsonValue &answer)
 {
     ServiceCall::requireSuccess(answer, QStringLiteral("Falha ao criar pedido"));

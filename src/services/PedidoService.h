@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/OutboxStore.h"
 #include "api/ListQuery.h"
 #include "api/PagedResult.h"
 #include "components/RequestCache.h"
@@ -50,6 +51,11 @@ public:
     // The order an answer to a create carries; a failure when the server says
     // it was not made.
     static Pedido created(const QJsonValue &answer);
+    // While the server is away the order is kept to go when it answers
+    // again, under a provisional number; after names the kept create of the
+    // customer it is for (a customer made meanwhile), when there is one.
+    OutboxEntry keepPedido(const NovoPedido &pedido, const QByteArray &key, const QString &summary,
+                           const QByteArray &after = {});
     QCoro::Task<QString> updatePedido(int rol, NovoPedido pedido);
     QCoro::Task<QString> deletePedido(int rol);
     // The partial updates pass the server's message through and yield its
