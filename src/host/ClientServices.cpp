@@ -110,6 +110,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     clientes.setOfflineReads(offline);
     produtos.setOfflineReads(offline);
     tabelasPreco.setOfflineReads(offline);
+    pedidos.setOfflineReads(offline);
     followOutbox();
     // The system's word that the network is back matters once the server was
     // found away. Its backend is a plugin that brings GLib, GIO and D-Bus with

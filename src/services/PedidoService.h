@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/OutboxStore.h"
+#include "services/OfflineReads.h"
 #include "api/ListQuery.h"
 #include "api/PagedResult.h"
 #include "components/RequestCache.h"
@@ -51,6 +52,9 @@ public:
     // The order an answer to a create carries; a failure when the server says
     // it was not made.
     static Pedido created(const QJsonValue &answer);
+    // Whether the server is known to be away: orders are then kept, not sent.
+    void setOfflineReads(OfflineReads offline) { m_offline = offline; }
+    bool isServerAway() const { return m_offline.away(); }
     // While the server is away the order is kept to go when it answers
     // again, under a provisional number; after names the kept create of the
     // customer it is for (a customer made meanwhile), when there is one.
@@ -91,5 +95,6 @@ private:
     HttpClient &m_http;
     const ApiConfig &m_config;
     RequestCache &m_cache;
+    OfflineReads m_offline;
     Outbox &m_outbox;
 };

@@ -272,6 +272,17 @@ QCoro::Task<Pedido> NovoPedidoForm::save()
     const NovoPedido sent = m_waiting ? m_waiting->sent : request(m_clock());
     const QByteArray key = m_waiting ? m_waiting->key : Outbox::newKey();
     const QString summary = tr("Pedido de %1").arg(m_cliente ? m_cliente->nome : tr("cliente #%1").arg(sent.codCliente));
+    if (!m_waiting && m_services.pedidos.isServerAway()) {
+        // The customer at the desk does not wait for the connection: the
+        // order is kept, under a number of this counter's, to go when the
+        // server answers again.
+        const OutboxEntry kept = m_services.pedidos.keepPedido(sent, key, summary);
+        Pedido pedido = registered(Pedido(), sent);
+        pedido.provisional = kept.provisional;
+        pedido.pendingKey = key;
+        clear();
+        co_return pedido;
+    }
     m_saving = true;
     Q_EMIT changed();
     QPointer<NovoPedidoForm> self(this);
@@ -343,6 +354,10 @@ void NovoPedidoForm::startNew()
 
 Pedido NovoPedidoForm::registered(Pedido answer, const NovoPedido &sent) const
 {
+    if (answer.dtaEmissao.isEmpty())
+        answer.dtaEmissao = sent.dtaEmissao.toString(Qt::ISODate);
+    if (answer.dtaPrazo.isEmpty() && sent.dtaPrazo)
+        answer.dtaPrazo = sent.dtaPrazo->toString(Qt::ISODate);
     if (answer.codCliente == 0)
         answer.codCliente = sent.codCliente;
     if (answer.nomeCliente.isEmpty() && m_cliente)

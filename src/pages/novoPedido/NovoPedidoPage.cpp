@@ -17,10 +17,14 @@
 #include "pages/novoPedido/PedidoRegistradoModal.h"
 #include "pages/novoPedido/TabelasCard.h"
 #include "features/clienteEditor/ClienteEditorDialog.h"
+#include "features/pedidoDetalhes/ComprovanteServicoDialog.h"
 #include "features/cobranca/CobrancaModal.h"
 #include "features/etiquetas/EtiquetasPedidoModal.h"
+#include "services/FormaPagamento.h"
 #include "services/ClienteCache.h"
 #include "services/ClienteService.h"
+#include "services/PagamentoService.h"
+#include "services/PedidoService.h"
 #include "session/AuthStore.h"
 #include "session/PagePermissions.h"
 #include "ui/Theme.h"
@@ -32,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QScrollArea>
@@ -72,6 +77,13 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
     , m_confirm([](ClienteTrocaDialog::Kind kind, int count, QWidget *over) {
         ClienteTrocaDialog dialog(kind, count, over);
         return dialog.exec() == QDialog::Accepted;
+    })
+    , m_confirmCash([](const Pedido &pedido, QWidget *over) {
+        return QMessageBox::question(over, tr("Pagamento em dinheiro"),
+                                     tr("Registrar o pagamento em dinheiro de %1 do pedido provisório P-%2? "
+                                        "Ele vai ao servidor logo depois do pedido.")
+                                         .arg(pedido.valorTotal.toString())
+                                         .arg(pedido.provisional)) == QMessageBox::Yes;
     })
     , m_chooseFile(&chooseImageFile)
 {
@@ -138,6 +150,16 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
         picker()->setSelection({}, {});
         showRegistered(pedido);
     });
+    // An order kept while the server was away was made while its dialog is up.
+    connect(&m_services.pedidos.outbox(), &Outbox::settled, this,
+            [this](const OutboxEntry &entry, const QJsonValue &answer) {
+                if (!m_registered || m_registered->pedido().pendingKey != entry.key)
+                    return;
+                try {
+                    m_registered->registeredAs(PedidoService::created(answer).rol);
+                } catch (const ApiError &) {
+                }
+            });
     connect(m_form, &NovoPedidoForm::refusedLater, this,
             [this](const QString &message) { m_context.toaster.error(message); });
     connect(m_permissions, &PagePermissions::accessChanged, this, &NovoPedidoPage::applyAccess);
@@ -448,7 +470,13 @@ void NovoPedidoPage::showRegistered(const Pedido &pedido)
     if (m_registered)
         m_registered->close();
     m_registered = new PedidoRegistradoModal(pedido, m_context.theme, this);
-    connect(m_registered, &PedidoRegistradoModal::cobrarRequested, this, &NovoPedidoPage::openCobranca);
+    connect(m_registered, &PedidoRegistradoModal::cobrarRequested, this, [this](const Pedido &registered) {
+        if (registered.rol == 0)
+            chargeCash(registered);
+        else
+            openCobranca(registered);
+    });
+    connect(m_registered, &PedidoRegistradoModal::reciboRequested, this, &NovoPedidoPage::openRecibo);
     connect(m_registered, &PedidoRegistradoModal::etiquetasRequested, this, &NovoPedidoPage::openEtiquetas);
     m_registered->open();
 }
@@ -488,6 +516,34 @@ void NovoPedidoPage::openEtiquetas(const Pedido &pedido)
         m_etiquetas->openForRol(pedido.rol);
     else
         m_etiquetas->openForPedido(pedido);
+}
+
+void NovoPedidoPage::openRecibo(const Pedido &pedido)
+{
+    auto *recibo = new ComprovanteServicoDialog(pedido, m_services.empresaConfig, m_context.theme, this);
+    recibo->setAttribute(Qt::WA_DeleteOnClose);
+    recibo->open();
+}
+
+void NovoPedidoPage::chargeCash(const Pedido &pedido)
+{
+    if (!m_confirmCash(pedido, m_registered ? static_cast<QWidget *>(m_registered) : this))
+        return;
+    PagamentoRequest request;
+    request.valor = pedido.valorTotal;
+    request.formaPagamento = FormasPagamento::code(FormaPagamento::Dinheiro);
+    try {
+        m_services.pagamentos.keepManual(request, Outbox::newKey(), pedido.pendingKey, pedido.provisional);
+    } catch (const ApiError &error) {
+        m_context.toaster.error(error.message());
+        return;
+    }
+    m_context.toaster.info(tr("Pagamento em dinheiro de %1 guardado: vai ao servidor logo depois do pedido "
+                              "provisório P-%2.")
+                               .arg(pedido.valorTotal.toString())
+                               .arg(pedido.provisional));
+    if (m_registered && m_registered->pedido().pendingKey == pedido.pendingKey)
+        m_registered->markPaid();
 }
 
 void NovoPedidoPage::openCobranca(const Pedido &pedido)
