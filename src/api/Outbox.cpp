@@ -116,9 +116,11 @@ QCoro::Task<QJsonValue> Outbox::send(QByteArray key, const Write &write)
         throw notKept();
     const std::shared_ptr<OutboxStore> store = m_store;
     if (std::optional<OutboxEntry> kept = store->find(key)) {
-        if (kept->state == OutboxEntry::State::Done)
-            co_return JsonText::parse(kept->answer).value_or(QJsonValue());
-        co_return co_await deliver(store, *kept, true);
+        // A key sent again after its write was done goes as a new request:
+        // the server answers it (its first answer, or a refusal).
+        if (kept->state != OutboxEntry::State::Done)
+            co_return co_await deliver(store, *kept, true);
+        store->remove(key);
     }
     const OutboxEntry entry = keep(key, write);
     co_return co_await deliver(store, entry, true);

@@ -175,12 +175,12 @@ bool OutboxStore::insert(OutboxEntry &entry, bool numbered)
                                  "depois_de, preencher, provisorio, estado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(QString::fromLatin1(entry.key));
     query.addBindValue(text(entry.kind));
-    query.addBindValue(QString::fromLatin1(entry.method));
+    query.addBindValue(text(QString::fromLatin1(entry.method)));
     query.addBindValue(text(entry.path));
     query.addBindValue(entry.body);
     query.addBindValue(text(entry.summary));
     query.addBindValue(stamp(entry.createdAt));
-    query.addBindValue(QString::fromLatin1(entry.after));
+    query.addBindValue(text(QString::fromLatin1(entry.after)));
     query.addBindValue(text(entry.fill));
     query.addBindValue(entry.provisional);
     query.addBindValue(stateText(entry.state));
