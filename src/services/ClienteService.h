@@ -70,6 +70,7 @@ public:
     // The customer's create kept to go when the server answers again; the
     // entry says when and under which key, for what waits on it.
     OutboxEntry keepCliente(const Cliente &cliente, const QByteArray &key);
+    bool isServerAway() const { return m_offline.away(); }
     // The id of the customer a done create made.
     static std::optional<qint64> createdId(const QJsonValue &answer);
 

@@ -66,8 +66,22 @@ QCoro::Task<bool> NovoPedidoForm::loadCliente(int codCliente)
     }
     if (rereading)
         forgetCliente();
+    applyCliente(*cliente);
+    Q_EMIT changed();
+    if (m_codTabelacao)
+        co_await loadTabela(*m_codTabelacao);
+    if (!self || generation != m_clienteGeneration)
+        co_return false;
+    m_clienteLoading = false;
+    Q_EMIT changed();
+    co_return true;
+}
+
+void NovoPedidoForm::applyCliente(const Cliente &cliente)
+{
     m_cliente = cliente;
-    for (const Endereco &endereco : std::as_const(cliente->lstEnderecos)) {
+    m_clienteKey = cliente.pendingKey;
+    for (const Endereco &endereco : std::as_const(cliente.lstEnderecos)) {
         if (endereco.isActive != u"N")
             m_enderecos.append(endereco);
     }
@@ -77,21 +91,30 @@ QCoro::Task<bool> NovoPedidoForm::loadCliente(int codCliente)
     }
     if (!m_codEndereco && !m_enderecos.isEmpty())
         m_codEndereco = m_enderecos.first().codEndereco;
-    m_tabelas = cliente->lstTabelacoes;
+    m_tabelas = cliente.lstTabelacoes;
     for (const ClienteTabelacao &tabela : std::as_const(m_tabelas)) {
         if (tabela.flgPadrao == u"Y" && !m_codTabelacao)
             m_codTabelacao = tabela.codTabelacao;
     }
     if (!m_codTabelacao && !m_tabelas.isEmpty())
         m_codTabelacao = m_tabelas.first().codTabelacao;
+}
+
+QCoro::Task<> NovoPedidoForm::useKeptCliente(Cliente cliente)
+{
+    forgetCliente();
+    m_codCliente = 0;
+    const quint64 generation = ++m_clienteGeneration;
+    m_clienteLoading = true;
+    applyCliente(cliente);
     Q_EMIT changed();
+    QPointer<NovoPedidoForm> self(this);
     if (m_codTabelacao)
         co_await loadTabela(*m_codTabelacao);
     if (!self || generation != m_clienteGeneration)
-        co_return false;
+        co_return;
     m_clienteLoading = false;
     Q_EMIT changed();
-    co_return true;
 }
 
 QCoro::Task<> NovoPedidoForm::loadTabela(int codTabelacao)
@@ -126,6 +149,7 @@ QCoro::Task<> NovoPedidoForm::chooseTabela(int codTabelacao)
 void NovoPedidoForm::forgetCliente()
 {
     m_cliente.reset();
+    m_clienteKey.clear();
     m_enderecos.clear();
     m_codEndereco.reset();
     m_tabelas.clear();
@@ -272,11 +296,13 @@ QCoro::Task<Pedido> NovoPedidoForm::save()
     const NovoPedido sent = m_waiting ? m_waiting->sent : request(m_clock());
     const QByteArray key = m_waiting ? m_waiting->key : Outbox::newKey();
     const QString summary = tr("Pedido de %1").arg(m_cliente ? m_cliente->nome : tr("cliente #%1").arg(sent.codCliente));
-    if (!m_waiting && m_services.pedidos.isServerAway()) {
+    if (!m_waiting && (m_services.pedidos.isServerAway() || !m_clienteKey.isEmpty())) {
         // The customer at the desk does not wait for the connection: the
         // order is kept, under a number of this counter's, to go when the
-        // server answers again.
-        const OutboxEntry kept = m_services.pedidos.keepPedido(sent, key, summary);
+        // server answers again (after the create of a customer kept so).
+        const OutboxEntry kept = m_services.pedidos.keepPedido(sent, key, summary, m_clienteKey);
+        if (!m_services.pedidos.isServerAway())
+            m_services.pedidos.outbox().flush();
         Pedido pedido = registered(Pedido(), sent);
         pedido.provisional = kept.provisional;
         pedido.pendingKey = key;

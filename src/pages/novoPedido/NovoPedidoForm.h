@@ -59,6 +59,9 @@ public:
     // Loads the customer with its default address and table; false when it
     // could not be read (the customer is then removed).
     QCoro::Task<bool> loadCliente(int codCliente);
+    // A customer kept on this counter while the server was away: the order
+    // waits for its create and goes with the code the server gives it.
+    QCoro::Task<> useKeptCliente(Cliente cliente);
     // Forgets the customer, its addresses and tables, the cart and the search.
     void removeCliente();
     const QList<Endereco> &enderecos() const { return m_enderecos; }
@@ -119,6 +122,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> loadTabela(int codTabelacao);
     void forgetCliente();
+    void applyCliente(const Cliente &cliente);
     Pedido registered(Pedido answer, const NovoPedido &sent) const;
     void settled(const OutboxEntry &entry, const QJsonValue &answer);
     void refused(const OutboxEntry &entry, const QString &message);
@@ -137,6 +141,7 @@ private:
     bool m_mayAdd = false;
     std::optional<Cliente> m_cliente;
     int m_codCliente = 0;
+    QByteArray m_clienteKey;
     bool m_clienteLoading = false;
     quint64 m_clienteGeneration = 0;
     QList<Endereco> m_enderecos;

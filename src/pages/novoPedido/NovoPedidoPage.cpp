@@ -387,6 +387,17 @@ void NovoPedidoPage::openEditor(bool withCliente, int step, const QString &nome)
     connect(editor, &ClienteEditorDialog::failed, this, [this](const QString &text) { m_context.toaster.error(text); });
     connect(editor, &ClienteEditorDialog::waiting, this, [this](const QString &text) { m_context.toaster.info(text); });
     connect(editor, &ClienteEditorDialog::saved, this, [this, editor](const Cliente &cliente) {
+        if (!cliente.pendingKey.isEmpty()) {
+            // Made while the server is away: the order goes after its create.
+            if (m_form->cart().isEmpty() || confirmEmptying(ClienteTrocaDialog::Kind::Change)) {
+                m_form->cart().clear();
+                m_form->search().clear();
+                picker()->setSelection(QString::number(0), cliente.nome);
+                m_form->useKeptCliente(cliente);
+            }
+            editor->close();
+            return;
+        }
         // The saved customer is read again with its new addresses and tables.
         m_services.clienteCache.drop(cliente.codCliente);
         const int current = m_form->codCliente();
