@@ -94,6 +94,7 @@ OutboxEntry Outbox::entryFor(const QByteArray &key, const Write &write) const
     entry.createdAt = m_clock().toUTC();
     entry.after = write.after;
     entry.fill = write.fill;
+    entry.draft = write.draft;
     return entry;
 }
 
@@ -148,7 +149,18 @@ QCoro::Task<QJsonValue> Outbox::correct(QByteArray refused, QByteArray key, cons
     if (!store->replace(refused, entry))
         throw notKept();
     Q_EMIT changed();
-    co_return co_await deliver(store, entry, true);
+    QPointer<Outbox> self(this);
+    const QJsonValue answer = co_await deliver(store, entry, true);
+    // What waited on the refused write goes now.
+    if (self)
+        flush();
+    co_return answer;
+}
+
+void Outbox::requestCorrection(const QByteArray &key)
+{
+    m_correction = key;
+    Q_EMIT correctionRequested(key);
 }
 
 QList<OutboxEntry> Outbox::dependents(const QByteArray &key) const

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class ApiError;
 class HttpClient;
@@ -49,6 +50,8 @@ public:
         QString fill = {};
         // Orders get a provisional number to be known by until they are done.
         bool numbered = false;
+        // What the user typed, to put back on screen if it is refused.
+        QByteArray draft = {};
     };
     // The id of the record a done write made, read from its answer.
     using RecordId = std::function<std::optional<qint64>(const OutboxEntry &done, const QJsonValue &answer)>;
@@ -92,6 +95,10 @@ public:
     // Forgets a refused or waiting write and what waits on it; yields what was
     // forgotten. A write on its way cannot be discarded.
     QList<OutboxEntry> discard(const QByteArray &key);
+    // The user asked to correct a refused write: the screen that makes such
+    // writes takes it (now, or when it opens).
+    void requestCorrection(const QByteArray &key);
+    QByteArray takeCorrection() { return std::exchange(m_correction, {}); }
     // The writes that wait on this one, directly or through another.
     QList<OutboxEntry> dependents(const QByteArray &key) const;
     // Sends every kept write not on its way, in the order made, one at a time;
@@ -121,6 +128,7 @@ public:
     static bool leftUnknown(const ApiError &failure);
 
 Q_SIGNALS:
+    void correctionRequested(const QByteArray &key);
     // The kept writes changed (one added, on its way, done or refused).
     void changed();
     // A write whose outcome had been left unknown got its definitive answer
@@ -147,6 +155,7 @@ private:
     int m_generation = 0;
     QSet<QByteArray> m_inFlight;
     QSet<QByteArray> m_watched;
+    QByteArray m_correction;
     bool m_flushing = false;
     bool m_retryScheduled = false;
     int m_failedRetries = 0;

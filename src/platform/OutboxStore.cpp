@@ -75,6 +75,7 @@ OutboxEntry entryOf(const QSqlQuery &row)
     entry.reason = row.value(12).toString();
     entry.answer = row.value(13).toByteArray();
     entry.settledAt = QDateTime::fromString(row.value(14).toString(), Qt::ISODateWithMs);
+    entry.draft = row.value(15).toByteArray();
     return entry;
 }
 
@@ -85,7 +86,7 @@ QString text(const QString &value)
 }
 
 const QString kColumns = QStringLiteral("id, chave, tipo, metodo, caminho, corpo, resumo, criado_em, depois_de, "
-                                        "preencher, provisorio, estado, motivo, resposta, resolvido_em");
+                                        "preencher, provisorio, estado, motivo, resposta, resolvido_em, rascunho");
 
 } // namespace
 
@@ -125,7 +126,7 @@ bool OutboxStore::migrate()
     } added[] = {{"depois_de", "TEXT NOT NULL DEFAULT ''"},   {"preencher", "TEXT NOT NULL DEFAULT ''"},
                  {"provisorio", "INTEGER NOT NULL DEFAULT 0"}, {"estado", "TEXT NOT NULL DEFAULT 'aguardando'"},
                  {"motivo", "TEXT NOT NULL DEFAULT ''"},       {"resposta", "BLOB NOT NULL DEFAULT ''"},
-                 {"resolvido_em", "TEXT NOT NULL DEFAULT ''"}};
+                 {"resolvido_em", "TEXT NOT NULL DEFAULT ''"},  {"rascunho", "BLOB NOT NULL DEFAULT ''"}};
     for (const auto &column : added) {
         if (columns.contains(QString::fromLatin1(column.name)))
             continue;
@@ -172,7 +173,7 @@ bool OutboxStore::insert(OutboxEntry &entry, bool numbered)
     }
     QSqlQuery query(db);
     query.prepare(QStringLiteral("INSERT INTO envios (chave, tipo, metodo, caminho, corpo, resumo, criado_em, "
-                                 "depois_de, preencher, provisorio, estado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 "depois_de, preencher, provisorio, estado, rascunho) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(QString::fromLatin1(entry.key));
     query.addBindValue(text(entry.kind));
     query.addBindValue(text(QString::fromLatin1(entry.method)));
@@ -184,6 +185,7 @@ bool OutboxStore::insert(OutboxEntry &entry, bool numbered)
     query.addBindValue(text(entry.fill));
     query.addBindValue(entry.provisional);
     query.addBindValue(stateText(entry.state));
+    query.addBindValue(entry.draft.isNull() ? QByteArray("") : entry.draft);
     if (!exec(query))
         return false;
     entry.id = query.lastInsertId().toLongLong();

@@ -32,6 +32,8 @@ struct OutboxEntry
     QString reason = {};      // the server's refusal
     QByteArray answer = {};   // the server's answer, once done
     QDateTime settledAt = {}; // UTC, once done or refused
+    // What the user typed, to put it back on screen for a correction.
+    QByteArray draft = {};
 };
 
 // The writes waiting for a definitive answer, in a SQLite file of their own

@@ -58,8 +58,13 @@ public:
     // While the server is away the order is kept to go when it answers
     // again, under a provisional number; after names the kept create of the
     // customer it is for (a customer made meanwhile), when there is one.
+    // draft: what was typed, to put back on screen if it is refused.
     OutboxEntry keepPedido(const NovoPedido &pedido, const QByteArray &key, const QString &summary,
-                           const QByteArray &after = {});
+                           const QByteArray &after = {}, const QByteArray &draft = {});
+    // A refused kept order, corrected: sent under its own key in the refused
+    // one's place (and provisional number).
+    QCoro::Task<Pedido> correctPedido(QByteArray refused, NovoPedido pedido, QByteArray key, QString summary,
+                                      QByteArray draft);
     QCoro::Task<QString> updatePedido(int rol, NovoPedido pedido);
     QCoro::Task<QString> deletePedido(int rol);
     // The partial updates pass the server's message through and yield its

@@ -5,6 +5,7 @@
 #include "services/Cliente.h"
 #include "services/NovoPedido.h"
 #include "services/Pedido.h"
+#include "services/PedidoDraft.h"
 #include "services/Tabelacao.h"
 
 #include <QByteArray>
@@ -102,6 +103,12 @@ public:
     // Leaves the waiting order to the outbox, whose listener tells its
     // outcome, and starts a new, empty order.
     void startNew();
+    // What is typed, as a draft keeps it.
+    PedidoDraft draft() const;
+    // The refused kept order put back on screen to be corrected: saving sends
+    // the correction in its place.
+    void setCorrecting(const QByteArray &refusedKey) { m_correcting = refusedKey; }
+    bool isCorrecting() const { return !m_correcting.isEmpty(); }
     // The order as it would be sent now, emitted at the given moment.
     NovoPedido request(const QDateTime &emissao) const;
     // Sends the order under a key made now (the waiting order under its own);
@@ -142,6 +149,7 @@ private:
     std::optional<Cliente> m_cliente;
     int m_codCliente = 0;
     QByteArray m_clienteKey;
+    QByteArray m_correcting;
     bool m_clienteLoading = false;
     quint64 m_clienteGeneration = 0;
     QList<Endereco> m_enderecos;

@@ -1,6 +1,7 @@
 #include "pages/novoPedido/NovoPedidoPage.h"
 
 #include "api/ApiError.h"
+#include "api/JsonText.h"
 #include "api/Outbox.h"
 #include "api/StorageService.h"
 #include "components/OutcomeReporter.h"
@@ -160,6 +161,10 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
                 } catch (const ApiError &) {
                 }
             });
+    connect(&m_services.pedidos.outbox(), &Outbox::correctionRequested, this,
+            [this](const QByteArray &) { correct(m_services.pedidos.outbox().takeCorrection()); });
+    if (const QByteArray asked = m_services.pedidos.outbox().takeCorrection(); !asked.isEmpty())
+        QTimer::singleShot(0, this, [this, asked] { correct(asked); });
     connect(m_form, &NovoPedidoForm::refusedLater, this,
             [this](const QString &message) { m_context.toaster.error(message); });
     connect(m_permissions, &PagePermissions::accessChanged, this, &NovoPedidoPage::applyAccess);
@@ -527,6 +532,28 @@ void NovoPedidoPage::openEtiquetas(const Pedido &pedido)
         m_etiquetas->openForRol(pedido.rol);
     else
         m_etiquetas->openForPedido(pedido);
+}
+
+QCoro::Task<> NovoPedidoPage::correct(QByteArray key)
+{
+    const std::optional<OutboxEntry> entry = m_services.pedidos.outbox().find(key);
+    if (!entry || entry->state != OutboxEntry::State::Refused || entry->kind != QLatin1String("pedido"))
+        co_return;
+    if (m_form->isSaving() || m_form->isWaiting() || (!m_form->cart().isEmpty() && !confirmEmptying(ClienteTrocaDialog::Kind::Change)))
+        co_return;
+    const std::optional<QJsonValue> typed = JsonText::parse(entry->draft);
+    if (!typed || !typed->isObject()) {
+        m_context.toaster.error(tr("Este pedido não pode ser aberto para correção. Descarte-o e registre-o de novo."));
+        co_return;
+    }
+    QPointer<NovoPedidoPage> self(this);
+    m_form->clear();
+    co_await m_drafts->restoreFrom(PedidoDraft::fromJson(typed->toObject()));
+    if (!self)
+        co_return;
+    m_form->setCorrecting(key);
+    showChosenCliente();
+    m_context.toaster.info(tr("Pedido provisório P-%1 aberto para correção: %2").arg(entry->provisional).arg(entry->reason));
 }
 
 void NovoPedidoPage::openRecibo(const Pedido &pedido)

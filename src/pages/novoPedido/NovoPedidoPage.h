@@ -93,6 +93,9 @@ public:
     // The customer chosen in the picker (or put back from elsewhere).
     QCoro::Task<> pickCliente(int codCliente);
     QCoro::Task<> save();
+    // A refused order kept while the server was away, put back on screen to
+    // be corrected and sent in its place.
+    QCoro::Task<> correct(QByteArray key);
     // Attaches a picture file to a piece; the line keeps going without one
     // when the upload fails.
     QCoro::Task<> attachPhoto(QString lineId, QString path);
