@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -43,7 +44,7 @@ Header::Header(FrameServices &services, QWidget *parent)
     layout->addWidget(m_title, 1);
 
     m_pending->setObjectName(QStringLiteral("enviosPendentes"));
-    m_pending->setIconSize(QSize(16, 16));
+    m_pending->setIconSize(QSize(22, 16));
     // Enter opens the list, as Space and a click do.
     m_pending->setAutoDefault(true);
     m_pending->hide();
@@ -154,11 +155,17 @@ void Header::refreshPending()
         foreground = m_services.theme.color(QStringLiteral("secondary-foreground")).name();
     }
     m_pending->setProperty("refused", refused);
-    m_pending->setIcon(SvgIcons::icon(refused ? QStringLiteral("triangle-alert") : QStringLiteral("clock"),
-                                      QColor(foreground), 16));
+    // The icon carries its own gap to the text, which the button does not keep.
+    const QPixmap symbol = SvgIcons::pixmap(refused ? QStringLiteral("triangle-alert") : QStringLiteral("clock"),
+                                            QColor(foreground), 16);
+    QPixmap spaced(QSize(22, 16) * symbol.devicePixelRatio());
+    spaced.setDevicePixelRatio(symbol.devicePixelRatio());
+    spaced.fill(Qt::transparent);
+    QPainter(&spaced).drawPixmap(0, 0, symbol);
+    m_pending->setIcon(QIcon(spaced));
     m_pending->setStyleSheet(
         QStringLiteral("QPushButton#enviosPendentes { background: %1; border: 1px solid %2; color: %3; "
-                       "border-radius: 16px; padding: 6px 12px; font-weight: 600; }"
+                       "border-radius: 8px; padding: 6px 12px; font-weight: 600; }"
                        "QPushButton#enviosPendentes:focus { border: 2px solid %4; padding: 5px 11px; }")
             .arg(background, border, foreground, m_services.theme.color(QStringLiteral("ring")).name()));
 }

@@ -38,7 +38,7 @@ PendingWritesPanel::PendingWritesPanel(Outbox &outbox, Theme &theme, Question::A
     // The click that closes the pop-up must not reopen it through the button under it.
     setAttribute(Qt::WA_NoMouseReplay);
     setFixedWidth(panelWidth);
-    setMaximumHeight(480);
+    setMaximumHeight(560);
     auto *layout = new QVBoxLayout(this);
 
     auto *top = new QHBoxLayout;

@@ -22,13 +22,17 @@ QuestionDialog::QuestionDialog(const Question &question, QWidget *parent)
     text->setObjectName(QStringLiteral("questionText"));
     text->setWordWrap(true);
     layout->addWidget(text);
+    // The listed items stand close together, as one list.
+    auto *items = new QVBoxLayout;
+    items->setSpacing(2);
     for (const QString &item : question.items) {
         auto *line = new QLabel(QStringLiteral("•  ") + item, this);
         line->setObjectName(QStringLiteral("questionItem"));
         line->setTextFormat(Qt::PlainText);
         line->setWordWrap(true);
-        layout->addWidget(line);
+        items->addWidget(line);
     }
+    layout->addLayout(items);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -5,6 +5,7 @@
 #include "api/Outbox.h"
 #include "app/PendingWrites.h"
 #include "app/PendingWritesPanel.h"
+#include "app/QuestionDialog.h"
 #include "session/LoginScreen.h"
 
 #include <QAbstractItemModelTester>
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void refusedWritesOfferWhatCanBeDone();
     void discardAsksAndListsWhatGoesWithIt();
     void signOutAsksOnlyWithWritesKept();
+    void theProgramAsksWithADialog();
 
 private:
     // A refused customer, an order waiting on it, a done order and a credit
@@ -418,6 +420,38 @@ void TestPendingWrites::signOutAsksOnlyWithWritesKept()
     signOut();
     QVERIFY(signedOut());
     QCOMPARE(m_asked.size(), 2);
+}
+
+// The program's own way of asking: the listed items under the text, the
+// safe answer on Escape, each answer given once.
+void TestPendingWrites::theProgramAsksWithADialog()
+{
+    QWidget window;
+    window.show();
+    const Question question{QStringLiteral("Descartar envio?"), QStringLiteral("Será apagado."),
+                            {QStringLiteral("Pedido de Ana"), QStringLiteral("Pagamento de R$ 10,00")},
+                            QStringLiteral("Descartar"), QStringLiteral("Cancelar"), true};
+    QList<bool> answers;
+    const auto ask = [&] {
+        QuestionDialog::ask(&window, question, [&answers](bool yes) { answers.append(yes); });
+        return window.findChild<QuestionDialog *>();
+    };
+
+    QPointer<QuestionDialog> dialog = ask();
+    QVERIFY(dialog && dialog->isVisible());
+    QStringList items;
+    for (QLabel *item : dialog->findChildren<QLabel *>(QStringLiteral("questionItem")))
+        items << item->text();
+    QCOMPARE(items, (QStringList{QStringLiteral("•  Pedido de Ana"), QStringLiteral("•  Pagamento de R$ 10,00")}));
+    QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Descartar"));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(answers, QList<bool>{false});
+
+    dialog = ask();
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(answers, (QList<bool>{false, true}));
 }
 
 QTEST_MAIN(TestPendingWrites)
