@@ -297,6 +297,13 @@ void TestPendingWrites::theHeaderCountsAndOpensTheListByKeyboard()
     QCOMPARE(QApplication::focusWidget(), rows.at(0)->findChild<QPushButton *>(QStringLiteral("descartarEnvio")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), rows.at(1));
+    // A write made while the list is open joins it; the rows shown stay as they are.
+    outbox.keep(Outbox::newKey(), saldo());
+    const QList<QFrame *> after = panel->findChildren<QFrame *>(QStringLiteral("pendingWrite"));
+    QCOMPARE(after.size(), 3);
+    QVERIFY(after.contains(rows.at(0)) && after.contains(rows.at(1)));
+    QCOMPARE(QApplication::focusWidget(), rows.at(1));
+    QCOMPARE(button->text(), QStringLiteral("2 envios pendentes"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!panel);
 
