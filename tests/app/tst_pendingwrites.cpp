@@ -19,7 +19,6 @@
 
 using Peer = ScriptedHttpPeer;
 using Status = PendingWrites::Status;
-Q_DECLARE_METATYPE(PendingWrites::Status)
 
 namespace {
 
