@@ -1,6 +1,7 @@
 #include "host/ClientInterface.h"
 
 #include "app/AppFrame.h"
+#include "app/QuestionDialog.h"
 #include "host/ClientServices.h"
 
 ClientInterface::ClientInterface(ClientServices &services)
@@ -16,10 +17,13 @@ ClientInterface::ClientInterface(ClientServices &services)
                       m_toaster,
                       services.permissionSync,
                       services.reach,
+                      services.outbox,
                       [&services] { services.restartInterface(); },
                       [this](const QString &screen) -> ListState & {
                           return listState(screen);
-                      }}
+                      },
+                      [this](const QByteArray &) { m_navigation.navigate(QStringLiteral("Novo Pedido")); },
+                      &QuestionDialog::ask}
     , m_frame(new AppFrame(m_frameServices))
 {
 }
