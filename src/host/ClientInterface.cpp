@@ -22,7 +22,11 @@ ClientInterface::ClientInterface(ClientServices &services)
                       [this](const QString &screen) -> ListState & {
                           return listState(screen);
                       },
-                      [this](const QByteArray &) { m_navigation.navigate(QStringLiteral("Novo Pedido")); },
+                      // The order entry takes the refused order, now or as it opens.
+                      [this, &services](const QByteArray &key) {
+                          m_navigation.navigate(QStringLiteral("Novo Pedido"));
+                          services.outbox.requestCorrection(key);
+                      },
                       &QuestionDialog::ask}
     , m_frame(new AppFrame(m_frameServices))
 {
