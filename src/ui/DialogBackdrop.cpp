@@ -127,6 +127,27 @@ bool DialogBackdrop::eventFilter(QObject *watched, QEvent *event)
         if (isDimmed(watched))
             return true;
         break;
+    case QEvent::Close:
+        // The window system's close button of a dimmed window does nothing,
+        // as it does on a window that Qt freezes.
+        if (event->spontaneous() && isDimmedWindow(watched)) {
+            event->ignore();
+            return true;
+        }
+        break;
+    case QEvent::WindowActivate:
+        // A dimmed window made active (a press refused, the window system's
+        // switcher) hands the keys back to the dialog over it.
+        if (isDimmedWindow(watched)) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (QDialog *top = topDialog())
+                        top->activateWindow();
+                },
+                Qt::QueuedConnection);
+        }
+        break;
     default:
         break;
     }
@@ -137,6 +158,21 @@ bool DialogBackdrop::isDimmed(const QObject *object) const
 {
     const auto *widget = qobject_cast<const QWidget *>(object);
     return widget && m_dimmed.contains(widget->window());
+}
+
+bool DialogBackdrop::isDimmedWindow(const QObject *object) const
+{
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    return widget && widget->isWindow() && m_dimmed.contains(const_cast<QWidget *>(widget));
+}
+
+QDialog *DialogBackdrop::topDialog() const
+{
+    for (auto it = m_shown.crbegin(); it != m_shown.crend(); ++it) {
+        if (*it && (*it)->isVisible())
+            return *it;
+    }
+    return nullptr;
 }
 
 void DialogBackdrop::dialogShown(QDialog *dialog)
@@ -159,6 +195,9 @@ void DialogBackdrop::dialogShown(QDialog *dialog)
             handle->setTransientParent(nullptr);
             handle->setModality(Qt::WindowModal);
         }
+        // Installed again, this filter comes first: the window's keys are
+        // dropped before the shortcuts that other filters read from them.
+        m_application.installEventFilter(this);
     }
     if (!dimmed.sheet)
         dimmed.sheet = new Sheet(window, [this] { sheetPressed(); });
@@ -169,11 +208,7 @@ void DialogBackdrop::dialogShown(QDialog *dialog)
 
 void DialogBackdrop::sheetPressed()
 {
-    QPointer<QDialog> top;
-    for (auto it = m_shown.crbegin(); it != m_shown.crend() && !top; ++it) {
-        if (*it && (*it)->isVisible())
-            top = *it;
-    }
+    const QPointer<QDialog> top = topDialog();
     if (!top || !pressToClose(top))
         return;
     // Closed once the press has been handled, not inside it: the sheet may go
@@ -181,7 +216,7 @@ void DialogBackdrop::sheetPressed()
     QMetaObject::invokeMethod(
         this,
         [this, top] {
-            if (!top || !top->isVisible() || m_shown.isEmpty() || m_shown.constLast().data() != top.data())
+            if (!top || top != topDialog())
                 return;
             if (const PressToClose *close = pressToClose(top))
                 close->run();

@@ -21,7 +21,9 @@ class QWidget;
 // a dialog does not freeze its window through Qt: it is shown without a
 // transient parent (a window-modal dialog then blocks no other window, and
 // stays the application's modal window), and the sheet itself keeps the
-// window from being used, taking every press and the keys sent to it.
+// window from being used: it takes every press, the keys sent to the window
+// go nowhere, its window system close does nothing, and its activation is
+// handed back to the dialog on top.
 class DialogBackdrop final : public QObject
 {
     Q_OBJECT
@@ -46,7 +48,10 @@ private:
     void dialogShown(QDialog *dialog);
     void dialogGone(QObject *dialog);
     void sheetPressed();
+    // A widget in a dimmed window; that window itself.
     bool isDimmed(const QObject *object) const;
+    bool isDimmedWindow(const QObject *object) const;
+    QDialog *topDialog() const;
 
     QApplication &m_application;
     // Each dimmed window's sheet, and the dialogs that keep it there.

@@ -6,6 +6,7 @@
 #include "components/Toaster.h"
 #include "ui/DialogBackdrop.h"
 
+#include <QCloseEvent>
 #include <QCoroSignal>
 #include <QLineEdit>
 #include <QPointer>
@@ -13,6 +14,21 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+// Another application-wide reader of keys, as the frame's shortcuts are.
+class KeyReader : public QObject
+{
+public:
+    int keys = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++keys;
+        return false;
+    }
+};
 
 // Opens when told; a save or a delete waits on it, so the test sees it running.
 class Gate : public QObject
@@ -176,6 +192,8 @@ void TestDialogBackdrop::dimmedWindowTakesNothing()
     search->show();
     search->setFocus();
     QSignalSpy clicked(button, &QPushButton::clicked);
+    KeyReader reader;
+    QCoreApplication::instance()->installEventFilter(&reader);
     Gate gate;
     const bool changed = true;
     QPointer<EditorFrame> editor = openEditor(changed, gate);
@@ -185,6 +203,15 @@ void TestDialogBackdrop::dimmedWindowTakesNothing()
     // asks the editor to close.
     QTest::keyClicks(search, QStringLiteral("abc"));
     QCOMPARE(search->text(), QString());
+    QCOMPARE(reader.keys, 0);
+    // Made active, it hands the keys back to the editor; the window system's
+    // close button does nothing.
+    m_window->activateWindow();
+    QTRY_VERIFY(editor->isActiveWindow());
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::instance()->notify(m_window.get(), &close);
+    QVERIFY(!close.isAccepted());
     pressBehind(button->geometry().center());
     QCOMPARE(clicked.size(), 0);
     auto *question = editor->findChild<DiscardChangesDialog *>();
@@ -199,6 +226,7 @@ void TestDialogBackdrop::dimmedWindowTakesNothing()
     QCOMPARE(clicked.size(), 1);
     QTest::keyClicks(search, QStringLiteral("abc"));
     QCOMPARE(search->text(), QStringLiteral("abc"));
+    QVERIFY(reader.keys > 0);
 }
 
 QTEST_MAIN(TestDialogBackdrop)
