@@ -65,7 +65,8 @@ private:
 void TestDialogBackdrop::init()
 {
     m_theme = std::make_unique<ThemeFixture>();
-    m_backdrop = std::make_unique<DialogBackdrop>(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    m_backdrop =
+        std::make_unique<DialogBackdrop>(*qobject_cast<QApplication *>(QCoreApplication::instance()));
     m_notifications = std::make_unique<NotificationStore>(m_storage);
     m_toaster = std::make_unique<Toaster>(*m_notifications);
     m_window = std::make_unique<QWidget>();
@@ -92,8 +93,8 @@ void TestDialogBackdrop::pressBehind(const QPoint &at)
 
 EditorFrame *TestDialogBackdrop::openEditor(const bool &changed, Gate &gate)
 {
-    auto *editor = new EditorFrame(*m_toaster, {{}, QStringLiteral("Editar Produto"), {}, QStringLiteral("Salvar")},
-                                   m_window.get());
+    auto *editor = new EditorFrame(
+        *m_toaster, {{}, QStringLiteral("Editar Produto"), {}, QStringLiteral("Salvar")}, m_window.get());
     editor->setChangesCheck([&changed] { return changed; });
     editor->setSave([&gate]() -> QCoro::Task<std::optional<EditorFrame::Outcome>> {
         co_await qCoro(&gate, &Gate::opened);
@@ -107,7 +108,7 @@ void TestDialogBackdrop::pressAroundTheDialog_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<bool>("changed");
-    QTest::addColumn<bool>("busy");   // saving, or deleting
+    QTest::addColumn<bool>("busy");      // saving, or deleting
     QTest::addColumn<QString>("answer"); // to "Descartar alterações?", when asked
     QTest::addColumn<bool>("closes");
     QTest::newRow("confirmation cancels") << "confirmation" << false << false << QString() << true;
@@ -164,7 +165,8 @@ void TestDialogBackdrop::pressAroundTheDialog()
         // Asking, the editor takes no second press.
         pressBehind();
         QVERIFY(opened && opened->isVisible());
-        QTest::mouseClick(answer == QLatin1String("keep") ? question->keepButton() : question->discardButton(),
+        QTest::mouseClick(answer == QLatin1String("keep") ? question->keepButton()
+                                                          : question->discardButton(),
                           Qt::LeftButton);
     }
     if (closes) {

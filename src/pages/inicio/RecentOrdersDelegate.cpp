@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
-
 #include <cmath>
 
 RecentOrdersDelegate::RecentOrdersDelegate(Theme &theme, QTableView &table)

@@ -39,7 +39,8 @@ void TestPedidoDetailsDialog::initTestCase()
 void TestPedidoDetailsDialog::init()
 {
     m_fixture = std::make_unique<FrameFixture>(m_server->baseUrl());
-    QVERIFY(m_fixture->signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
+    QVERIFY(
+        m_fixture->signIn(ReferenceServer::company, QStringLiteral("admin"), ReferenceServer::adminPassword));
 }
 
 void TestPedidoDetailsDialog::cleanup()
@@ -72,8 +73,9 @@ void TestPedidoDetailsDialog::aPressAroundAsksBeforeLosingAnEdit()
     const int rol = orderInTheShop();
     QVERIFY(rol > 0);
     ClientServices &s = m_fixture->services();
-    QPointer<PedidoDetailsDialog> details = new PedidoDetailsDialog(
-        {s.pedidos, s.pagamentos, s.clientes, s.empresaConfig, s.auth}, s.theme, rol, false, &m_fixture->window());
+    QPointer<PedidoDetailsDialog> details =
+        new PedidoDetailsDialog({s.pedidos, s.pagamentos, s.clientes, s.empresaConfig, s.auth}, s.theme, rol,
+                                false, &m_fixture->window());
     details->setAttribute(Qt::WA_DeleteOnClose);
     details->open();
     details->load();

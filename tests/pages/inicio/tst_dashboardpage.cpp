@@ -78,7 +78,8 @@ void TestDashboardPage::recentOrdersLookLikeTheGrid()
         small.setPixelSize(12);
         for (const int column : {2, 3, 4}) {
             QVERIFY(header->sectionViewportPosition(column) >= 0);
-            QVERIFY(header->sectionViewportPosition(column) + header->sectionSize(column) <= table->viewport()->width());
+            QVERIFY(header->sectionViewportPosition(column) + header->sectionSize(column) <=
+                    table->viewport()->width());
             const int inner = table->columnWidth(column) - 16;
             for (int row = 0; row < 5; ++row) {
                 const QModelIndex index = table->model()->index(row, column);
