@@ -1,5 +1,6 @@
 #include "pages/novoPedido/PedidoRegistradoModal.h"
 
+#include "ui/DialogBackdrop.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
@@ -17,6 +18,7 @@ PedidoRegistradoModal::PedidoRegistradoModal(const Pedido &pedido, Theme &theme,
     setObjectName(QStringLiteral("pedidoRegistradoModal"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
+    DialogBackdrop::closeOnPress(this);
     setWindowTitle(tr("Pedido Registrado"));
     setMinimumWidth(440);
     auto *layout = new QVBoxLayout(this);
