@@ -14,8 +14,6 @@
 
 #include <algorithm>
 
-using CounterCopyReads::Changes;
-
 namespace {
 
 constexpr int kProdutosFound = 50;
@@ -269,7 +267,7 @@ QCoro::Task<bool> CounterCopy::refreshClientes(Run run)
     qint64 desde = from;
     Entries whole;
     for (;;) {
-        const std::optional<Changes> page = co_await CounterCopyReads::changes(http, config, desde);
+        const std::optional<ClienteChanges> page = co_await CounterCopyReads::changes(http, config, desde);
         if (!isCurrent(run))
             co_return false;
         if (!page)

@@ -8,8 +8,6 @@
 #include "services/ListReads.h"
 #include "services/ServiceCall.h"
 
-#include <QJsonArray>
-
 #include <deque>
 
 namespace CounterCopyReads {
@@ -89,7 +87,7 @@ QCoro::Task<QJsonObject> tabela(HttpClient &http, const ApiConfig &config, int c
     co_return answer.toObject();
 }
 
-QCoro::Task<std::optional<Changes>> changes(HttpClient &http, const ApiConfig &config, qint64 desde)
+QCoro::Task<std::optional<ClienteChanges>> changes(HttpClient &http, const ApiConfig &config, qint64 desde)
 {
     QJsonValue answer;
     bool noFeed = false;
@@ -103,17 +101,10 @@ QCoro::Task<std::optional<Changes>> changes(HttpClient &http, const ApiConfig &c
     if (noFeed)
         co_return std::nullopt;
     ServiceCall::requireSuccess(answer, QStringLiteral("Erro ao buscar alterações de clientes"));
-    const QJsonObject data = answer.toObject().value(QStringLiteral("data")).toObject();
-    const QJsonValue versao = data.value(QStringLiteral("versao"));
-    if (!versao.isDouble())
+    std::optional<ClienteChanges> page =
+        ClienteChanges::fromJson(answer.toObject().value(QStringLiteral("data")).toObject());
+    if (!page)
         throw ApiError::server(QStringLiteral("Resposta de alterações de clientes sem versão."));
-    Changes page;
-    for (const QJsonValue &record : data.value(QStringLiteral("clientes")).toArray())
-        page.clientes.append(record.toObject());
-    for (const QJsonValue &cod : data.value(QStringLiteral("removidos")).toArray())
-        page.removidos.append(cod.toInt());
-    page.versao = versao.toInteger();
-    page.haMais = data.value(QStringLiteral("haMais")).toBool();
     co_return page;
 }
 

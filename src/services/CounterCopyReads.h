@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/ClienteChanges.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
@@ -30,15 +32,8 @@ QCoro::Task<QList<QJsonObject>> eachRecord(QList<int> cods, RecordRead read);
 QCoro::Task<QJsonObject> cliente(HttpClient &http, const ApiConfig &config, int codCliente);
 QCoro::Task<QJsonObject> tabela(HttpClient &http, const ApiConfig &config, int codTabelacao);
 
-// One page of the customers' changes after a change number.
-struct Changes
-{
-    QList<QJsonObject> clientes; // whole records
-    QList<int> removidos;
-    qint64 versao = 0; // the change number to ask after next
-    bool haMais = false;
-};
-// Nothing when the server has no change feed (404).
-QCoro::Task<std::optional<Changes>> changes(HttpClient &http, const ApiConfig &config, qint64 desde);
+// One page of the customers' changes after a change number; nothing when
+// the server has no change feed (404).
+QCoro::Task<std::optional<ClienteChanges>> changes(HttpClient &http, const ApiConfig &config, qint64 desde);
 
 } // namespace CounterCopyReads
