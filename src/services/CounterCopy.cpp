@@ -239,14 +239,14 @@ QCoro::Task<bool> CounterCopy::refreshCatalogo(Run run)
 {
     HttpClient &http = m_http;
     const ApiConfig &config = m_config;
-    const QList<QJsonObject> produtos =
-        co_await CounterCopyReads::allPages(http, config, config.getProdutosUrl(ApiEndpoints::PRODUTOS::LIST));
+    const auto wanted = [run] { return isCurrent(run); };
+    const QList<QJsonObject> produtos = co_await CounterCopyReads::allPages(
+        http, config, config.getProdutosUrl(ApiEndpoints::PRODUTOS::LIST), wanted);
     const QList<QJsonObject> rows = co_await CounterCopyReads::allPages(
-        http, config, config.getTabelacoesUrl(ApiEndpoints::TABELACOES::LIST));
-    const QList<QJsonObject> tabelas =
-        co_await CounterCopyReads::eachRecord(codsOf(rows, QStringLiteral("codTabelacao")), [&](int cod) {
-            return CounterCopyReads::tabela(http, config, cod);
-        });
+        http, config, config.getTabelacoesUrl(ApiEndpoints::TABELACOES::LIST), wanted);
+    const QList<QJsonObject> tabelas = co_await CounterCopyReads::eachRecord(
+        codsOf(rows, QStringLiteral("codTabelacao")),
+        [&](int cod) { return CounterCopyReads::tabela(http, config, cod); }, wanted);
     if (!isCurrent(run))
         co_return false;
     if (!m_store->replaceCatalogo(recordsOf(produtos, QStringLiteral("codProduto")),
@@ -292,12 +292,12 @@ QCoro::Task<bool> CounterCopy::readAllClientes(Run run)
 {
     HttpClient &http = m_http;
     const ApiConfig &config = m_config;
-    const QList<QJsonObject> rows =
-        co_await CounterCopyReads::allPages(http, config, config.getClientesUrl(ApiEndpoints::CLIENTES::LIST));
-    const QList<QJsonObject> records =
-        co_await CounterCopyReads::eachRecord(codsOf(rows, QStringLiteral("codCliente")), [&](int cod) {
-            return CounterCopyReads::cliente(http, config, cod);
-        });
+    const auto wanted = [run] { return isCurrent(run); };
+    const QList<QJsonObject> rows = co_await CounterCopyReads::allPages(
+        http, config, config.getClientesUrl(ApiEndpoints::CLIENTES::LIST), wanted);
+    const QList<QJsonObject> records = co_await CounterCopyReads::eachRecord(
+        codsOf(rows, QStringLiteral("codCliente")),
+        [&](int cod) { return CounterCopyReads::cliente(http, config, cod); }, wanted);
     if (!isCurrent(run))
         co_return false;
     Entries entries;

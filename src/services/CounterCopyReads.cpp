@@ -30,10 +30,11 @@ QString changesUrl(const ApiConfig &config, qint64 desde)
 
 } // namespace
 
-QCoro::Task<QList<QJsonObject>> allPages(HttpClient &http, const ApiConfig &config, QString listUrl)
+QCoro::Task<QList<QJsonObject>> allPages(HttpClient &http, const ApiConfig &config, QString listUrl,
+                                         StillWanted wanted)
 {
     QList<QJsonObject> records;
-    for (int page = 1;; ++page) {
+    for (int page = 1; wanted(); ++page) {
         const PagedResult<QJsonObject> read = co_await ListReads::fetchPage(http, config, listUrl, pageQuery(page));
         records += read.items;
         if (read.items.size() < kPageSize || page >= read.totalPages)
@@ -42,7 +43,7 @@ QCoro::Task<QList<QJsonObject>> allPages(HttpClient &http, const ApiConfig &conf
     co_return records;
 }
 
-QCoro::Task<QList<QJsonObject>> eachRecord(QList<int> cods, RecordRead read)
+QCoro::Task<QList<QJsonObject>> eachRecord(QList<int> cods, RecordRead read, StillWanted wanted)
 {
     QList<QJsonObject> records;
     records.reserve(cods.size());
@@ -50,7 +51,7 @@ QCoro::Task<QList<QJsonObject>> eachRecord(QList<int> cods, RecordRead read)
     std::optional<ApiError> failure;
     qsizetype next = 0;
     for (;;) {
-        while (!failure && next < cods.size() && running.size() < size_t(kWindow))
+        while (!failure && next < cods.size() && running.size() < size_t(kWindow) && wanted())
             running.push_back(read(cods.at(next++)));
         if (running.empty())
             break;

@@ -390,6 +390,8 @@ void TestCounterCopy::closingDropsTheRefreshUnderWay()
     QVERIFY(copy.searchClientes(QString()).isEmpty());
     QVERIFY(TaskOutcomes::await(std::move(underWay)).done);
     QCOMPARE(refreshed.size(), 0);
+    // Nothing more is asked once the answer under way is in.
+    QCOMPARE(server.peer.requests().size(), 1);
     QVERIFY(copy.open(file));
     QVERIFY(copy.searchClientes(QString()).isEmpty());
     QVERIFY(!copy.refreshedAt().isValid());
