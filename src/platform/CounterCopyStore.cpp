@@ -43,13 +43,14 @@ bool insertClientes(QSqlDatabase db, const QList<CounterCopyStore::ClienteEntry>
 {
     QSqlQuery query(db);
     if (!query.prepare(QStringLiteral(
-            "INSERT OR REPLACE INTO copia_clientes (cod, nome, cpf, cnpj, telefones, ativo, registro) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?)")))
+            "INSERT OR REPLACE INTO copia_clientes (cod, nome, chave, cpf, cnpj, telefones, ativo, registro) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
         return false;
     for (const CounterCopyStore::ClienteEntry &entry : entries) {
         const CounterCopyStore::ClienteRow &row = entry.row;
         query.addBindValue(row.cod);
         query.addBindValue(text(row.nome));
+        query.addBindValue(text(row.chave));
         query.addBindValue(text(row.cpf));
         query.addBindValue(text(row.cnpj));
         query.addBindValue(text(row.telefones));
@@ -94,8 +95,9 @@ CounterCopyStore::CounterCopyStore(const QString &file)
     for (const char *statement :
          {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL",
           "CREATE TABLE IF NOT EXISTS copia_clientes (cod INTEGER PRIMARY KEY, nome TEXT NOT NULL, "
-          "cpf TEXT NOT NULL, cnpj TEXT NOT NULL, telefones TEXT NOT NULL, ativo INTEGER NOT NULL, "
+          "chave TEXT NOT NULL, cpf TEXT NOT NULL, cnpj TEXT NOT NULL, telefones TEXT NOT NULL, ativo INTEGER NOT NULL, "
           "registro BLOB NOT NULL)",
+          "CREATE INDEX IF NOT EXISTS copia_clientes_chave ON copia_clientes (chave, cod)",
           "CREATE TABLE IF NOT EXISTS copia_produtos (cod INTEGER PRIMARY KEY, registro BLOB NOT NULL)",
           "CREATE TABLE IF NOT EXISTS copia_tabelas (cod INTEGER PRIMARY KEY, registro BLOB NOT NULL)",
           "CREATE TABLE IF NOT EXISTS copia_estado (chave TEXT PRIMARY KEY, valor TEXT NOT NULL)"}) {
@@ -134,11 +136,13 @@ QList<CounterCopyStore::ClienteRow> CounterCopyStore::clienteRows() const
         return rows;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    if (!exec(query, QStringLiteral("SELECT cod, nome, cpf, cnpj, telefones, ativo FROM copia_clientes")))
+    if (!exec(query, QStringLiteral("SELECT cod, nome, chave, cpf, cnpj, telefones, ativo FROM copia_clientes "
+                                    "ORDER BY chave, cod")))
         return rows;
     while (query.next()) {
         rows.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
-                     query.value(3).toString(), query.value(4).toString(), query.value(5).toInt() != 0});
+                     query.value(3).toString(), query.value(4).toString(), query.value(5).toString(),
+                     query.value(6).toInt() != 0});
     }
     return rows;
 }

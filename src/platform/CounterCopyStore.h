@@ -20,6 +20,7 @@ public:
     {
         int cod = 0;
         QString nome;
+        QString chave; // the name as searched and ordered
         QString cpf;
         QString cnpj;
         QString telefones; // the phones' digits, one space between them
@@ -45,6 +46,7 @@ public:
 
     bool isOpen() const { return m_open; }
 
+    // Every customer, in the order of its chave.
     QList<ClienteRow> clienteRows() const;
     std::optional<QByteArray> clienteRecord(int cod) const;
     // Puts in and takes out customers and, when given, moves the change

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 
 namespace {
 
@@ -38,13 +39,22 @@ QString ClienteSearchIndex::folded(const QString &text)
     return result;
 }
 
-void ClienteSearchIndex::reset(const QList<Entry> &entries)
+void ClienteSearchIndex::reset(QList<Entry> entries)
 {
     m_entries.clear();
     m_entries.reserve(size_t(entries.size()));
-    for (const Entry &entry : entries)
-        m_entries.push_back({entry, folded(entry.nome)});
-    std::sort(m_entries.begin(), m_entries.end(), &Indexed::byName);
+    if (std::is_sorted(entries.cbegin(), entries.cend(), &byName)) {
+        for (Entry &entry : entries)
+            m_entries.push_back(std::move(entry));
+    } else {
+        // The positions are sorted, not the entries: each is moved once.
+        std::vector<qsizetype> order(size_t(entries.size()));
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&entries](qsizetype a, qsizetype b) { return byName(entries.at(a), entries.at(b)); });
+        for (qsizetype at : order)
+            m_entries.push_back(std::move(entries[at]));
+    }
     rebuild();
 }
 
@@ -52,21 +62,21 @@ void ClienteSearchIndex::update(const QList<Entry> &entries, const QList<int> &r
 {
     const QSet<int> removedSet(removed.begin(), removed.end());
     QSet<int> gone = removedSet;
-    std::vector<Indexed> added;
+    std::vector<Entry> added;
     for (const Entry &entry : entries) {
         gone.insert(entry.cod);
         if (!removedSet.contains(entry.cod))
-            added.push_back({entry, folded(entry.nome)});
+            added.push_back(entry);
     }
-    std::erase_if(m_entries, [&gone](const Indexed &indexed) { return gone.contains(indexed.entry.cod); });
+    std::erase_if(m_entries, [&gone](const Entry &entry) { return gone.contains(entry.cod); });
     // One merge of the ordered changes: a page of a thousand changes moves
     // each kept entry once, not once per change.
-    std::sort(added.begin(), added.end(), &Indexed::byName);
-    std::vector<Indexed> merged;
+    std::sort(added.begin(), added.end(), &byName);
+    std::vector<Entry> merged;
     merged.reserve(m_entries.size() + added.size());
     std::merge(std::make_move_iterator(m_entries.begin()), std::make_move_iterator(m_entries.end()),
                std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-               std::back_inserter(merged), &Indexed::byName);
+               std::back_inserter(merged), &byName);
     m_entries = std::move(merged);
     rebuild();
 }
@@ -76,10 +86,9 @@ void ClienteSearchIndex::rebuild()
     m_lines.clear();
     m_lineStarts.clear();
     m_lineStarts.reserve(m_entries.size());
-    for (const Indexed &indexed : m_entries) {
+    for (const Entry &entry : m_entries) {
         m_lineStarts.push_back(m_lines.size());
-        const Entry &entry = indexed.entry;
-        m_lines += indexed.key;
+        m_lines += entry.key;
         m_lines += u'\t';
         m_lines += Masks::digitsOf(entry.cpf);
         m_lines += u' ';
@@ -121,9 +130,8 @@ QList<ItemFiltro> ClienteSearchIndex::search(const QString &text, int limit) con
     return found;
 }
 
-ItemFiltro ClienteSearchIndex::itemOf(const Indexed &indexed) const
+ItemFiltro ClienteSearchIndex::itemOf(const Entry &entry)
 {
     // As the server's option rows: the CPF, else the CNPJ, as kept.
-    const Entry &entry = indexed.entry;
     return {entry.cod, QString::number(entry.cod), entry.nome, entry.cpf.isEmpty() ? entry.cnpj : entry.cpf};
 }

@@ -17,6 +17,7 @@ public:
     {
         int cod = 0;
         QString nome;
+        QString key; // folded(nome): the order and what a name search reads
         QString cpf;
         QString cnpj;
         QString telefones; // digits of each phone, apart
@@ -25,8 +26,8 @@ public:
     // The text as names are compared: no accents, no capitals, single spaces.
     static QString folded(const QString &text);
 
-    // Every entry replaced.
-    void reset(const QList<Entry> &entries);
+    // Every entry replaced (quickest when given in their order).
+    void reset(QList<Entry> entries);
     // Puts in or replaces entries and takes out those of the removed codes
     // (an inactive customer is put in as removed).
     void update(const QList<Entry> &entries, const QList<int> &removed);
@@ -38,20 +39,14 @@ public:
     QList<ItemFiltro> search(const QString &text, int limit) const;
 
 private:
-    struct Indexed
+    static bool byName(const Entry &a, const Entry &b)
     {
-        Entry entry;
-        QString key; // the folded name, for the order
-
-        static bool byName(const Indexed &a, const Indexed &b)
-        {
-            return a.key != b.key ? a.key < b.key : a.entry.cod < b.entry.cod;
-        }
-    };
+        return a.key != b.key ? a.key < b.key : a.cod < b.cod;
+    }
     void rebuild();
-    ItemFiltro itemOf(const Indexed &indexed) const;
+    static ItemFiltro itemOf(const Entry &entry);
 
-    std::vector<Indexed> m_entries;
+    std::vector<Entry> m_entries;
     // One line per entry, in name order: the folded name, a tab and the
     // document and phone digits; a search is one pass of QString::indexOf.
     QString m_lines;

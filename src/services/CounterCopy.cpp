@@ -18,18 +18,22 @@ namespace {
 
 constexpr int kProdutosFound = 50;
 
+// Only the searched fields are read here (a full refresh makes 50,000 of
+// these); Cliente::fromJson reads the whole record when it is asked for.
 CounterCopyStore::ClienteEntry entryOf(const QJsonObject &record)
 {
-    const Cliente cliente = Cliente::fromJson(record);
-    const QString telefones = Masks::digitsOf(cliente.telefone) + u' ' + Masks::digitsOf(cliente.celular);
-    return {{cliente.codCliente, cliente.nome, cliente.cpf, cliente.cnpj, telefones,
-             cliente.isActive == QLatin1String("Y")},
+    const auto text = [&record](const char *key) { return record.value(QLatin1String(key)).toString(); };
+    const QString nome = text("nome");
+    const QString isActive = text("isActive");
+    const QString telefones = Masks::digitsOf(text("telefone")) + u' ' + Masks::digitsOf(text("celular"));
+    return {{record.value(QLatin1String("codCliente")).toInt(), nome, ClienteSearchIndex::folded(nome), text("cpf"),
+             text("cnpj"), telefones, isActive.isEmpty() || isActive == QLatin1String("Y")},
             QJsonDocument(record).toJson(QJsonDocument::Compact)};
 }
 
 ClienteSearchIndex::Entry indexEntryOf(const CounterCopyStore::ClienteRow &row)
 {
-    return {row.cod, row.nome, row.cpf, row.cnpj, row.telefones};
+    return {row.cod, row.nome, row.chave, row.cpf, row.cnpj, row.telefones};
 }
 
 QList<CounterCopyStore::Record> recordsOf(const QList<QJsonObject> &records, const QString &codKey)
