@@ -102,7 +102,7 @@ bool CounterCopy::open(const QString &file)
 void CounterCopy::close()
 {
     ++m_generation;
-    m_refreshing.reset();
+    m_refreshing = false;
     m_keptMeanwhile.clear();
     m_store.reset();
     m_index.clear();
@@ -212,7 +212,7 @@ QCoro::Task<> CounterCopy::refresh()
     if (!m_store || m_refreshing)
         co_return;
     const Run run{this, m_generation};
-    m_refreshing = m_generation;
+    m_refreshing = true;
     m_keptMeanwhile.clear();
     bool written = false;
     try {
@@ -220,18 +220,20 @@ QCoro::Task<> CounterCopy::refresh()
         if (isCurrent(run))
             written = co_await refreshClientes(run) && written;
     } catch (const ApiError &error) {
-        if (isCurrent(run))
-            run.self->m_refreshing.reset();
-        if (!isCurrent(run) || noConnection(error)) {
+        if (!isCurrent(run))
+            co_return;
+        run.self->m_refreshing = false;
+        run.self->m_keptMeanwhile.clear();
+        if (noConnection(error)) {
             qCInfo(lcServices).noquote() << "Cópia local do balcão não atualizada:" << error.message();
             co_return;
         }
         qCWarning(lcServices).noquote() << "Erro ao atualizar a cópia local do balcão:" << error.message();
-        throw;
+        throw ApiError(error.kind(), QStringLiteral("Falha ao atualizar a cópia local do balcão"), error.status());
     }
     if (!isCurrent(run))
         co_return;
-    m_refreshing.reset();
+    m_refreshing = false;
     m_keptMeanwhile.clear();
     if (!written)
         co_return;

@@ -98,7 +98,7 @@ private:
     // Each open() and close() starts a new one: a refresh of an earlier one
     // drops what it read.
     quint64 m_generation = 0;
-    std::optional<quint64> m_refreshing;
+    bool m_refreshing = false;
     // Customers kept while a refresh runs: newer than what it may have read.
     QHash<int, Cliente> m_keptMeanwhile;
 };

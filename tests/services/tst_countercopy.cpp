@@ -335,6 +335,8 @@ void TestCounterCopy::aRefreshFailingHalfwayLeavesTheCopyWhole()
     QSignalSpy refreshed(&copy, &CounterCopy::refreshed);
     const auto outcome = TaskOutcomes::await(copy.refresh());
     QCOMPARE(outcome.error.has_value(), thrown);
+    if (thrown)
+        QCOMPARE(outcome.message(), QStringLiteral("Falha ao atualizar a cópia local do balcão"));
     QCOMPARE(refreshed.size(), 0);
     QCOMPARE(descriptions(copy.searchClientes(QString())),
              (QList<QString>{QStringLiteral("Antes Dois"), QStringLiteral("Antes Um")}));
