@@ -1,13 +1,17 @@
 #include "api/Outbox.h"
 
 #include "api/ApiError.h"
+#include "api/FirstRecord.h"
 #include "api/HttpClient.h"
 #include "api/JsonText.h"
 #include "api/ServerReach.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +19,21 @@ ApiError notKept()
 {
     return ApiError::server(
         QStringLiteral("Não foi possível guardar o envio neste computador. Nada foi enviado ao servidor."));
+}
+
+// The writes that wait on key, directly or through another. Made after what
+// they wait on: one pass in order finds them all.
+QList<OutboxEntry> dependentsIn(const QList<OutboxEntry> &all, const QByteArray &key)
+{
+    QList<OutboxEntry> found;
+    QSet<QByteArray> reached{key};
+    for (const OutboxEntry &entry : all) {
+        if (!entry.after.isEmpty() && reached.contains(entry.after) && entry.state != OutboxEntry::State::Done) {
+            reached.insert(entry.key);
+            found.append(entry);
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -41,8 +60,9 @@ bool Outbox::open(const QString &file)
         return false;
     m_store = std::move(store);
     m_failedRetries = 0;
+    m_store->forgetDone(m_clock().addDays(-1));
     Q_EMIT changed();
-    if (!m_store->entries().isEmpty())
+    if (!waiting().isEmpty())
         flush();
     return true;
 }
@@ -62,13 +82,8 @@ QByteArray Outbox::newKey()
     return QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
 }
 
-QCoro::Task<QJsonValue> Outbox::send(QByteArray key, const Write &write)
+OutboxEntry Outbox::entryFor(const QByteArray &key, const Write &write) const
 {
-    if (!m_store)
-        throw notKept();
-    const std::shared_ptr<OutboxStore> store = m_store;
-    if (std::optional<OutboxEntry> kept = store->find(key))
-        co_return co_await deliver(store, *kept, true);
     OutboxEntry entry;
     entry.key = key;
     entry.kind = write.kind;
@@ -77,9 +92,38 @@ QCoro::Task<QJsonValue> Outbox::send(QByteArray key, const Write &write)
     entry.body = JsonText::serialize(write.body);
     entry.summary = write.summary;
     entry.createdAt = m_clock().toUTC();
-    if (!store->add(entry))
+    entry.after = write.after;
+    entry.fill = write.fill;
+    entry.draft = write.draft;
+    return entry;
+}
+
+OutboxEntry Outbox::keep(const QByteArray &key, const Write &write)
+{
+    if (!m_store)
+        throw notKept();
+    if (std::optional<OutboxEntry> kept = m_store->find(key))
+        return *kept;
+    OutboxEntry entry = entryFor(key, write);
+    if (!m_store->add(entry, write.numbered))
         throw notKept();
     Q_EMIT changed();
+    return entry;
+}
+
+QCoro::Task<QJsonValue> Outbox::send(QByteArray key, const Write &write)
+{
+    if (!m_store)
+        throw notKept();
+    const std::shared_ptr<OutboxStore> store = m_store;
+    if (std::optional<OutboxEntry> kept = store->find(key)) {
+        // A key sent again after its write was done goes as a new request:
+        // the server answers it (its first answer, or a refusal).
+        if (kept->state != OutboxEntry::State::Done)
+            co_return co_await deliver(store, *kept, true);
+        store->remove(key);
+    }
+    const OutboxEntry entry = keep(key, write);
     co_return co_await deliver(store, entry, true);
 }
 
@@ -91,7 +135,86 @@ QCoro::Task<QJsonValue> Outbox::resend(QByteArray key)
     std::optional<OutboxEntry> kept = store->find(key);
     if (!kept)
         throw ApiError::server(QStringLiteral("Este envio não está mais guardado neste computador."));
+    if (kept->state == OutboxEntry::State::Done)
+        co_return JsonText::parse(kept->answer).value_or(QJsonValue());
     co_return co_await deliver(store, *kept, true);
+}
+
+QCoro::Task<QJsonValue> Outbox::correct(QByteArray refused, QByteArray key, const Write &write)
+{
+    if (!m_store)
+        throw notKept();
+    const std::shared_ptr<OutboxStore> store = m_store;
+    OutboxEntry entry = entryFor(key, write);
+    if (!store->replace(refused, entry))
+        throw notKept();
+    Q_EMIT changed();
+    QPointer<Outbox> self(this);
+    const QJsonValue answer = co_await deliver(store, entry, true);
+    // What waited on the refused write goes now.
+    if (self)
+        flush();
+    co_return answer;
+}
+
+void Outbox::requestCorrection(const QByteArray &key)
+{
+    m_correction = key;
+    Q_EMIT correctionRequested(key);
+}
+
+QList<OutboxEntry> Outbox::dependents(const QByteArray &key) const
+{
+    return m_store ? dependentsIn(m_store->entries(), key) : QList<OutboxEntry>();
+}
+
+
+QList<OutboxEntry> Outbox::discard(const QByteArray &key)
+{
+    QList<OutboxEntry> gone;
+    if (!m_store || m_inFlight.contains(key))
+        return gone;
+    const std::optional<OutboxEntry> entry = m_store->find(key);
+    if (!entry || entry->state == OutboxEntry::State::Done)
+        return gone;
+    gone.append(*entry);
+    gone.append(dependents(key));
+    for (const OutboxEntry &each : gone) {
+        if (!m_inFlight.contains(each.key))
+            m_store->remove(each.key);
+    }
+    Q_EMIT changed();
+    return gone;
+}
+
+std::optional<qint64> Outbox::recordId(const OutboxEntry &done) const
+{
+    if (done.state != OutboxEntry::State::Done)
+        return std::nullopt;
+    const QJsonValue answer = JsonText::parse(done.answer).value_or(QJsonValue());
+    if (m_recordId)
+        return m_recordId(done, answer);
+    try {
+        const QJsonValue id = firstRecord(answer).toObject().value(QStringLiteral("id"));
+        if (id.isDouble())
+            return id.toInteger();
+    } catch (const ApiError &) {
+    }
+    return std::nullopt;
+}
+
+std::optional<QJsonValue> Outbox::bodyToSend(const OutboxStore &store, const OutboxEntry &entry) const
+{
+    const QJsonValue body = JsonText::parse(entry.body).value_or(QJsonValue());
+    if (entry.after.isEmpty())
+        return body;
+    const std::optional<OutboxEntry> before = store.find(entry.after);
+    const std::optional<qint64> id = before ? recordId(*before) : std::nullopt;
+    if (!id)
+        return std::nullopt;
+    QJsonObject filled = body.toObject();
+    filled.insert(entry.fill, *id);
+    return QJsonValue(filled);
 }
 
 QCoro::Task<QJsonValue> Outbox::deliver(std::shared_ptr<OutboxStore> store, OutboxEntry entry, bool ownSend)
@@ -100,14 +223,18 @@ QCoro::Task<QJsonValue> Outbox::deliver(std::shared_ptr<OutboxStore> store, Outb
     if (m_inFlight.contains(entry.key))
         throw ApiError(ApiError::Kind::Timeout,
                        QStringLiteral("Este envio já está a caminho do servidor. Aguarde a resposta."));
+    const std::optional<QJsonValue> body = bodyToSend(*store, entry);
+    if (!body)
+        throw ApiError(ApiError::Kind::Transport,
+                       QStringLiteral("Este envio vai ao servidor depois daquele de que depende."));
     m_inFlight.insert(entry.key);
+    Q_EMIT changed();
     const int generation = m_generation;
     QPointer<Outbox> self(this);
     try {
-        const QJsonValue body = JsonText::parse(entry.body).value_or(QJsonValue());
-        const QJsonValue answer = co_await m_http.request(entry.path, entry.method, body, entry.key);
+        const QJsonValue answer = co_await m_http.request(entry.path, entry.method, *body, entry.key);
         // The answer is definitive: the write is done, whoever is signed in now.
-        store->remove(entry.key);
+        store->markDone(entry.key, JsonText::serialize(answer), m_clock());
         if (!self)
             co_return answer;
         m_inFlight.remove(entry.key);
@@ -120,17 +247,23 @@ QCoro::Task<QJsonValue> Outbox::deliver(std::shared_ptr<OutboxStore> store, Outb
         co_return answer;
     } catch (const ApiError &error) {
         const bool unknown = leftUnknown(error);
-        if (!unknown)
-            store->remove(entry.key);
+        if (!unknown) {
+            // Refused on screen, the user corrects it there; otherwise it
+            // stays for the user to correct or discard, as does one that
+            // others wait on.
+            if (ownSend && dependentsIn(store->entries(), entry.key).isEmpty())
+                store->remove(entry.key);
+            else
+                store->markRefused(entry.key, error.message(), m_clock());
+        }
         if (self) {
             m_inFlight.remove(entry.key);
             if (generation == m_generation) {
+                Q_EMIT changed();
                 if (unknown) {
                     scheduleRetry();
-                } else {
-                    Q_EMIT changed();
-                    if (!ownSend)
-                        Q_EMIT refused(entry, error.message(), isWatched(entry.key));
+                } else if (!ownSend) {
+                    Q_EMIT refused(entry, error.message(), isWatched(entry.key));
                 }
             }
         }
@@ -150,7 +283,8 @@ QCoro::Task<> Outbox::flush()
     for (;;) {
         std::optional<OutboxEntry> next;
         for (const OutboxEntry &entry : store->entries()) {
-            if (!m_inFlight.contains(entry.key) && !tried.contains(entry.key)) {
+            if (entry.state == OutboxEntry::State::Waiting && !m_inFlight.contains(entry.key) &&
+                !tried.contains(entry.key) && bodyToSend(*store, entry)) {
                 next = entry;
                 break;
             }
@@ -173,16 +307,39 @@ QCoro::Task<> Outbox::flush()
             break;
     }
     m_flushing = false;
+    if (generation == m_generation)
+        store->forgetDone(m_clock().addDays(-1));
 }
 
-QList<OutboxEntry> Outbox::waiting() const
+QList<OutboxEntry> Outbox::entries() const
 {
     return m_store ? m_store->entries() : QList<OutboxEntry>();
 }
 
+QList<OutboxEntry> Outbox::waiting() const
+{
+    QList<OutboxEntry> found = entries();
+    found.removeIf([](const OutboxEntry &entry) { return entry.state != OutboxEntry::State::Waiting; });
+    return found;
+}
+
+int Outbox::pendingCount() const
+{
+    const QList<OutboxEntry> all = entries();
+    return int(std::count_if(all.cbegin(), all.cend(), [](const OutboxEntry &entry) {
+        return entry.state != OutboxEntry::State::Done;
+    }));
+}
+
+std::optional<OutboxEntry> Outbox::find(const QByteArray &key) const
+{
+    return m_store ? m_store->find(key) : std::nullopt;
+}
+
 bool Outbox::isKept(const QByteArray &key) const
 {
-    return m_store && m_store->find(key).has_value();
+    const std::optional<OutboxEntry> entry = find(key);
+    return entry && entry->state != OutboxEntry::State::Done;
 }
 
 void Outbox::scheduleRetry()

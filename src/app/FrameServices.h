@@ -1,11 +1,16 @@
 #pragma once
 
+#include "app/Question.h"
+
+#include <QByteArray>
+
 #include <functional>
 
 class AuthStore;
 class FrameNavigation;
 class ListState;
 class NotificationStore;
+class Outbox;
 class PageIcons;
 class PageRegistry;
 class PermissionSync;
@@ -27,7 +32,14 @@ struct FrameServices
     PermissionSync &permissionSync;
     // Whether the server answers, for the notice while it does not.
     ServerReach &reach;
+    // The signed-in user's writes kept for the server, shown in the header.
+    Outbox &outbox;
     // Brings the whole interface back to its start state.
     std::function<void()> reloadInterface;
     std::function<ListState &(const QString &screen)> listState;
+    // Opens the order entry on a refused order kept for the server, for the
+    // user to correct it.
+    std::function<void(const QByteArray &key)> correctWrite;
+    // Puts a yes-or-no question to the user (a dialog in the program).
+    Question::Ask ask;
 };

@@ -88,6 +88,10 @@ Shell::Shell(FrameServices &services, QWidget *parent)
     });
     connect(m_sidebar, &Sidebar::pageChosen, this, [this] { setSlideInOpen(false); });
     connect(m_header, &Header::menuRequested, this, [this] { setSlideInOpen(true); });
+    connect(m_header, &Header::correctRequested, this, [this](const QByteArray &key) {
+        if (m_services.correctWrite)
+            m_services.correctWrite(key);
+    });
     new GlobalShortcuts(this, navigation, [this] { toggleHelp(); });
 
     m_pageHost->show(navigation.currentPage());

@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QCoroTask>
+#include "app/Question.h"
+#include "platform/OutboxStore.h"
+
 #include <QFrame>
+#include <QList>
 
 struct FrameServices;
 
 // The signed-in user's pop-up: name and e-mail, "Configurações" when permitted,
-// and signing out.
+// and signing out (asked first while writes are still kept for the server).
 class UserMenu final : public QFrame
 {
     Q_OBJECT
@@ -17,8 +20,11 @@ public:
     // The address shown when the user has none.
     static inline const QString placeholderEmail = QStringLiteral("usuario@spinwell.com.br");
 
+    // The question before signing out with these writes still kept.
+    static Question pendingQuestion(const QString &userName, const QList<OutboxEntry> &pending);
+
 private:
-    QCoro::Task<> signOut();
+    void signOut();
 
     FrameServices &m_services;
 };

@@ -1,6 +1,7 @@
 #include "components/DeleteConfirmationDialog.h"
 
 #include "api/ApiError.h"
+#include "ui/DialogBackdrop.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
@@ -19,6 +20,8 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(const QJsonObject &item, Dele
     setObjectName(QStringLiteral("deleteDialog"));
     setWindowTitle(texts.title);
     setAttribute(Qt::WA_DeleteOnClose);
+    // A press around it cancels, as "Cancelar" does.
+    DialogBackdrop::closeOnPress(this);
     setMinimumWidth(440);
     const QColor red = theme.color(QStringLiteral("destructive"));
     auto *layout = new QVBoxLayout(this);

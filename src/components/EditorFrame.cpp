@@ -2,6 +2,7 @@
 
 #include "api/ApiError.h"
 #include "components/DiscardChangesDialog.h"
+#include "ui/DialogBackdrop.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,9 @@ EditorFrame::EditorFrame(Toaster &toaster, const Texts &texts, QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
+    // A press around it closes it as "Cancelar" does, asking first when
+    // something typed would be lost, and never while it saves.
+    DialogBackdrop::closeOnPress(this);
     setWindowTitle(texts.title);
     auto *layout = new QVBoxLayout(this);
 

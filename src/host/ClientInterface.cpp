@@ -1,6 +1,7 @@
 #include "host/ClientInterface.h"
 
 #include "app/AppFrame.h"
+#include "app/QuestionDialog.h"
 #include "host/ClientServices.h"
 
 ClientInterface::ClientInterface(ClientServices &services)
@@ -16,10 +17,17 @@ ClientInterface::ClientInterface(ClientServices &services)
                       m_toaster,
                       services.permissionSync,
                       services.reach,
+                      services.outbox,
                       [&services] { services.restartInterface(); },
                       [this](const QString &screen) -> ListState & {
                           return listState(screen);
-                      }}
+                      },
+                      // The order entry takes the refused order, now or as it opens.
+                      [this, &services](const QByteArray &key) {
+                          m_navigation.navigate(QStringLiteral("Novo Pedido"));
+                          services.outbox.requestCorrection(key);
+                      },
+                      &QuestionDialog::ask}
     , m_frame(new AppFrame(m_frameServices))
 {
 }

@@ -24,6 +24,8 @@ public:
     AppFrame *frame() const { return m_frame; }
 
     ListState &listState(const QString &screen);
+    // What the frame's widgets share; tests put their own answers in its seams.
+    FrameServices &frameServices() { return m_frameServices; }
 
 private:
     std::unordered_map<QString, std::unique_ptr<ListState>> m_listStates;

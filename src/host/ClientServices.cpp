@@ -3,6 +3,7 @@
 #include "api/ApiError.h"
 #include "app/AppLog.h"
 #include "host/ScreenTable.h"
+#include "services/OutboxRecords.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -102,6 +103,14 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
         else
             pedidos.invalidateLists();
     });
+    // Orders and payments kept while the server was away take the ids of the
+    // customers and orders made before them.
+    outbox.setRecordId(&outboxRecordId);
+    const OfflineReads offline{&reach, nullptr};
+    clientes.setOfflineReads(offline);
+    produtos.setOfflineReads(offline);
+    tabelasPreco.setOfflineReads(offline);
+    pedidos.setOfflineReads(offline);
     followOutbox();
     // The system's word that the network is back matters once the server was
     // found away. Its backend is a plugin that brings GLib, GIO and D-Bus with

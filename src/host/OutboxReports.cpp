@@ -27,6 +27,12 @@ OutboxReports::Report OutboxReports::settled(const OutboxEntry &entry, const QJs
     try {
         if (entry.kind == QLatin1String("pedido")) {
             const Pedido pedido = PedidoService::created(answer);
+            if (entry.provisional > 0)
+                return {true, tr("Pedido provisório P-%1 (%2) registrado: ROL #%3. As etiquetas já podem ser "
+                                 "impressas em Pedidos.")
+                                  .arg(entry.provisional)
+                                  .arg(entry.summary)
+                                  .arg(pedido.rol)};
             return {true, tr("%1 registrado: ROL #%2.").arg(entry.summary).arg(pedido.rol)};
         }
         if (entry.kind == QLatin1String("pagamento"))

@@ -40,7 +40,8 @@ QList<Screen> screenTable(ClientServices &s)
         {QStringLiteral("Novo Pedido"), kWash, QStringLiteral("circle-plus"), Menu::Listed, std::nullopt, false,
          [&s](const ScreenContext &context) {
              return new NovoPedidoPage(context, {s.clientes, s.clienteCache, s.tabelasPreco, s.produtos, s.pedidos,
-                                                 s.pagamentos, s.storage, s.cep, s.pedidoDrafts, s.localStore});
+                                                 s.pagamentos, s.storage, s.cep, s.empresaConfig, s.pedidoDrafts,
+                                                 s.localStore});
          }},
         {QStringLiteral("Pedidos"), kWash, QStringLiteral("list"), Menu::Listed, std::nullopt, true,
          [&s](const ScreenContext &context) {

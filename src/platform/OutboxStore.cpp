@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 Q_LOGGING_CATEGORY(lcOutbox, "spinwell.outbox")
@@ -25,6 +26,37 @@ bool exec(QSqlQuery &query)
     return false;
 }
 
+bool run(QSqlDatabase db, const QString &statement, const QVariantList &values = {})
+{
+    QSqlQuery query(db);
+    if (!query.prepare(statement))
+        return exec(query);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return exec(query);
+}
+
+const char *const kStates[] = {"aguardando", "recusado", "feito"};
+
+QString stateText(OutboxEntry::State state)
+{
+    return QString::fromLatin1(kStates[static_cast<int>(state)]);
+}
+
+OutboxEntry::State stateOf(const QString &text)
+{
+    if (text == QLatin1String("recusado"))
+        return OutboxEntry::State::Refused;
+    if (text == QLatin1String("feito"))
+        return OutboxEntry::State::Done;
+    return OutboxEntry::State::Waiting;
+}
+
+QString stamp(const QDateTime &at)
+{
+    return at.toUTC().toString(Qt::ISODateWithMs);
+}
+
 OutboxEntry entryOf(const QSqlQuery &row)
 {
     OutboxEntry entry;
@@ -36,6 +68,14 @@ OutboxEntry entryOf(const QSqlQuery &row)
     entry.body = row.value(5).toByteArray();
     entry.summary = row.value(6).toString();
     entry.createdAt = QDateTime::fromString(row.value(7).toString(), Qt::ISODateWithMs);
+    entry.after = row.value(8).toByteArray();
+    entry.fill = row.value(9).toString();
+    entry.provisional = row.value(10).toInt();
+    entry.state = stateOf(row.value(11).toString());
+    entry.reason = row.value(12).toString();
+    entry.answer = row.value(13).toByteArray();
+    entry.settledAt = QDateTime::fromString(row.value(14).toString(), Qt::ISODateWithMs);
+    entry.draft = row.value(15).toByteArray();
     return entry;
 }
 
@@ -45,7 +85,8 @@ QString text(const QString &value)
     return value.isNull() ? QStringLiteral("") : value;
 }
 
-const QString kColumns = QStringLiteral("id, chave, tipo, metodo, caminho, corpo, resumo, criado_em");
+const QString kColumns = QStringLiteral("id, chave, tipo, metodo, caminho, corpo, resumo, criado_em, depois_de, "
+                                        "preencher, provisorio, estado, motivo, resposta, resolvido_em, rascunho");
 
 } // namespace
 
@@ -59,18 +100,41 @@ OutboxStore::OutboxStore(const QString &file)
         qCWarning(lcOutbox).noquote() << "Não foi possível abrir" << file << db.lastError().text();
         return;
     }
-    QSqlQuery query(db);
+    m_open = migrate();
+}
+
+// Files written by earlier versions have the first eight columns only.
+bool OutboxStore::migrate()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     // FULL: a write the user was told is kept is on disk even if the machine
     // loses power right after.
     for (const char *statement :
          {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
           "CREATE TABLE IF NOT EXISTS envios (id INTEGER PRIMARY KEY AUTOINCREMENT, chave TEXT NOT NULL UNIQUE, "
           "tipo TEXT NOT NULL, metodo TEXT NOT NULL, caminho TEXT NOT NULL, corpo BLOB NOT NULL, "
-          "resumo TEXT NOT NULL, criado_em TEXT NOT NULL)"}) {
-        if (!query.prepare(QString::fromLatin1(statement)) || !exec(query))
-            return;
+          "resumo TEXT NOT NULL, criado_em TEXT NOT NULL)",
+          "CREATE TABLE IF NOT EXISTS envios_numeros (nome TEXT PRIMARY KEY, ultimo INTEGER NOT NULL)"}) {
+        if (!run(db, QString::fromLatin1(statement)))
+            return false;
     }
-    m_open = true;
+    const QSqlRecord columns = db.record(QStringLiteral("envios"));
+    const struct
+    {
+        const char *name;
+        const char *definition;
+    } added[] = {{"depois_de", "TEXT NOT NULL DEFAULT ''"},   {"preencher", "TEXT NOT NULL DEFAULT ''"},
+                 {"provisorio", "INTEGER NOT NULL DEFAULT 0"}, {"estado", "TEXT NOT NULL DEFAULT 'aguardando'"},
+                 {"motivo", "TEXT NOT NULL DEFAULT ''"},       {"resposta", "BLOB NOT NULL DEFAULT ''"},
+                 {"resolvido_em", "TEXT NOT NULL DEFAULT ''"},  {"rascunho", "BLOB NOT NULL DEFAULT ''"}};
+    for (const auto &column : added) {
+        if (columns.contains(QString::fromLatin1(column.name)))
+            continue;
+        if (!run(db, QStringLiteral("ALTER TABLE envios ADD COLUMN %1 %2")
+                         .arg(QString::fromLatin1(column.name), QString::fromLatin1(column.definition))))
+            return false;
+    }
+    return true;
 }
 
 OutboxStore::~OutboxStore()
@@ -82,20 +146,46 @@ OutboxStore::~OutboxStore()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-bool OutboxStore::add(OutboxEntry &entry)
+bool OutboxStore::add(OutboxEntry &entry, bool numbered)
 {
     if (!m_open)
         return false;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("INSERT INTO envios (chave, tipo, metodo, caminho, corpo, resumo, criado_em) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    db.transaction();
+    if (!insert(entry, numbered) || !db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool OutboxStore::insert(OutboxEntry &entry, bool numbered)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (numbered) {
+        QSqlQuery number(db);
+        if (!run(db, QStringLiteral("INSERT INTO envios_numeros (nome, ultimo) VALUES ('provisorio', 1) "
+                                    "ON CONFLICT (nome) DO UPDATE SET ultimo = ultimo + 1")) ||
+            !number.prepare(QStringLiteral("SELECT ultimo FROM envios_numeros WHERE nome = 'provisorio'")) ||
+            !exec(number) || !number.next())
+            return false;
+        entry.provisional = number.value(0).toInt();
+    }
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT INTO envios (chave, tipo, metodo, caminho, corpo, resumo, criado_em, "
+                                 "depois_de, preencher, provisorio, estado, rascunho) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(QString::fromLatin1(entry.key));
     query.addBindValue(text(entry.kind));
-    query.addBindValue(QString::fromLatin1(entry.method));
+    query.addBindValue(text(QString::fromLatin1(entry.method)));
     query.addBindValue(text(entry.path));
     query.addBindValue(entry.body);
     query.addBindValue(text(entry.summary));
-    query.addBindValue(entry.createdAt.toUTC().toString(Qt::ISODateWithMs));
+    query.addBindValue(stamp(entry.createdAt));
+    query.addBindValue(text(QString::fromLatin1(entry.after)));
+    query.addBindValue(text(entry.fill));
+    query.addBindValue(entry.provisional);
+    query.addBindValue(stateText(entry.state));
+    query.addBindValue(entry.draft.isNull() ? QByteArray("") : entry.draft);
     if (!exec(query))
         return false;
     entry.id = query.lastInsertId().toLongLong();
@@ -130,10 +220,52 @@ QList<OutboxEntry> OutboxStore::entries() const
 
 bool OutboxStore::remove(const QByteArray &key)
 {
-    if (!m_open)
+    return m_open && run(QSqlDatabase::database(m_connection, false),
+                         QStringLiteral("DELETE FROM envios WHERE chave = ?"), {QString::fromLatin1(key)});
+}
+
+bool OutboxStore::markDone(const QByteArray &key, const QByteArray &answer, const QDateTime &at)
+{
+    return m_open &&
+           run(QSqlDatabase::database(m_connection, false),
+               QStringLiteral("UPDATE envios SET estado = 'feito', resposta = ?, motivo = '', resolvido_em = ? "
+                              "WHERE chave = ?"),
+               {answer, stamp(at), QString::fromLatin1(key)});
+}
+
+bool OutboxStore::markRefused(const QByteArray &key, const QString &reason, const QDateTime &at)
+{
+    return m_open && run(QSqlDatabase::database(m_connection, false),
+                         QStringLiteral("UPDATE envios SET estado = 'recusado', motivo = ?, resolvido_em = ? "
+                                        "WHERE chave = ?"),
+                         {text(reason), stamp(at), QString::fromLatin1(key)});
+}
+
+bool OutboxStore::replace(const QByteArray &refused, OutboxEntry &correction)
+{
+    const std::optional<OutboxEntry> old = find(refused);
+    if (!old)
         return false;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("DELETE FROM envios WHERE chave = ?"));
-    query.addBindValue(QString::fromLatin1(key));
-    return exec(query);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    db.transaction();
+    correction.provisional = old->provisional;
+    const bool done =
+        run(db, QStringLiteral("DELETE FROM envios WHERE chave = ?"), {QString::fromLatin1(refused)}) &&
+        insert(correction, false) &&
+        run(db, QStringLiteral("UPDATE envios SET depois_de = ? WHERE depois_de = ?"),
+            {QString::fromLatin1(correction.key), QString::fromLatin1(refused)});
+    if (!done || !db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+void OutboxStore::forgetDone(const QDateTime &before)
+{
+    if (m_open)
+        run(QSqlDatabase::database(m_connection, false),
+            QStringLiteral("DELETE FROM envios WHERE estado = 'feito' AND resolvido_em < ? AND chave NOT IN "
+                           "(SELECT depois_de FROM envios WHERE estado <> 'feito')"),
+            {stamp(before)});
 }

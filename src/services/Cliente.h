@@ -2,6 +2,7 @@
 
 #include "common/Money.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
@@ -58,6 +59,9 @@ struct Cliente
     QString isActive = QStringLiteral("Y");
     QList<Endereco> lstEnderecos;
     QList<ClienteTabelacao> lstTabelacoes;
+    // A customer kept on this counter while the server was away: the key its
+    // create waits under (no code yet).
+    QByteArray pendingKey;
 
     static Cliente fromJson(const QJsonObject &json);
     QJsonObject toJson() const;

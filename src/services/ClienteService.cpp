@@ -1,5 +1,7 @@
 #include "services/ClienteService.h"
 
+#include "api/FirstRecord.h"
+
 #include "api/ApiConfig.h"
 #include "api/ApiEndpoints.h"
 #include "api/HttpClient.h"
@@ -66,11 +68,33 @@ QCoro::Task<PagedResult<QJsonObject>> ClienteService::fetchListPage(ListQuery qu
 
 QCoro::Task<Cliente> ClienteService::getClienteById(int codCliente)
 {
-    const QJsonValue record =
-        co_await guarded(ServiceCall::firstRecordOf(
-                             m_http.get(url(ApiEndpoints::CLIENTES::BY_ID(QString::number(codCliente))))),
-                         "Erro ao buscar cliente:", QStringLiteral("Falha ao buscar cliente"));
-    co_return Cliente::fromJson(record.toObject());
+    return m_offline.read<Cliente>(
+        [this, codCliente]() -> QCoro::Task<Cliente> {
+            const QJsonValue record =
+                co_await guarded(ServiceCall::firstRecordOf(
+                                     m_http.get(url(ApiEndpoints::CLIENTES::BY_ID(QString::number(codCliente))))),
+                                 "Erro ao buscar cliente:", QStringLiteral("Falha ao buscar cliente"));
+            co_return Cliente::fromJson(record.toObject());
+        },
+        [codCliente](const LocalCatalog &copy) { return copy.cliente(codCliente); });
+}
+
+OutboxEntry ClienteService::keepCliente(const Cliente &cliente, const QByteArray &key)
+{
+    const Outbox::Write write{QStringLiteral("cliente"), url(ApiEndpoints::CLIENTES::CREATE), createBody(cliente),
+                              QStringLiteral("Cadastro do cliente %1").arg(cliente.nome)};
+    return m_outbox.keep(key, write);
+}
+
+std::optional<qint64> ClienteService::createdId(const QJsonValue &answer)
+{
+    try {
+        const int cod = Cliente::fromJson(firstRecord(answer).toObject()).codCliente;
+        if (cod > 0)
+            return cod;
+    } catch (const ApiError &) {
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<Cliente> ClienteService::postCliente(Cliente cliente, QByteArray key)
@@ -136,6 +160,18 @@ QCoro::Task<QJsonValue> ClienteService::getFiltroSelecionado(QString id)
 
 QCoro::Task<QList<ItemFiltro>> ClienteService::queryForFilter(QString search, int pageNum, int itemsPerPage,
                                                               QString sort)
+{
+    return m_offline.read<QList<ItemFiltro>>(
+        [this, search, pageNum, itemsPerPage, sort] { return filterOptions(search, pageNum, itemsPerPage, sort); },
+        [search, pageNum, itemsPerPage](const LocalCatalog &copy) -> std::optional<QList<ItemFiltro>> {
+            if (pageNum > 1)
+                return QList<ItemFiltro>();
+            return copy.searchClientes(search, itemsPerPage);
+        });
+}
+
+QCoro::Task<QList<ItemFiltro>> ClienteService::filterOptions(QString search, int pageNum, int itemsPerPage,
+                                                            QString sort)
 {
     const QString address = m_config.buildQueryUrl(url(ApiEndpoints::CLIENTES::QUERY_FOR_FILTER),
                                                    {{QStringLiteral("pageNum"), pageNum},

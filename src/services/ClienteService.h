@@ -3,8 +3,10 @@
 #include "api/ListQuery.h"
 #include "api/PagedResult.h"
 #include "components/RequestCache.h"
+#include "platform/OutboxStore.h"
 #include "services/Cliente.h"
 #include "services/ItemFiltro.h"
+#include "services/OfflineReads.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -63,9 +65,19 @@ public:
     // The customer's cached record is stale: its credit moved elsewhere.
     void invalidateCliente(int codCliente) { m_cache.invalidate(detailKey(codCliente)); }
 
+    // While the server is away, the reads an order needs come from the copy.
+    void setOfflineReads(OfflineReads offline) { m_offline = offline; }
+    // The customer's create kept to go when the server answers again; the
+    // entry says when and under which key, for what waits on it.
+    OutboxEntry keepCliente(const Cliente &cliente, const QByteArray &key);
+    bool isServerAway() const { return m_offline.away(); }
+    // The id of the customer a done create made.
+    static std::optional<qint64> createdId(const QJsonValue &answer);
+
 private:
     QString url(const QString &suffix) const;
     QCoro::Task<Cliente> postCliente(Cliente cliente, QByteArray key);
+    QCoro::Task<QList<ItemFiltro>> filterOptions(QString search, int pageNum, int itemsPerPage, QString sort);
     QCoro::Task<QString> putCliente(int codCliente, Cliente cliente);
     QCoro::Task<QString> sendDelete(int codCliente);
     QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query);
@@ -74,5 +86,6 @@ private:
     HttpClient &m_http;
     const ApiConfig &m_config;
     RequestCache &m_cache;
+    OfflineReads m_offline;
     Outbox &m_outbox;
 };

@@ -96,6 +96,19 @@ QCoro::Task<PagamentoStatus> PagamentoService::registrarManual(PagamentoRequest 
     co_return registration(answer);
 }
 
+OutboxEntry PagamentoService::keepManual(const PagamentoRequest &request, const QByteArray &key,
+                                         const QByteArray &after, int provisional)
+{
+    const QString summary = QStringLiteral("Pagamento de %1 (%2) do pedido provisório P-%3")
+                                .arg(request.valor.toString(), FormasPagamento::label(request.formaPagamento))
+                                .arg(provisional);
+    Outbox::Write write{QStringLiteral("pagamento"), url(QStringLiteral("/v1/registrar-manual")),
+                        request.toRegistrationJson(), summary};
+    write.after = after;
+    write.fill = QStringLiteral("pedidoRol");
+    return m_outbox.keep(key, write);
+}
+
 PagamentoStatus PagamentoService::registration(const QJsonValue &answer)
 {
     return PagamentoStatus::fromJson(accepted(answer).toObject());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/OutboxStore.h"
 #include "api/ListQuery.h"
 #include "api/PagedResult.h"
 #include "common/Money.h"
@@ -51,6 +52,10 @@ public:
     // credit), through the outbox under the key made when the user confirmed
     // it: sent again under that key, it is taken at most once.
     QCoro::Task<PagamentoStatus> registrarManual(PagamentoRequest request, QByteArray key);
+    // A cash payment of an order kept while the server is away (after: the
+    // order's kept create): it goes right after the order, for its ROL.
+    OutboxEntry keepManual(const PagamentoRequest &request, const QByteArray &key, const QByteArray &after,
+                           int provisional);
     // A top-up of the customer's credit, through the outbox as a payment.
     QCoro::Task<> adicionarSaldo(int codCliente, AdicionarSaldoRequest request, QByteArray key);
 

@@ -3,6 +3,7 @@
 #include "common/Money.h"
 #include "services/Cliente.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -42,6 +43,10 @@ struct PedidoProduto
 struct Pedido
 {
     int rol = 0;
+    // An order kept on this counter while the server was away: the number it
+    // is known by until the server gives its ROL, and the key it waits under.
+    int provisional = 0;
+    QByteArray pendingKey;
     int codCliente = 0; // the order's own, else the one in cliente
     QString nomeCliente; // the order's own, else the name in cliente
     std::optional<Cliente> cliente;

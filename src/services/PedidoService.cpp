@@ -229,6 +229,33 @@ QCoro::Task<Pedido> PedidoService::postPedido(QJsonObject body, QByteArray key, 
         "Erro ao criar pedido:", QStringLiteral("Falha ao criar pedido"), ServiceCall::Message::Own);
 }
 
+OutboxEntry PedidoService::keepPedido(const NovoPedido &pedido, const QByteArray &key, const QString &summary,
+                                     const QByteArray &after, const QByteArray &draft)
+{
+    Outbox::Write write{QStringLiteral("pedido"), url(ApiEndpoints::PEDIDOS::LIST), pedido.toJson(), summary};
+    write.numbered = true;
+    write.draft = draft;
+    if (!after.isEmpty()) {
+        write.after = after;
+        write.fill = QStringLiteral("codCliente");
+    }
+    return m_outbox.keep(key, write);
+}
+
+QCoro::Task<Pedido> PedidoService::correctPedido(QByteArray refused, NovoPedido pedido, QByteArray key,
+                                                 QString summary, QByteArray draft)
+{
+    Outbox::Write write{QStringLiteral("pedido"), url(ApiEndpoints::PEDIDOS::LIST), pedido.toJson(), summary};
+    write.draft = draft;
+    return ServiceCall::invalidating(
+        guarded(
+            [](Outbox &outbox, QByteArray refusedKey, QByteArray sentKey, Outbox::Write sent) -> QCoro::Task<Pedido> {
+                co_return created(co_await outbox.correct(std::move(refusedKey), std::move(sentKey), sent));
+            }(m_outbox, std::move(refused), std::move(key), write),
+            "Erro ao criar pedido:", QStringLiteral("Falha ao criar pedido"), ServiceCall::Message::Own),
+        m_cache, {listsKey()});
+}
+
 Pedido PedidoService::created(const QJsonValue &answer)
 {
     ServiceCall::requireSuccess(answer, QStringLiteral("Falha ao criar pedido"));

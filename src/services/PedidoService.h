@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OutboxStore.h"
+#include "services/OfflineReads.h"
 #include "api/ListQuery.h"
 #include "api/PagedResult.h"
 #include "components/RequestCache.h"
@@ -50,6 +52,19 @@ public:
     // The order an answer to a create carries; a failure when the server says
     // it was not made.
     static Pedido created(const QJsonValue &answer);
+    // Whether the server is known to be away: orders are then kept, not sent.
+    void setOfflineReads(OfflineReads offline) { m_offline = offline; }
+    bool isServerAway() const { return m_offline.away(); }
+    // While the server is away the order is kept to go when it answers
+    // again, under a provisional number; after names the kept create of the
+    // customer it is for (a customer made meanwhile), when there is one.
+    // draft: what was typed, to put back on screen if it is refused.
+    OutboxEntry keepPedido(const NovoPedido &pedido, const QByteArray &key, const QString &summary,
+                           const QByteArray &after = {}, const QByteArray &draft = {});
+    // A refused kept order, corrected: sent under its own key in the refused
+    // one's place (and provisional number).
+    QCoro::Task<Pedido> correctPedido(QByteArray refused, NovoPedido pedido, QByteArray key, QString summary,
+                                      QByteArray draft);
     QCoro::Task<QString> updatePedido(int rol, NovoPedido pedido);
     QCoro::Task<QString> deletePedido(int rol);
     // The partial updates pass the server's message through and yield its
@@ -85,5 +100,6 @@ private:
     HttpClient &m_http;
     const ApiConfig &m_config;
     RequestCache &m_cache;
+    OfflineReads m_offline;
     Outbox &m_outbox;
 };

@@ -40,10 +40,14 @@ QCoro::Task<PagedResult<Produto>> ProdutoService::getAllProdutos(ListQuery query
 
 QCoro::Task<Produto> ProdutoService::getProdutoById(int codProduto)
 {
-    const QJsonValue record = co_await guarded(
-        firstRecordOf(m_http.get(url(ApiEndpoints::PRODUTOS::BY_ID(QString::number(codProduto))))),
-        "Erro ao buscar produto:", QStringLiteral("Falha ao buscar produto"));
-    co_return Produto::fromJson(record.toObject());
+    return m_offline.read<Produto>(
+        [this, codProduto]() -> QCoro::Task<Produto> {
+            const QJsonValue record = co_await guarded(
+                firstRecordOf(m_http.get(url(ApiEndpoints::PRODUTOS::BY_ID(QString::number(codProduto))))),
+                "Erro ao buscar produto:", QStringLiteral("Falha ao buscar produto"));
+            co_return Produto::fromJson(record.toObject());
+        },
+        [codProduto](const LocalCatalog &copy) { return copy.produto(codProduto); });
 }
 
 QCoro::Task<Produto> ProdutoService::postProduto(Produto produto)
@@ -75,6 +79,13 @@ QCoro::Task<QString> ProdutoService::sendDelete(int codProduto)
 }
 
 QCoro::Task<QList<Produto>> ProdutoService::searchProdutos(QString text)
+{
+    return m_offline.read<QList<Produto>>(
+        [this, text] { return searchOnServer(text); },
+        [text](const LocalCatalog &copy) -> std::optional<QList<Produto>> { return copy.searchProdutos(text); });
+}
+
+QCoro::Task<QList<Produto>> ProdutoService::searchOnServer(QString text)
 {
     ListQuery query;
     query.pageNum = 1;

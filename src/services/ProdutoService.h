@@ -4,6 +4,7 @@
 #include "api/PagedResult.h"
 #include "components/RequestCache.h"
 #include "services/Produto.h"
+#include "services/OfflineReads.h"
 
 #include <QCoroTask>
 
@@ -29,9 +30,13 @@ public:
     static QJsonArray detailKey(int codProduto);
     RequestCache::Fetcher listFetcher(const ListQuery &query);
 
+    // While the server is away, the reads an order needs come from the copy.
+    void setOfflineReads(OfflineReads offline) { m_offline = offline; }
+
 private:
     QString url(const QString &suffix) const;
     QCoro::Task<Produto> postProduto(Produto produto);
+    QCoro::Task<QList<Produto>> searchOnServer(QString text);
     QCoro::Task<QString> putProduto(int codProduto, Produto produto);
     QCoro::Task<QString> sendDelete(int codProduto);
     QCoro::Task<PagedResult<QJsonObject>> fetchListPage(ListQuery query, const char *logLine,
@@ -40,4 +45,5 @@ private:
     HttpClient &m_http;
     const ApiConfig &m_config;
     RequestCache &m_cache;
+    OfflineReads m_offline;
 };

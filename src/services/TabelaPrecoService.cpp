@@ -48,10 +48,14 @@ QCoro::Task<PagedResult<Tabelacao>> TabelaPrecoService::getAllTabelaPrecos(ListQ
 
 QCoro::Task<Tabelacao> TabelaPrecoService::getTabelaPrecoById(int codTabelacao)
 {
-    const QJsonValue answer = co_await guarded(
-        m_http.get(url(ApiEndpoints::TABELACOES::BY_ID(QString::number(codTabelacao)))),
-        "Erro ao buscar tabela de preço:", QStringLiteral("Falha ao buscar tabela de preço"));
-    co_return Tabelacao::fromJson(answer.toObject());
+    return m_offline.read<Tabelacao>(
+        [this, codTabelacao]() -> QCoro::Task<Tabelacao> {
+            const QJsonValue answer = co_await guarded(
+                m_http.get(url(ApiEndpoints::TABELACOES::BY_ID(QString::number(codTabelacao)))),
+                "Erro ao buscar tabela de preço:", QStringLiteral("Falha ao buscar tabela de preço"));
+            co_return Tabelacao::fromJson(answer.toObject());
+        },
+        [codTabelacao](const LocalCatalog &copy) { return copy.tabela(codTabelacao); });
 }
 
 QCoro::Task<Tabelacao> TabelaPrecoService::postTabela(Tabelacao tabela)

@@ -5,6 +5,7 @@
 #include "components/RequestCache.h"
 #include "services/ItemFiltro.h"
 #include "services/Tabelacao.h"
+#include "services/OfflineReads.h"
 
 #include <QCoroTask>
 
@@ -40,6 +41,9 @@ public:
     }
     RequestCache::Fetcher listFetcher(const ListQuery &query);
 
+    // While the server is away, the reads an order needs come from the copy.
+    void setOfflineReads(OfflineReads offline) { m_offline = offline; }
+
 private:
     QString url(const QString &suffix) const;
     QCoro::Task<Tabelacao> postTabela(Tabelacao tabela);
@@ -52,4 +56,5 @@ private:
     HttpClient &m_http;
     const ApiConfig &m_config;
     RequestCache &m_cache;
+    OfflineReads m_offline;
 };

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using Peer = ScriptedHttpPeer;
 Q_DECLARE_METATYPE(ScriptedHttpPeer::Response)
 
@@ -47,6 +49,14 @@ private:
         return [this](std::chrono::milliseconds pause, QObject *, std::function<void()>) {
             m_pauses.append(pause);
         };
+    }
+    // The writes of a file not done yet (done ones stay a day).
+    static int pendingIn(const QString &file)
+    {
+        const QList<OutboxEntry> all = OutboxStore(file).entries();
+        return int(std::count_if(all.cbegin(), all.cend(), [](const OutboxEntry &entry) {
+            return entry.state != OutboxEntry::State::Done;
+        }));
     }
     QList<QByteArray> keysSent() const
     {
@@ -194,7 +204,7 @@ void TestOutbox::writesOutliveTheProgram()
         QTRY_COMPARE(m_peer->requests().size(), 1); // what waited went at once
         QVERIFY(TaskOutcomes::await(killedBeforeTheAnswer.send(unanswered, write())).error);
     }
-    QCOMPARE(OutboxStore(file).entries().size(), 1);
+    QCOMPARE(pendingIn(file), 1);
 
     m_peer->answerInOrder({Peer::json(201, "{}")});
     Outbox restarted(*m_http, recorder());
@@ -202,7 +212,7 @@ void TestOutbox::writesOutliveTheProgram()
     QTRY_VERIFY(restarted.waiting().isEmpty());
     QCOMPARE(keysSent(), (QList<QByteArray>{unsent.key, unanswered, unanswered}));
     QCOMPARE(m_peer->requests().constFirst().body, unsent.body);
-    QCOMPARE(OutboxStore(file).entries().size(), 0);
+    QCOMPARE(pendingIn(file), 0);
 }
 
 // Signing out closes the user's outbox: its writes stay in its file, and an
@@ -225,7 +235,7 @@ void TestOutbox::aClosedOutboxTellsNothingAndKeepsItsWrites()
     QCOMPARE(settled.size(), 0);
     QVERIFY(TaskOutcomes::await(outbox.send(Outbox::newKey(), write())).error); // nowhere to keep it
     // The answer was definitive: the write is done, whoever is signed in.
-    QCOMPARE(OutboxStore(file).entries().size(), 0);
+    QCOMPARE(pendingIn(file), 0);
 }
 
 QTEST_GUILESS_MAIN(TestOutbox)

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void anOrderTypedThroughTheOutageIsSavedOnce();
     void aPaymentConfirmedIntoTheOutageIsTakenOnce_data() { outages(); }
     void aPaymentConfirmedIntoTheOutageIsTakenOnce();
+    void anOrderTakenWhileAwayGetsItsRolWhenTheServerIsBack();
 
 private:
     static void outages();
@@ -234,6 +235,46 @@ void TestOutage::aPaymentConfirmedIntoTheOutageIsTakenOnce()
     QCOMPARE(approvals, 1);
     QVERIFY(flow.error().isEmpty());
     QCOMPARE(paidOn(rol), std::optional<Money>(due));
+}
+
+// Known to be away, the counter keeps taking orders: the order is kept under
+// a provisional number, its receipt can be printed and cash taken, and when
+// the server is back it is made once, with its payment, and the dialog still
+// open shows its ROL and offers its labels.
+void TestOutage::anOrderTakenWhileAwayGetsItsRolWhenTheServerIsBack()
+{
+    const int before = ordersOf(m_codCliente);
+    NovoPedidoPage *page = openOrderEntry(*m_fixture, m_codCliente, m_codProduto);
+    QVERIFY(page);
+    const Money total = page->form().cart().total();
+    goAway(Outage::Killed);
+    m_fixture->services().reach.probeNow();
+    QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 30000);
+
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page->registeredDialog(), 5000);
+    PedidoRegistradoModal *dialog = page->registeredDialog();
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("registeredRol"))->text(),
+             QStringLiteral("Pedido provisório P-1"));
+    QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("provisionalNote"))->isVisible());
+    auto *etiquetas = dialog->findChild<QPushButton *>(QStringLiteral("imprimirEtiquetas"));
+    QVERIFY(!etiquetas->isEnabled());
+    QCOMPARE(page->form().cart().rowCount(), 0);
+
+    page->setConfirmCash([](const Pedido &, QWidget *) { return true; });
+    auto *cobrar = dialog->findChild<QPushButton *>(QStringLiteral("cobrarCliente"));
+    QCOMPARE(cobrar->text(), QStringLiteral("Cobrar em Dinheiro"));
+    QTest::mouseClick(cobrar, Qt::LeftButton);
+    QVERIFY(!cobrar->isVisible());
+    QCOMPARE(m_fixture->services().outbox.pendingCount(), 2);
+
+    QVERIFY(comeBack(Outage::Killed));
+    QTRY_VERIFY_WITH_TIMEOUT(etiquetas->isEnabled(), 30000);
+    const QString rolText = dialog->findChild<QLabel *>(QStringLiteral("registeredRol"))->text();
+    QVERIFY2(rolText.startsWith(u"ROL #"), qPrintable(rolText));
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->services().outbox.pendingCount(), 0, 30000);
+    QCOMPARE(ordersOf(m_codCliente), before + 1);
+    QCOMPARE(paidOn(rolText.mid(5).toInt()), std::optional<Money>(total));
 }
 
 QTEST_MAIN(TestOutage)

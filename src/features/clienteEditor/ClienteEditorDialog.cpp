@@ -2,6 +2,7 @@
 
 #include "components/CustomSelect.h"
 #include "features/clienteEditor/ClienteForm.h"
+#include "ui/DialogBackdrop.h"
 #include "ui/Spinner.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
@@ -47,6 +48,11 @@ ClienteEditorDialog::ClienteEditorDialog(ClienteService &clientes, TabelaPrecoSe
     if (options.reporter)
         m_form->setReporter(*options.reporter);
     setModal(true);
+    // A press around it closes it without saving, but never halfway through a save.
+    DialogBackdrop::closeOnPress(this, [this] {
+        if (!m_form->isSaving())
+            reject();
+    });
     resize(720, 640);
     const bool editing = options.cliente && options.cliente->codCliente > 0;
     setWindowTitle(editing ? tr("Editar Cliente") : tr("Novo Cliente"));

@@ -403,6 +403,26 @@ QCoro::Task<bool> ClienteForm::save()
             ok ? reporter->success(text) : reporter->error(text);
     };
     bool done = false;
+    if (creating && m_clientes.isServerAway()) {
+        // The customer at the desk does not wait for the connection.
+        try {
+            Cliente kept = cliente;
+            kept.pendingKey = Outbox::newKey();
+            m_clientes.keepCliente(cliente, kept.pendingKey);
+            m_saving = false;
+            Q_EMIT changed();
+            Q_EMIT waiting(tr("Cadastro de %1 guardado neste computador: vai ao servidor assim que a conexão "
+                              "voltar.")
+                               .arg(cliente.nome));
+            Q_EMIT saved(kept);
+            co_return true;
+        } catch (const ApiError &error) {
+            m_saving = false;
+            Q_EMIT changed();
+            Q_EMIT failed(error.message());
+            co_return false;
+        }
+    }
     try {
         if (!creating) {
             const int cod = m_original->codCliente;

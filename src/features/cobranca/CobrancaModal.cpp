@@ -4,6 +4,7 @@
 #include "features/cobranca/CobrancaQrPanel.h"
 #include "features/cobranca/CobrancaResultadoPanel.h"
 #include "features/cobranca/CobrancaSelecaoPanel.h"
+#include "ui/DialogBackdrop.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
@@ -31,6 +32,12 @@ CobrancaModal::CobrancaModal(CobrancaFlow::Services services, Theme &theme, Opti
     setObjectName(QStringLiteral("cobrancaModal"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
+    // Only the first screen closes on a press around it: later ones hold a
+    // charge under way or its result.
+    DialogBackdrop::closeOnPress(this, [this] {
+        if (m_flow->screen() == Screen::Selecao)
+            reject();
+    });
     setWindowTitle(tr("Realizar Cobrança"));
     setFixedWidth(460);
 

@@ -4,6 +4,7 @@
 #include "features/etiquetas/EtiquetasPreview.h"
 #include "features/etiquetas/EtiquetasPrinter.h"
 #include "services/PedidoService.h"
+#include "ui/DialogBackdrop.h"
 #include "ui/Spinner.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
@@ -38,6 +39,7 @@ EtiquetasPedidoModal::EtiquetasPedidoModal(PedidoService &pedidos, Theme &theme,
 {
     setObjectName(QStringLiteral("etiquetasDialog"));
     setModal(true);
+    DialogBackdrop::closeOnPress(this);
     setWindowTitle(tr("Etiquetas do Pedido"));
     resize(900, 620);
 

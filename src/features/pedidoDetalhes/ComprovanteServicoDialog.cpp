@@ -3,6 +3,7 @@
 #include "features/pedidoDetalhes/ServiceReceipt.h"
 #include "services/EmpresaConfigService.h"
 #include "services/PedidoCodes.h"
+#include "ui/DialogBackdrop.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
@@ -33,6 +34,7 @@ ComprovanteServicoDialog::ComprovanteServicoDialog(Pedido pedido, EmpresaConfigS
 {
     setObjectName(QStringLiteral("comprovanteDialog"));
     setModal(true);
+    DialogBackdrop::closeOnPress(this);
     setWindowTitle(tr("Comprovante de Serviço"));
     resize(520, 680);
 

@@ -1,5 +1,6 @@
 #include "features/pedidoDetalhes/PedidoDetailsDialog.h"
 
+#include "components/EditorFrame.h"
 #include "components/StatusTag.h"
 #include "features/cobranca/CobrancaModal.h"
 #include "features/pedidoDetalhes/ComprovanteServicoDialog.h"
@@ -11,6 +12,7 @@
 #include "features/pedidoDetalhes/PedidoTimelineTab.h"
 #include "services/PedidoTexts.h"
 #include "session/AuthStore.h"
+#include "ui/DialogBackdrop.h"
 #include "ui/Spinner.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
@@ -38,6 +40,7 @@ PedidoDetailsDialog::PedidoDetailsDialog(Services services, Theme &theme, int ro
     setObjectName(QStringLiteral("pedidoDetailsDialog"));
     connect(this, &PedidoDetailsDialog::cobrancaRequested, this, [this] { openCobranca(); });
     setModal(true);
+    DialogBackdrop::closeOnPress(this, [this] { closeFromBackdrop(); });
     setWindowTitle(tr("Pedido #%1").arg(rol));
     const QSize room = parent ? parent->window()->size() : QSize(1280, 800);
     resize(qMin(1152, room.width() - 40), int(room.height() * 0.95));
@@ -236,6 +239,25 @@ void PedidoDetailsDialog::openReceipt()
     receipt->setAttribute(Qt::WA_DeleteOnClose);
     m_receiptDialog = receipt;
     receipt->open();
+}
+
+void PedidoDetailsDialog::closeFromBackdrop()
+{
+    if (m_asking || m_form.isSaving())
+        return;
+    if (m_readOnly || !m_form.hasEdits()) {
+        reject();
+        return;
+    }
+    m_asking = true;
+    const QPointer<PedidoDetailsDialog> self(this);
+    EditorFrame::discardDialog()(this, [self](bool discard) {
+        if (!self)
+            return;
+        self->m_asking = false;
+        if (discard)
+            self->reject();
+    });
 }
 
 void PedidoDetailsDialog::keyPressEvent(QKeyEvent *event)

@@ -66,6 +66,9 @@ protected:
 
 private:
     QWidget *buildHeader();
+    // A press around the dialog: closes it as "Fechar" does, but asks first
+    // when something chosen or typed would be lost, and not while saving.
+    void closeFromBackdrop();
     void populateTab(int index);
     void refresh();
     bool canCharge() const;
@@ -92,4 +95,5 @@ private:
     QPointer<QDialog> m_receiptDialog;
     QPointer<CobrancaModal> m_cobranca;
     std::optional<OutcomeReporter> m_reporter;
+    bool m_asking = false;
 };

@@ -170,6 +170,13 @@ void PedidoDetailsForm::fillFields()
     m_cardErrors.clear();
     m_awaitingConfirmation = false;
     fillAmountFromTotals();
+    m_filled = edits();
+}
+
+PedidoDetailsForm::Edits PedidoDetailsForm::edits() const
+{
+    return {m_novoStatus, m_statusNote, m_novaForma, m_endereco, m_entregaNote, m_novaSituacao, m_valorPago,
+            m_comprovante};
 }
 
 void PedidoDetailsForm::fillAmountFromTotals()

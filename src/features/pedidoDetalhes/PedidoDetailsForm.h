@@ -103,6 +103,9 @@ public:
     void setComprovante(const QString &text);
 
     QList<Change> pendingChanges() const;
+    // Whether anything was chosen or typed since the fields were filled (an
+    // order in the shop opens with a pending change nobody made).
+    bool hasEdits() const { return m_pedido && edits() != m_filled; }
     // "1 alteração pendente", "2 alterações pendentes".
     QString pendingText() const;
     bool canSave() const { return !pendingChanges().isEmpty() && !m_saving; }
@@ -133,6 +136,20 @@ Q_SIGNALS:
     void finished();
 
 private:
+    // The edit fields, as filled and as they are now.
+    struct Edits
+    {
+        QString novoStatus;
+        QString statusNote;
+        QString novaForma;
+        std::optional<int> endereco;
+        QString entregaNote;
+        QString novaSituacao;
+        QString valorPago;
+        QString comprovante;
+        bool operator==(const Edits &) const = default;
+    };
+    Edits edits() const;
     void fillFields();
     void fillAmountFromTotals();
     bool validate();
@@ -162,6 +179,7 @@ private:
     QString m_novaSituacao;
     QString m_valorPago;
     QString m_comprovante;
+    Edits m_filled;
     QMap<Field, QString> m_fieldErrors;
     QMap<Change, QString> m_cardErrors;
     bool m_awaitingConfirmation = false;

@@ -46,6 +46,8 @@ ServiceReceipt::ServiceReceipt(Pedido pedido, EmpresaConfig empresa)
 
 QString ServiceReceipt::title() const
 {
+    if (m_pedido.rol == 0 && m_pedido.provisional > 0)
+        return tr("Comprovante de Serviço - Pedido provisório P-%1").arg(m_pedido.provisional);
     return tr("Comprovante de Serviço - ROL #%1").arg(m_pedido.rol);
 }
 
@@ -114,7 +116,14 @@ QString ServiceReceipt::html(Kind kind, const QDateTime &issued) const
     const QDateTime emissao = serverDateTime(p.dtaEmissao);
     const QDateTime prazo = serverDateTime(p.dtaPrazo);
     out += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\" style=\"margin-top:6px;\">");
-    out += row(tr("Nº ROL:"), PedidoCodes::rolPadded(p.rol));
+    // Kept while the server was away: the counter's number, until the server's.
+    if (p.rol == 0 && p.provisional > 0) {
+        out += row(tr("Nº provisório:"), QStringLiteral("P-%1").arg(p.provisional));
+        out += QStringLiteral("<tr><td colspan=\"2\" style=\"font-size:10px;\">%1</td></tr>")
+                   .arg(esc(tr("número definitivo após sincronização")));
+    } else {
+        out += row(tr("Nº ROL:"), PedidoCodes::rolPadded(p.rol));
+    }
     out += row(tr("Emissão:"),
                emissao.isValid() ? emissao.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QStringLiteral("—"));
     out += row(preview ? tr("Prazo:") : tr("Prazo de entrega:"),

@@ -4,9 +4,11 @@
 #include "ui/Theme.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
+#include <cmath>
 
 RecentOrdersDelegate::RecentOrdersDelegate(Theme &theme, QTableView &table)
     : QStyledItemDelegate(&table)
@@ -33,9 +35,11 @@ QSize RecentOrdersDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
 {
     const QString main = index.data().toString().section(QLatin1Char('\n'), 0, 0);
     const QString detail = index.data(RecentOrdersModel::DetailRole).toString();
-    const int width = std::max(QFontMetrics(option.font).horizontalAdvance(main),
-                               QFontMetrics(detailFont()).horizontalAdvance(detail));
-    return {width + 2 * cellPadding, rowHeight()};
+    // Texts are laid out, and elided, at fractions of a pixel: a width rounded
+    // down would cut the last letter of a text that fits on paper.
+    const qreal width = std::max(QFontMetricsF(option.font).horizontalAdvance(main),
+                                 QFontMetricsF(detailFont()).horizontalAdvance(detail));
+    return {int(std::ceil(width)) + 2 * cellPadding, rowHeight()};
 }
 
 void RecentOrdersDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -1,6 +1,7 @@
 #include "pages/novoPedido/NovoPedidoForm.h"
 
 #include "api/ApiError.h"
+#include "api/JsonText.h"
 #include "api/Outbox.h"
 #include "services/ClienteCache.h"
 #include "services/PedidoService.h"
@@ -66,8 +67,22 @@ QCoro::Task<bool> NovoPedidoForm::loadCliente(int codCliente)
     }
     if (rereading)
         forgetCliente();
+    applyCliente(*cliente);
+    Q_EMIT changed();
+    if (m_codTabelacao)
+        co_await loadTabela(*m_codTabelacao);
+    if (!self || generation != m_clienteGeneration)
+        co_return false;
+    m_clienteLoading = false;
+    Q_EMIT changed();
+    co_return true;
+}
+
+void NovoPedidoForm::applyCliente(const Cliente &cliente)
+{
     m_cliente = cliente;
-    for (const Endereco &endereco : std::as_const(cliente->lstEnderecos)) {
+    m_clienteKey = cliente.pendingKey;
+    for (const Endereco &endereco : std::as_const(cliente.lstEnderecos)) {
         if (endereco.isActive != u"N")
             m_enderecos.append(endereco);
     }
@@ -77,21 +92,30 @@ QCoro::Task<bool> NovoPedidoForm::loadCliente(int codCliente)
     }
     if (!m_codEndereco && !m_enderecos.isEmpty())
         m_codEndereco = m_enderecos.first().codEndereco;
-    m_tabelas = cliente->lstTabelacoes;
+    m_tabelas = cliente.lstTabelacoes;
     for (const ClienteTabelacao &tabela : std::as_const(m_tabelas)) {
         if (tabela.flgPadrao == u"Y" && !m_codTabelacao)
             m_codTabelacao = tabela.codTabelacao;
     }
     if (!m_codTabelacao && !m_tabelas.isEmpty())
         m_codTabelacao = m_tabelas.first().codTabelacao;
+}
+
+QCoro::Task<> NovoPedidoForm::useKeptCliente(Cliente cliente)
+{
+    forgetCliente();
+    m_codCliente = 0;
+    const quint64 generation = ++m_clienteGeneration;
+    m_clienteLoading = true;
+    applyCliente(cliente);
     Q_EMIT changed();
+    QPointer<NovoPedidoForm> self(this);
     if (m_codTabelacao)
         co_await loadTabela(*m_codTabelacao);
     if (!self || generation != m_clienteGeneration)
-        co_return false;
+        co_return;
     m_clienteLoading = false;
     Q_EMIT changed();
-    co_return true;
 }
 
 QCoro::Task<> NovoPedidoForm::loadTabela(int codTabelacao)
@@ -126,6 +150,7 @@ QCoro::Task<> NovoPedidoForm::chooseTabela(int codTabelacao)
 void NovoPedidoForm::forgetCliente()
 {
     m_cliente.reset();
+    m_clienteKey.clear();
     m_enderecos.clear();
     m_codEndereco.reset();
     m_tabelas.clear();
@@ -263,6 +288,31 @@ NovoPedido NovoPedidoForm::request(const QDateTime &emissao) const
     return pedido;
 }
 
+PedidoDraft NovoPedidoForm::draft() const
+{
+    PedidoDraft draft;
+    // A customer whose record could not be read yet stays the draft's.
+    if (codCliente() > 0)
+        draft.codCliente = codCliente();
+    draft.flgFormaEntrega = m_formaEntrega;
+    if (draft.flgFormaEntrega == u"E")
+        draft.codEndereco = m_codEndereco;
+    draft.codTabelacao = m_codTabelacao;
+    draft.flgSituacaoPedido = m_situacaoPedido;
+    draft.flgSituacaoPagamento = m_situacaoPagamento;
+    draft.dtaPrazo = m_prazo;
+    for (const CartItem &item : m_cart.lines()) {
+        PedidoDraftProduto line{item.codProduto, item.desProduto, item.marca, item.preco, item.cor,
+                                item.descricaoCor, item.urlFoto, item.flgTipoServico, std::nullopt, std::nullopt};
+        if (item.isLote()) {
+            line.pesoGramas = item.pesoGramas;
+            line.precoKg = item.precoKg;
+        }
+        draft.produtos.append(line);
+    }
+    return draft;
+}
+
 QCoro::Task<Pedido> NovoPedidoForm::save()
 {
     if (!canSave())
@@ -272,6 +322,49 @@ QCoro::Task<Pedido> NovoPedidoForm::save()
     const NovoPedido sent = m_waiting ? m_waiting->sent : request(m_clock());
     const QByteArray key = m_waiting ? m_waiting->key : Outbox::newKey();
     const QString summary = tr("Pedido de %1").arg(m_cliente ? m_cliente->nome : tr("cliente #%1").arg(sent.codCliente));
+    const QByteArray typed = JsonText::serialize(draft().toJson());
+    if (!m_waiting && !m_correcting.isEmpty()) {
+        const QByteArray refused = m_correcting;
+        QPointer<NovoPedidoForm> self(this);
+        m_saving = true;
+        Q_EMIT changed();
+        try {
+            auto correcting = m_services.pedidos.correctPedido(refused, sent, key, summary, typed);
+            const Pedido answer = co_await std::move(correcting);
+            if (!self)
+                co_return answer;
+            m_saving = false;
+            m_correcting.clear();
+            Pedido pedido = registered(answer, sent);
+            clear();
+            co_return pedido;
+        } catch (const ApiError &error) {
+            if (self) {
+                m_saving = false;
+                // Kept in the refused one's place: it is the outbox's now.
+                if (Outbox::leftUnknown(error)) {
+                    m_correcting.clear();
+                    m_waiting = Waiting{key, sent};
+                    m_services.pedidos.outbox().watch(key);
+                }
+                Q_EMIT changed();
+            }
+            throw;
+        }
+    }
+    if (!m_waiting && (m_services.pedidos.isServerAway() || !m_clienteKey.isEmpty())) {
+        // The customer at the desk does not wait for the connection: the
+        // order is kept, under a number of this counter's, to go when the
+        // server answers again (after the create of a customer kept so).
+        const OutboxEntry kept = m_services.pedidos.keepPedido(sent, key, summary, m_clienteKey, typed);
+        if (!m_services.pedidos.isServerAway())
+            m_services.pedidos.outbox().flush();
+        Pedido pedido = registered(Pedido(), sent);
+        pedido.provisional = kept.provisional;
+        pedido.pendingKey = key;
+        clear();
+        co_return pedido;
+    }
     m_saving = true;
     Q_EMIT changed();
     QPointer<NovoPedidoForm> self(this);
@@ -343,6 +436,10 @@ void NovoPedidoForm::startNew()
 
 Pedido NovoPedidoForm::registered(Pedido answer, const NovoPedido &sent) const
 {
+    if (answer.dtaEmissao.isEmpty())
+        answer.dtaEmissao = sent.dtaEmissao.toString(Qt::ISODate);
+    if (answer.dtaPrazo.isEmpty() && sent.dtaPrazo)
+        answer.dtaPrazo = sent.dtaPrazo->toString(Qt::ISODate);
     if (answer.codCliente == 0)
         answer.codCliente = sent.codCliente;
     if (answer.nomeCliente.isEmpty() && m_cliente)
@@ -381,6 +478,7 @@ void NovoPedidoForm::clear()
     m_formaEntrega = QStringLiteral("R");
     m_situacaoPagamento = QStringLiteral("P");
     m_situacaoPedido = QStringLiteral("E");
+    m_correcting.clear();
     stopWaiting();
     Q_EMIT changed();
 }

@@ -5,6 +5,7 @@
 #include "services/Cliente.h"
 #include "services/NovoPedido.h"
 #include "services/Pedido.h"
+#include "services/PedidoDraft.h"
 #include "services/Tabelacao.h"
 
 #include <QByteArray>
@@ -59,6 +60,9 @@ public:
     // Loads the customer with its default address and table; false when it
     // could not be read (the customer is then removed).
     QCoro::Task<bool> loadCliente(int codCliente);
+    // A customer kept on this counter while the server was away: the order
+    // waits for its create and goes with the code the server gives it.
+    QCoro::Task<> useKeptCliente(Cliente cliente);
     // Forgets the customer, its addresses and tables, the cart and the search.
     void removeCliente();
     const QList<Endereco> &enderecos() const { return m_enderecos; }
@@ -99,6 +103,12 @@ public:
     // Leaves the waiting order to the outbox, whose listener tells its
     // outcome, and starts a new, empty order.
     void startNew();
+    // What is typed, as a draft keeps it.
+    PedidoDraft draft() const;
+    // The refused kept order put back on screen to be corrected: saving sends
+    // the correction in its place.
+    void setCorrecting(const QByteArray &refusedKey) { m_correcting = refusedKey; }
+    bool isCorrecting() const { return !m_correcting.isEmpty(); }
     // The order as it would be sent now, emitted at the given moment.
     NovoPedido request(const QDateTime &emissao) const;
     // Sends the order under a key made now (the waiting order under its own);
@@ -119,6 +129,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> loadTabela(int codTabelacao);
     void forgetCliente();
+    void applyCliente(const Cliente &cliente);
     Pedido registered(Pedido answer, const NovoPedido &sent) const;
     void settled(const OutboxEntry &entry, const QJsonValue &answer);
     void refused(const OutboxEntry &entry, const QString &message);
@@ -137,6 +148,8 @@ private:
     bool m_mayAdd = false;
     std::optional<Cliente> m_cliente;
     int m_codCliente = 0;
+    QByteArray m_clienteKey;
+    QByteArray m_correcting;
     bool m_clienteLoading = false;
     quint64 m_clienteGeneration = 0;
     QList<Endereco> m_enderecos;

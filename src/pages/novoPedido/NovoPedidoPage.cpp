@@ -1,6 +1,7 @@
 #include "pages/novoPedido/NovoPedidoPage.h"
 
 #include "api/ApiError.h"
+#include "api/JsonText.h"
 #include "api/Outbox.h"
 #include "api/StorageService.h"
 #include "components/OutcomeReporter.h"
@@ -17,10 +18,14 @@
 #include "pages/novoPedido/PedidoRegistradoModal.h"
 #include "pages/novoPedido/TabelasCard.h"
 #include "features/clienteEditor/ClienteEditorDialog.h"
+#include "features/pedidoDetalhes/ComprovanteServicoDialog.h"
 #include "features/cobranca/CobrancaModal.h"
 #include "features/etiquetas/EtiquetasPedidoModal.h"
+#include "services/FormaPagamento.h"
 #include "services/ClienteCache.h"
 #include "services/ClienteService.h"
+#include "services/PagamentoService.h"
+#include "services/PedidoService.h"
 #include "session/AuthStore.h"
 #include "session/PagePermissions.h"
 #include "ui/Theme.h"
@@ -32,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QScrollArea>
@@ -72,6 +78,13 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
     , m_confirm([](ClienteTrocaDialog::Kind kind, int count, QWidget *over) {
         ClienteTrocaDialog dialog(kind, count, over);
         return dialog.exec() == QDialog::Accepted;
+    })
+    , m_confirmCash([](const Pedido &pedido, QWidget *over) {
+        return QMessageBox::question(over, tr("Pagamento em dinheiro"),
+                                     tr("Registrar o pagamento em dinheiro de %1 do pedido provisório P-%2? "
+                                        "Ele vai ao servidor logo depois do pedido.")
+                                         .arg(pedido.valorTotal.toString())
+                                         .arg(pedido.provisional)) == QMessageBox::Yes;
     })
     , m_chooseFile(&chooseImageFile)
 {
@@ -138,6 +151,20 @@ NovoPedidoPage::NovoPedidoPage(const ScreenContext &context, Services services, 
         picker()->setSelection({}, {});
         showRegistered(pedido);
     });
+    // An order kept while the server was away was made while its dialog is up.
+    connect(&m_services.pedidos.outbox(), &Outbox::settled, this,
+            [this](const OutboxEntry &entry, const QJsonValue &answer) {
+                if (!m_registered || m_registered->pedido().pendingKey != entry.key)
+                    return;
+                try {
+                    m_registered->registeredAs(PedidoService::created(answer).rol);
+                } catch (const ApiError &) {
+                }
+            });
+    connect(&m_services.pedidos.outbox(), &Outbox::correctionRequested, this,
+            [this](const QByteArray &) { correct(m_services.pedidos.outbox().takeCorrection()); });
+    if (const QByteArray asked = m_services.pedidos.outbox().takeCorrection(); !asked.isEmpty())
+        QTimer::singleShot(0, this, [this, asked] { correct(asked); });
     connect(m_form, &NovoPedidoForm::refusedLater, this,
             [this](const QString &message) { m_context.toaster.error(message); });
     connect(m_permissions, &PagePermissions::accessChanged, this, &NovoPedidoPage::applyAccess);
@@ -365,6 +392,17 @@ void NovoPedidoPage::openEditor(bool withCliente, int step, const QString &nome)
     connect(editor, &ClienteEditorDialog::failed, this, [this](const QString &text) { m_context.toaster.error(text); });
     connect(editor, &ClienteEditorDialog::waiting, this, [this](const QString &text) { m_context.toaster.info(text); });
     connect(editor, &ClienteEditorDialog::saved, this, [this, editor](const Cliente &cliente) {
+        if (!cliente.pendingKey.isEmpty()) {
+            // Made while the server is away: the order goes after its create.
+            if (m_form->cart().isEmpty() || confirmEmptying(ClienteTrocaDialog::Kind::Change)) {
+                m_form->cart().clear();
+                m_form->search().clear();
+                picker()->setSelection(QString::number(0), cliente.nome);
+                m_form->useKeptCliente(cliente);
+            }
+            editor->close();
+            return;
+        }
         // The saved customer is read again with its new addresses and tables.
         m_services.clienteCache.drop(cliente.codCliente);
         const int current = m_form->codCliente();
@@ -448,7 +486,13 @@ void NovoPedidoPage::showRegistered(const Pedido &pedido)
     if (m_registered)
         m_registered->close();
     m_registered = new PedidoRegistradoModal(pedido, m_context.theme, this);
-    connect(m_registered, &PedidoRegistradoModal::cobrarRequested, this, &NovoPedidoPage::openCobranca);
+    connect(m_registered, &PedidoRegistradoModal::cobrarRequested, this, [this](const Pedido &registered) {
+        if (registered.rol == 0)
+            chargeCash(registered);
+        else
+            openCobranca(registered);
+    });
+    connect(m_registered, &PedidoRegistradoModal::reciboRequested, this, &NovoPedidoPage::openRecibo);
     connect(m_registered, &PedidoRegistradoModal::etiquetasRequested, this, &NovoPedidoPage::openEtiquetas);
     m_registered->open();
 }
@@ -488,6 +532,56 @@ void NovoPedidoPage::openEtiquetas(const Pedido &pedido)
         m_etiquetas->openForRol(pedido.rol);
     else
         m_etiquetas->openForPedido(pedido);
+}
+
+QCoro::Task<> NovoPedidoPage::correct(QByteArray key)
+{
+    const std::optional<OutboxEntry> entry = m_services.pedidos.outbox().find(key);
+    if (!entry || entry->state != OutboxEntry::State::Refused || entry->kind != QLatin1String("pedido"))
+        co_return;
+    if (m_form->isSaving() || m_form->isWaiting() || (!m_form->cart().isEmpty() && !confirmEmptying(ClienteTrocaDialog::Kind::Change)))
+        co_return;
+    const std::optional<QJsonValue> typed = JsonText::parse(entry->draft);
+    if (!typed || !typed->isObject()) {
+        m_context.toaster.error(tr("Este pedido não pode ser aberto para correção. Descarte-o e registre-o de novo."));
+        co_return;
+    }
+    QPointer<NovoPedidoPage> self(this);
+    m_form->clear();
+    co_await m_drafts->restoreFrom(PedidoDraft::fromJson(typed->toObject()));
+    if (!self)
+        co_return;
+    m_form->setCorrecting(key);
+    showChosenCliente();
+    m_context.toaster.info(tr("Pedido provisório P-%1 aberto para correção: %2").arg(entry->provisional).arg(entry->reason));
+}
+
+void NovoPedidoPage::openRecibo(const Pedido &pedido)
+{
+    auto *recibo = new ComprovanteServicoDialog(pedido, m_services.empresaConfig, m_context.theme, this);
+    recibo->setAttribute(Qt::WA_DeleteOnClose);
+    recibo->open();
+}
+
+void NovoPedidoPage::chargeCash(const Pedido &pedido)
+{
+    if (!m_confirmCash(pedido, m_registered ? static_cast<QWidget *>(m_registered) : this))
+        return;
+    PagamentoRequest request;
+    request.valor = pedido.valorTotal;
+    request.formaPagamento = FormasPagamento::code(FormaPagamento::Dinheiro);
+    try {
+        m_services.pagamentos.keepManual(request, Outbox::newKey(), pedido.pendingKey, pedido.provisional);
+    } catch (const ApiError &error) {
+        m_context.toaster.error(error.message());
+        return;
+    }
+    m_context.toaster.info(tr("Pagamento em dinheiro de %1 guardado: vai ao servidor logo depois do pedido "
+                              "provisório P-%2.")
+                               .arg(pedido.valorTotal.toString())
+                               .arg(pedido.provisional));
+    if (m_registered && m_registered->pedido().pendingKey == pedido.pendingKey)
+        m_registered->markPaid();
 }
 
 void NovoPedidoPage::openCobranca(const Pedido &pedido)

@@ -15,6 +15,7 @@ class ClienteCard;
 class PedidoSidePanel;
 class TabelasCard;
 class CepService;
+class EmpresaConfigService;
 class ClienteCache;
 class ClienteService;
 class CustomSelect;
@@ -57,18 +58,22 @@ public:
         PagamentoService &pagamentos;
         StorageService &storage;
         CepService &cep;
+        EmpresaConfigService &empresaConfig;
         PedidoDraftService &drafts;
         KeyValueStore &localStore;
     };
     // Asks before the cart is emptied by a change of customer.
     using Confirm = std::function<bool(ClienteTrocaDialog::Kind kind, int lineCount, QWidget *parent)>;
     using FileChooser = std::function<QString(QWidget *parent)>;
+    // Asks before a cash payment of an order kept while the server is away.
+    using ConfirmCash = std::function<bool(const Pedido &pedido, QWidget *parent)>;
 
     NovoPedidoPage(const ScreenContext &context, Services services, QWidget *parent = nullptr);
     ~NovoPedidoPage() override;
 
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setConfirmCash(ConfirmCash confirm) { m_confirmCash = std::move(confirm); }
 
     NovoPedidoForm &form() { return *m_form; }
     PedidoDraftKeeper &drafts() { return *m_drafts; }
@@ -88,6 +93,9 @@ public:
     // The customer chosen in the picker (or put back from elsewhere).
     QCoro::Task<> pickCliente(int codCliente);
     QCoro::Task<> save();
+    // A refused order kept while the server was away, put back on screen to
+    // be corrected and sent in its place.
+    QCoro::Task<> correct(QByteArray key);
     // Attaches a picture file to a piece; the line keeps going without one
     // when the upload fails.
     QCoro::Task<> attachPhoto(QString lineId, QString path);
@@ -111,6 +119,9 @@ private:
     void showRegistered(const Pedido &pedido);
     void openCobranca(const Pedido &pedido);
     void openEtiquetas(const Pedido &pedido);
+    void openRecibo(const Pedido &pedido);
+    // Cash for an order kept while the server is away: kept behind it.
+    void chargeCash(const Pedido &pedido);
     void refreshPrompt();
 
     ScreenContext m_context;
@@ -120,6 +131,7 @@ private:
     PedidoDraftKeeper *m_drafts;
     QPointer<DraftPromptDialog> m_prompt;
     Confirm m_confirm;
+    ConfirmCash m_confirmCash;
     FileChooser m_chooseFile;
     QStackedLayout *m_stack;
     QBoxLayout *m_columns;

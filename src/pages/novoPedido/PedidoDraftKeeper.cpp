@@ -29,27 +29,7 @@ std::optional<PedidoDraft> PedidoDraftKeeper::build() const
     // restored, it would be saved a second time.
     if (m_form.isWaiting() || (m_form.codCliente() == 0 && m_form.cart().isEmpty()))
         return std::nullopt;
-    PedidoDraft draft;
-    // A customer whose record could not be read yet stays the draft's.
-    if (m_form.codCliente() > 0)
-        draft.codCliente = m_form.codCliente();
-    draft.flgFormaEntrega = m_form.formaEntrega();
-    if (draft.flgFormaEntrega == u"E")
-        draft.codEndereco = m_form.codEndereco();
-    draft.codTabelacao = m_form.codTabelacao();
-    draft.flgSituacaoPedido = m_form.situacaoPedido();
-    draft.flgSituacaoPagamento = m_form.situacaoPagamento();
-    draft.dtaPrazo = m_form.prazo();
-    for (const CartItem &item : m_form.cart().lines()) {
-        PedidoDraftProduto line{item.codProduto, item.desProduto, item.marca, item.preco, item.cor,
-                                item.descricaoCor, item.urlFoto, item.flgTipoServico, std::nullopt, std::nullopt};
-        if (item.isLote()) {
-            line.pesoGramas = item.pesoGramas;
-            line.precoKg = item.precoKg;
-        }
-        draft.produtos.append(line);
-    }
-    return draft;
+    return m_form.draft();
 }
 
 void PedidoDraftKeeper::schedule()
@@ -176,6 +156,12 @@ std::optional<PedidoDraft> PedidoDraftKeeper::readLocal()
     if (!draft)
         m_local.remove(m_localKey);
     return draft;
+}
+
+QCoro::Task<> PedidoDraftKeeper::restoreFrom(PedidoDraft draft)
+{
+    m_offer = std::move(draft);
+    return restore();
 }
 
 QCoro::Task<> PedidoDraftKeeper::restore()

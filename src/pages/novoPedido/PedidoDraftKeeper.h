@@ -58,6 +58,9 @@ public:
     // "Sim, recuperar" and "Não".
     QCoro::Task<> restore();
     QCoro::Task<> decline();
+    // Puts a given draft on screen as a restored one is (a refused order
+    // brought back to be corrected).
+    QCoro::Task<> restoreFrom(PedidoDraft draft);
     // The order was saved (the server copy goes too) or cancelled (it stays).
     void forget(bool deleteOnServer);
     // The screen is left: the latest state is kept on this machine.

@@ -30,7 +30,11 @@ PedidoRegistradoModal::PedidoRegistradoModal(const Pedido &pedido, Theme &theme,
     auto *titles = new QVBoxLayout;
     auto *title = new QLabel(tr("Pedido Registrado"), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
-    auto *rol = new QLabel(tr("ROL #%1").arg(pedido.rol), this);
+    const bool provisional = pedido.rol == 0 && pedido.provisional > 0;
+    auto *rol = new QLabel(provisional ? tr("Pedido provisório P-%1").arg(pedido.provisional)
+                                       : tr("ROL #%1").arg(pedido.rol),
+                           this);
+    m_rol = rol;
     rol->setObjectName(QStringLiteral("registeredRol"));
     rol->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
     titles->addWidget(title);
@@ -71,6 +75,18 @@ PedidoRegistradoModal::PedidoRegistradoModal(const Pedido &pedido, Theme &theme,
     }
     layout->addWidget(summary);
 
+    if (provisional) {
+        m_offline = new QLabel(tr("Sem conexão com o servidor: o pedido será enviado assim que a conexão voltar, "
+                                  "e as etiquetas ficam disponíveis quando o servidor der o ROL. Pagamento por "
+                                  "cartão/PIX indisponível sem conexão."),
+                               this);
+        m_offline->setObjectName(QStringLiteral("provisionalNote"));
+        m_offline->setWordWrap(true);
+        m_offline->setStyleSheet(QStringLiteral("background: #fffbeb; color: #92400e; border: 1px solid #f59e0b;"
+                                                " border-radius: 8px; padding: 8px;"));
+        layout->addWidget(m_offline);
+    }
+
     auto *next = new QLabel(tr("Próximos passos"), this);
     next->setObjectName(QStringLiteral("cardTitle"));
     layout->addWidget(next);
@@ -82,9 +98,23 @@ PedidoRegistradoModal::PedidoRegistradoModal(const Pedido &pedido, Theme &theme,
     cobrar->setProperty("variant", QStringLiteral("primary"));
     auto *etiquetas = new QPushButton(SvgIcons::icon(QStringLiteral("tags"), foreground, 18), tr("Imprimir Etiquetas"), this);
     etiquetas->setObjectName(QStringLiteral("imprimirEtiquetas"));
+    m_etiquetas = etiquetas;
+    QList<QPushButton *> buttons{cobrar, etiquetas};
+    if (provisional) {
+        // Only cash is taken without the server; the labels need the ROL.
+        cobrar->setText(tr("Cobrar em Dinheiro"));
+        etiquetas->setEnabled(false);
+        etiquetas->setToolTip(tr("As etiquetas ficam disponíveis quando o servidor der o ROL."));
+        auto *recibo = new QPushButton(SvgIcons::icon(QStringLiteral("receipt"), foreground, 18),
+                                       tr("Imprimir Recibo"), this);
+        recibo->setObjectName(QStringLiteral("imprimirRecibo"));
+        connect(recibo, &QPushButton::clicked, this, [this] { Q_EMIT reciboRequested(m_pedido); });
+        buttons.append(recibo);
+    }
     auto *novo = new QPushButton(SvgIcons::icon(QStringLiteral("plus"), foreground, 18), tr("Criar Novo Pedido"), this);
     novo->setObjectName(QStringLiteral("criarNovoPedido"));
-    for (QPushButton *button : {cobrar, etiquetas, novo}) {
+    buttons.append(novo);
+    for (QPushButton *button : buttons) {
         button->setMinimumHeight(40);
         layout->addWidget(button);
     }
@@ -92,6 +122,16 @@ PedidoRegistradoModal::PedidoRegistradoModal(const Pedido &pedido, Theme &theme,
     connect(novo, &QPushButton::clicked, this, &QDialog::accept);
     connect(cobrar, &QPushButton::clicked, this, [this] { Q_EMIT cobrarRequested(m_pedido); });
     connect(etiquetas, &QPushButton::clicked, this, [this] { Q_EMIT etiquetasRequested(m_pedido); });
+}
+
+void PedidoRegistradoModal::registeredAs(int rol)
+{
+    m_pedido.rol = rol;
+    m_rol->setText(tr("ROL #%1").arg(rol));
+    if (m_offline)
+        m_offline->hide();
+    m_etiquetas->setEnabled(true);
+    m_etiquetas->setToolTip(QString());
 }
 
 void PedidoRegistradoModal::markPaid()

@@ -1,6 +1,7 @@
 #include "pages/pagamentos/TransacaoDetalhesDialog.h"
 
 #include "pages/pagamentos/TransacaoDetalhes.h"
+#include "ui/DialogBackdrop.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
@@ -18,6 +19,7 @@ TransacaoDetalhesDialog::TransacaoDetalhesDialog(const TransacaoPagamento &trans
     setObjectName(QStringLiteral("transacaoDetalhes"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
+    DialogBackdrop::closeOnPress(this);
     setWindowTitle(tr("Detalhes da Transação"));
     setFixedWidth(580);
     auto *layout = new QVBoxLayout(this);

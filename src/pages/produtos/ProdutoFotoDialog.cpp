@@ -1,6 +1,7 @@
 #include "pages/produtos/ProdutoFotoDialog.h"
 
 #include "pages/produtos/RemotePicture.h"
+#include "ui/DialogBackdrop.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@ ProdutoFotoDialog::ProdutoFotoDialog(PictureService &pictures, const QString &de
     setObjectName(QStringLiteral("produtoFotoDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
+    DialogBackdrop::closeOnPress(this);
     resize(560, 520);
     const QString title = descricao.isEmpty() ? tr("Foto do Produto") : descricao;
     setWindowTitle(title);

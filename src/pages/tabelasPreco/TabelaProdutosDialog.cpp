@@ -3,6 +3,7 @@
 #include "components/OutcomeReporter.h"
 #include "pages/tabelasPreco/AjustePrecosDialog.h"
 #include "pages/tabelasPreco/ProdutoAcoesDelegate.h"
+#include "ui/DialogBackdrop.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,6 +44,8 @@ TabelaProdutosDialog::TabelaProdutosDialog(TabelaPrecoService &tabelas, ProdutoS
     setObjectName(QStringLiteral("tabelaProdutosDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
+    // A press around it leaves as "Cancelar" does, never halfway through a save.
+    DialogBackdrop::closeOnPress(this);
     setWindowTitle(desTabelacao);
     resize(900, 680);
     auto *layout = new QVBoxLayout(this);

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QWindow>
 
 // The charging dialog on real widgets over the real frame, against the
 // reference server, whose simulated PIX provider approves after a second.
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void cashWithChange();
     void pixApprovedWithTheQrCodeShown();
     void chargedFromTheOrderDetails();
+    void aPressAroundClosesOnlyTheFirstScreen();
 
 private:
     struct Order
@@ -200,6 +203,33 @@ void TestCobrancaModal::chargedFromTheOrderDetails()
     QCOMPARE(notes.size(), 1);
     QCOMPARE(notes[0][1].toString(), QStringLiteral("Pagamento de R$ %1 aprovado!").arg(order.pending.toDecimalText()));
     QTRY_VERIFY(!charge->isVisibleTo(&details));
+}
+
+void TestCobrancaModal::aPressAroundClosesOnlyTheFirstScreen()
+{
+    const Order order = unpaidOrder();
+    QVERIFY(order.rol > 0);
+    QVERIFY(open(order, order.pending));
+    QPointer<CobrancaModal> dialog = m_dialog;
+    const auto pressBehind = [this] {
+        QTest::mouseClick(m_fixture->window().windowHandle(), Qt::LeftButton, {}, QPoint(8, 8));
+        QCoreApplication::sendPostedEvents();
+    };
+    // A payment being confirmed stays.
+    QTest::keyClick(m_dialog, Qt::Key_F6);
+    QTest::keyClick(m_dialog, Qt::Key_Return);
+    QCOMPARE(m_dialog->flow().screen(), CobrancaFlow::Screen::ConfirmarManual);
+    pressBehind();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(m_dialog->flow().screen(), CobrancaFlow::Screen::ConfirmarManual);
+
+    // Back on the first screen, the press closes it with nothing charged.
+    QTest::mouseClick(m_dialog->findChild<QToolButton *>(QStringLiteral("cobrancaBack")), Qt::LeftButton);
+    QCOMPARE(m_dialog->flow().screen(), CobrancaFlow::Screen::Selecao);
+    pressBehind();
+    QTRY_VERIFY(!dialog || !dialog->isVisible());
+    const auto totals = TaskOutcomes::await(m_fixture->services().pagamentos.getPagamentosPedido(order.rol));
+    QCOMPARE(totals.value->valorPendente, order.pending);
 }
 
 QTEST_MAIN(TestCobrancaModal)

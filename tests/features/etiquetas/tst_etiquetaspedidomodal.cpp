@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
 
 // The labels dialog on an order of the reference server: what it says, the
 // size chosen, and each outcome of printing.
@@ -115,6 +116,12 @@ void TestEtiquetasPedidoModal::previewAndSizes()
     QVERIFY(loaded.wait(10000));
     QVERIFY(!sizes->isVisible());
     QCOMPARE(m_dialog->formato().descricao, QStringLiteral("50x25mm"));
+
+    // Opened again, a press on the dimmed window around it closes it as well.
+    QTest::mouseClick(m_fixture->window().windowHandle(), Qt::LeftButton, {}, QPoint(8, 8));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!m_dialog->isVisible());
+    QVERIFY(m_dialog->etiquetas().isEmpty());
 }
 
 void TestEtiquetasPedidoModal::printing_data()

@@ -97,10 +97,15 @@ void TestPedidoDetailsForm::anOrderOpensReadyToHandOut()
     QVERIFY(form->resumo());
     QVERIFY(form->cliente());
     QCOMPARE(form->currentEntrega()->flgTipoEntrega, QStringLiteral("R"));
+    // Nobody chose anything yet: closing loses nothing.
+    QVERIFY(!form->hasEdits());
     // "Selecione..." un-chooses the status.
     form->setNovoStatus({});
     QVERIFY(form->pendingChanges().isEmpty());
     QVERIFY(!form->canSave());
+    QVERIFY(form->hasEdits());
+    form->setNovoStatus(QStringLiteral("S"));
+    QVERIFY(!form->hasEdits());
 }
 
 void TestPedidoDetailsForm::chargingPreparesTheAmount()

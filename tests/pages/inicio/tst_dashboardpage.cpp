@@ -2,6 +2,7 @@
 #include "ScriptedHttpPeer.h"
 #include "app/PageHost.h"
 #include "pages/inicio/DashboardPage.h"
+#include "pages/inicio/RecentOrdersModel.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -23,15 +24,19 @@ private Q_SLOTS:
 
 void TestDashboardPage::recentOrdersLookLikeTheGrid()
 {
+    // Amounts, situations and dates of every width the demo shop shows.
+    const QList<double> values{25.5, 139.5, 1234.56, 64.7, 9.9};
+    const QStringList payments{"P", "C", "I", "P", "C"};
+    const QStringList statuses{"E", "S", "C", "E", "S"};
     QJsonArray orders;
     for (int rol = 1; rol <= 5; ++rol)
         orders.append(QJsonObject{{"rol", rol},
-                                  {"nomeCliente", QStringLiteral("Cliente %1").arg(rol)},
+                                  {"nomeCliente", QStringLiteral("Clínica Sorriso Paulista Ltda %1").arg(rol)},
                                   {"dtaPrazo", "2026-12-20T15:00:00Z"},
-                                  {"valorTotal", 25.5},
-                                  {"flgSituacaoPagamento", "P"},
-                                  {"flgSituacaoPedido", "E"},
-                                  {"dtaEmissao", "2026-12-17T12:00:00Z"}});
+                                  {"valorTotal", values[rol - 1]},
+                                  {"flgSituacaoPagamento", payments[rol - 1]},
+                                  {"flgSituacaoPedido", statuses[rol - 1]},
+                                  {"dtaEmissao", QStringLiteral("2026-12-%1T12:00:00Z").arg(10 + rol)}});
     const QByteArray resumo = QJsonDocument(QJsonObject{
         {"success", true},
         {"data", QJsonObject{{"refMes", "2026-12"},
@@ -63,11 +68,26 @@ void TestDashboardPage::recentOrdersLookLikeTheGrid()
     for (int row = 0; row < 5; ++row)
         QVERIFY2(table->rowHeight(row) >= twoLines + 16, qPrintable(QString::number(table->rowHeight(row))));
     QCOMPARE(table->rowHeight(4), table->rowHeight(0));
-    // The value, status and date columns show their texts whole.
-    for (const int column : {2, 3, 4}) {
-        for (int row = 0; row < 5; ++row) {
-            const QString text = table->model()->index(row, column).data().toString().section(u'\n', 0, 0);
-            QVERIFY2(table->columnWidth(column) >= table->fontMetrics().horizontalAdvance(text) + 16, qPrintable(text));
+    // In the window's real size, light and dark, the value, status and date
+    // columns lie inside the table and show their texts whole, as drawn.
+    QCOMPARE(fixture.window().size(), QSize(1280, 800));
+    for (const bool dark : {false, true}) {
+        fixture.services().themeStore.setDark(dark);
+        QCoreApplication::processEvents();
+        QFont small = table->font();
+        small.setPixelSize(12);
+        for (const int column : {2, 3, 4}) {
+            QVERIFY(header->sectionViewportPosition(column) >= 0);
+            QVERIFY(header->sectionViewportPosition(column) + header->sectionSize(column) <=
+                    table->viewport()->width());
+            const int inner = table->columnWidth(column) - 16;
+            for (int row = 0; row < 5; ++row) {
+                const QModelIndex index = table->model()->index(row, column);
+                const QString text = index.data().toString().section(u'\n', 0, 0);
+                QCOMPARE(QFontMetrics(table->font()).elidedText(text, Qt::ElideRight, inner), text);
+                const QString detail = index.data(RecentOrdersModel::DetailRole).toString();
+                QCOMPARE(QFontMetrics(small).elidedText(detail, Qt::ElideRight, inner), detail);
+            }
         }
     }
 }

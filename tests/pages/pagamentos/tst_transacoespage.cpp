@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWindow>
 
 // The page "Pagamentos" on the real frame against the reference server.
 class TestTransacoesPage : public QObject
@@ -63,7 +64,9 @@ void TestTransacoesPage::filterOpenAndExport()
     QVERIFY(details);
     // The server's own text for the status.
     QCOMPARE(details->findChild<QLabel *>(QStringLiteral("detalhe3"))->text(), QStringLiteral("Aprovado"));
-    details->close();
+    // A press on the dimmed window around the details closes them.
+    QTest::mouseClick(fixture.window().windowHandle(), Qt::LeftButton, {}, QPoint(8, 8));
+    QTRY_VERIFY(!page->findChild<TransacaoDetalhesDialog *>());
 
     // The rows on screen go to the workbook, in their order.
     QTemporaryDir folder;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWindow>
 
 using UserActions::clickAction;
 using UserActions::type;
@@ -118,6 +119,11 @@ void TestProdutosPage::productWithPictureLifecycle()
     auto *viewer = page->findChild<ProdutoFotoDialog *>();
     QTRY_VERIFY_WITH_TIMEOUT(viewer->picture()->hasPicture(), 10000);
     QTest::mouseClick(viewer->findChild<QPushButton *>(QStringLiteral("fecharFoto")), Qt::LeftButton);
+    QTRY_VERIFY(!page->findChild<ProdutoFotoDialog *>());
+    // A press on the dimmed window around the viewer closes it as well.
+    clickAction(grid, 0, QStringLiteral("foto"));
+    QTRY_VERIFY(page->findChild<ProdutoFotoDialog *>());
+    QTest::mouseClick(fixture.window().windowHandle(), Qt::LeftButton, {}, QPoint(8, 8));
     QTRY_VERIFY(!page->findChild<ProdutoFotoDialog *>());
 
     // Edit: the picture goes, the product becomes inactive.

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWindow>
 
 using UserActions::clickAction;
 using UserActions::type;
@@ -174,10 +175,11 @@ void TestTabelasPrecoPage::productsSaveErrorOutlivesItsDialog()
     auto *dialog = tabelas->findChild<TabelaProdutosDialog *>();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->editor().isLoading(), 10000);
 
-    // A save refused; the user closes the dialog before reading why.
+    // A save refused; the user closes the dialog, with a press around it,
+    // before reading why.
     Q_EMIT dialog->editor().failed(QStringLiteral("Erro ao salvar produtos"));
     QCOMPARE(tabelas->toaster().toasts().constLast().message, QStringLiteral("Erro ao salvar produtos"));
-    dialog->reject();
+    QTest::mouseClick(fixture.window().windowHandle(), Qt::LeftButton, {}, QPoint(8, 8));
     QTRY_VERIFY(!tabelas->findChild<TabelaProdutosDialog *>());
     QVERIFY(!tabelas->toaster().toasts().isEmpty());
     QCOMPARE(tabelas->toaster().toasts().constLast().message, QStringLiteral("Erro ao salvar produtos"));
