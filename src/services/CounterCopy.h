@@ -3,6 +3,7 @@
 #include "services/Cliente.h"
 #include "services/ClienteSearchIndex.h"
 #include "services/ItemFiltro.h"
+#include "services/LocalCatalog.h"
 #include "services/Produto.h"
 #include "services/Tabelacao.h"
 
@@ -25,7 +26,7 @@ class HttpClient;
 // products and the price tables with their prices. The copy is read from the
 // server by refresh() and answers the order entry's questions as the server
 // would, from a SQLite file and an index in memory.
-class CounterCopy : public QObject
+class CounterCopy : public QObject, public LocalCatalog
 {
     Q_OBJECT
 
@@ -48,17 +49,17 @@ public:
     // The active customers matching a name fragment (capitals and accents
     // ignored) or the digits of a document or phone, by name, as the
     // customer picker's option rows.
-    QList<ItemFiltro> searchClientes(const QString &text, int limit = 30) const;
+    QList<ItemFiltro> searchClientes(const QString &text, int limit = 30) const override;
     // The customer with its addresses and price tables, active or not.
-    std::optional<Cliente> cliente(int codCliente) const;
+    std::optional<Cliente> cliente(int codCliente) const override;
     // The price table with its products' prices.
-    std::optional<Tabelacao> tabela(int codTabelacao) const;
-    std::optional<Produto> produto(int codProduto) const;
+    std::optional<Tabelacao> tabela(int codTabelacao) const override;
+    std::optional<Produto> produto(int codProduto) const override;
     // The first 50 products, by description, whose description holds the text.
-    QList<Produto> searchProdutos(const QString &text) const;
+    QList<Produto> searchProdutos(const QString &text) const override;
 
     // When the copy was last read whole from the server; invalid when never.
-    QDateTime refreshedAt() const;
+    QDateTime refreshedAt() const override;
     // Reads the server into the copy: products and price tables whole, the
     // customers changed since the last refresh (all of them, when the server
     // has no change feed). Each set changes whole or not at all. Without a
