@@ -9,6 +9,7 @@
 #include "api/JsonText.h"
 #include "api/PagedResult.h"
 #include "services/Cliente.h"
+#include "services/ClienteChanges.h"
 #include "services/DashboardResumo.h"
 #include "services/EmpresaConfig.h"
 #include "services/PagamentoRecords.h"
@@ -33,7 +34,7 @@ void show(Money money)
     (void)money.toInputText();
 }
 
-const std::array<std::function<void(const QJsonObject &)>, 14> kDecoders = {
+const std::array<std::function<void(const QJsonObject &)>, 15> kDecoders = {
     [](const QJsonObject &json) {
         const Cliente cliente = Cliente::fromJson(json);
         (void)clienteTypeLabel(cliente.flgTipoCliente);
@@ -72,6 +73,12 @@ const std::array<std::function<void(const QJsonObject &)>, 14> kDecoders = {
     [](const QJsonObject &json) { (void)PermissaoPagina::fromJson(json); },
     [](const QJsonObject &json) { (void)EmpresaConfig::fromJson(json); },
     [](const QJsonObject &json) { show(DashboardResumo::fromJson(json).faturamentoMensal); },
+    [](const QJsonObject &json) {
+        if (const std::optional<ClienteChanges> page = ClienteChanges::fromJson(json)) {
+            for (const QJsonObject &cliente : page->clientes)
+                (void)Cliente::fromJson(cliente);
+        }
+    },
 };
 
 } // namespace

@@ -17,6 +17,8 @@ inline const QString LIST = QStringLiteral("/v1");
 inline const QString CREATE = QStringLiteral("/v1");
 inline QString BY_ID(const QString &id) { return withKey("/v1/", id); }
 inline const QString QUERY_FOR_FILTER = QStringLiteral("/v1/queryForFilter");
+// The customers changed or removed since a change number (desde, limite).
+inline const QString ALTERACOES = QStringLiteral("/v1/alteracoes");
 } // namespace CLIENTES
 
 namespace PEDIDO_DRAFTS {

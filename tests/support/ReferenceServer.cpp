@@ -10,7 +10,9 @@
 ReferenceServer::ReferenceServer(const QStringList &extraArguments, Database database)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    const QString db = database == Database::File ? m_files.filePath(QStringLiteral("spinwell.db")) : QStringLiteral(":memory:");
+    if (database == Database::File)
+        m_databaseFile = m_files.filePath(QStringLiteral("spinwell.db"));
+    const QString db = database == Database::File ? m_databaseFile : QStringLiteral(":memory:");
     m_arguments = QStringList{QStringLiteral("--db"), db, QStringLiteral("--files"), m_files.path(),
                               QStringLiteral("--demo"), QStringLiteral("--demo-admin-password"), adminPassword,
                               QStringLiteral("--demo-balcao-password"), balcaoPassword,

@@ -38,6 +38,8 @@ public:
     // http://127.0.0.1:PORT, empty when the server did not start.
     const QString &baseUrl() const { return m_baseUrl; }
     QString output() const { return m_output; }
+    // The database file, to seed while the server is stopped; empty in memory.
+    const QString &databaseFile() const { return m_databaseFile; }
 
 private:
     bool start(const QString &port);
@@ -47,4 +49,5 @@ private:
     QProcess m_process;
     QString m_baseUrl;
     QString m_output;
+    QString m_databaseFile;
 };

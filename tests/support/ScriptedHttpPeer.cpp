@@ -79,6 +79,13 @@ ScriptedHttpPeer::Response ScriptedHttpPeer::silence()
     return response;
 }
 
+ScriptedHttpPeer::Response ScriptedHttpPeer::hangUpNow()
+{
+    Response response;
+    response.hangUp = true;
+    return response;
+}
+
 void ScriptedHttpPeer::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -122,6 +129,10 @@ void ScriptedHttpPeer::answer(QTcpSocket *socket, const Request &request)
     const Response response = m_handler ? m_handler(request) : text(404, "no handler");
     if (response.silent)
         return;
+    if (response.hangUp) {
+        socket->abort();
+        return;
+    }
     QByteArray raw = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
     for (const auto &[name, value] : response.headers)
         raw += name + ": " + value + "\r\n";

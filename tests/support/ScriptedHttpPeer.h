@@ -34,6 +34,7 @@ public:
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> headers;
         bool silent = false; // never answers, to let the client time out
+        bool hangUp = false; // closes the connection without an answer, as a lost network does
 
         Response &withHeader(const QByteArray &name, const QByteArray &value)
         {
@@ -57,6 +58,7 @@ public:
     static Response json(int status, const QByteArray &body, const QByteArray &reason = {});
     static Response text(int status, const QByteArray &body, const QByteArray &reason = {});
     static Response silence();
+    static Response hangUpNow();
 
 private:
     void accept();
