@@ -1,6 +1,7 @@
 #include "app/ConnectionNotice.h"
 
 #include "api/ServerReach.h"
+#include "services/LocalCatalog.h"
 #include "ui/SvgIcons.h"
 #include "ui/Theme.h"
 
@@ -10,9 +11,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-ConnectionNotice::ConnectionNotice(ServerReach &reach, Theme &theme, QWidget *parent)
+ConnectionNotice::ConnectionNotice(ServerReach &reach, Theme &theme, const LocalCatalog *localCopy,
+                                   QWidget *parent)
     : QWidget(parent)
     , m_reach(reach)
+    , m_localCopy(localCopy)
     , m_theme(theme)
     , m_title(new QLabel(tr("Sem conexão com o servidor"), this))
     , m_detail(new QLabel(this))
@@ -59,6 +62,10 @@ QString ConnectionNotice::detail() const
         parts << tr("Tentando de novo...");
     }
     parts << tr("O que está na tela pode estar desatualizado.");
+    // Orders go on from the counter's copy: how old it is matters.
+    if (m_localCopy && m_localCopy->refreshedAt().isValid())
+        parts << tr("Novos pedidos usam a cópia local de %1.")
+                     .arg(m_localCopy->refreshedAt().toLocalTime().toString(QStringLiteral("dd/MM 'às' HH:mm")));
     return parts.join(QLatin1Char(' '));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class LocalCatalog;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -17,7 +18,8 @@ class ConnectionNotice final : public QWidget
     Q_OBJECT
 
 public:
-    ConnectionNotice(ServerReach &reach, Theme &theme, QWidget *parent = nullptr);
+    ConnectionNotice(ServerReach &reach, Theme &theme, const LocalCatalog *localCopy = nullptr,
+                     QWidget *parent = nullptr);
 
     // The detail line as it reads now.
     QString detail() const;
@@ -27,6 +29,7 @@ private:
     void paint();
 
     ServerReach &m_reach;
+    const LocalCatalog *m_localCopy;
     Theme &m_theme;
     QLabel *m_title;
     QLabel *m_detail;

@@ -10,6 +10,7 @@ class AuthStore;
 class FrameNavigation;
 class ListState;
 class NotificationStore;
+class LocalCatalog;
 class Outbox;
 class PageIcons;
 class PageRegistry;
@@ -42,4 +43,7 @@ struct FrameServices
     std::function<void(const QByteArray &key)> correctWrite;
     // Puts a yes-or-no question to the user (a dialog in the program).
     Question::Ask ask;
+    // The counter's copy of what orders need, when there is one: the notice
+    // says how old it is while the server is away.
+    const LocalCatalog *localCopy = nullptr;
 };

@@ -38,7 +38,7 @@ Shell::Shell(FrameServices &services, QWidget *parent)
     m_header = new Header(services, this);
     main->addWidget(m_header);
     // Over the page, not over the menu: the menu still works offline.
-    main->addWidget(new ConnectionNotice(services.reach, services.theme, this));
+    main->addWidget(new ConnectionNotice(services.reach, services.theme, services.localCopy, this));
     FrameNavigation &navigation = services.navigation;
     m_pageHost = new PageHost(
         services.pages, services.auth,

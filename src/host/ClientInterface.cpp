@@ -27,7 +27,8 @@ ClientInterface::ClientInterface(ClientServices &services)
                           m_navigation.navigate(QStringLiteral("Novo Pedido"));
                           services.outbox.requestCorrection(key);
                       },
-                      &QuestionDialog::ask}
+                      &QuestionDialog::ask,
+                      &services.counterCopy}
     , m_frame(new AppFrame(m_frameServices))
 {
 }

@@ -41,6 +41,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
                                std::function<void()> restart)
     : m_restartInterface(std::move(restart))
     , m_outboxDirectory(settings.outboxDirectory)
+    , m_keepCopy(settings.counterCopy)
     , localStore(localStorage)
     , config(settings.baseUrl)
     , authService(transport, config, localStorage, settings.sessionTimeoutMs)
@@ -49,6 +50,7 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     , http(transport, renewal, config.getUrl(QString()))
     , storage(http, config)
     , outbox(http)
+    , counterCopy(http, config)
     , reach(transport, [&transport, address = QUrl(config.getUrl(QString()))] { return probeServer(transport, address); })
     , notifications(localStorage)
     , themeStore(localStorage, systemPrefersDark)
@@ -106,7 +108,15 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     // Orders and payments kept while the server was away take the ids of the
     // customers and orders made before them.
     outbox.setRecordId(&outboxRecordId);
-    const OfflineReads offline{&reach, nullptr};
+    const OfflineReads offline{&reach, &counterCopy};
+    // The copy follows the server while it answers: at sign-in, now and
+    // then, and as soon as it is back.
+    m_copyRefresh.setInterval(std::chrono::minutes(10));
+    QObject::connect(&m_copyRefresh, &QTimer::timeout, &cache, [this] {
+        if (reach.isReachable())
+            refreshCopy();
+    });
+    QObject::connect(&reach, &ServerReach::backOnline, &cache, [this] { refreshCopy(); });
     clientes.setOfflineReads(offline);
     produtos.setOfflineReads(offline);
     tabelasPreco.setOfflineReads(offline);
@@ -141,6 +151,8 @@ void ClientServices::followOutbox()
     if (!auth.isAuthenticated() || !user) {
         // Kept in its file for the same user's next sign-in.
         outbox.close();
+        counterCopy.close();
+        m_copyRefresh.stop();
         m_outboxOwner.clear();
         return;
     }
@@ -156,6 +168,23 @@ void ClientServices::followOutbox()
     }
     if (!outbox.open(file))
         qCWarning(lcApp).noquote() << "Não foi possível abrir os envios guardados em" << file;
+    if (!m_keepCopy)
+        return;
+    if (!counterCopy.open(file.isEmpty() ? QStringLiteral(":memory:") : file))
+        qCWarning(lcApp).noquote() << "Não foi possível abrir a cópia local em" << file;
+    m_copyRefresh.start();
+    refreshCopy();
+}
+
+QCoro::Task<> ClientServices::refreshCopy()
+{
+    if (!counterCopy.isOpen())
+        co_return;
+    try {
+        co_await counterCopy.refresh();
+    } catch (const ApiError &error) {
+        qCWarning(lcApp).noquote() << "Cópia local não atualizada:" << error.message();
+    }
 }
 
 void ClientServices::resetToStart()

@@ -12,6 +12,7 @@
 #include "services/CepService.h"
 #include "services/ClienteCache.h"
 #include "services/ClienteService.h"
+#include "services/CounterCopy.h"
 #include "services/DashboardService.h"
 #include "services/EmpresaConfigService.h"
 #include "services/EtapaService.h"
@@ -34,6 +35,7 @@
 #include "ui/Theme.h"
 #include "ui/ThemeStore.h"
 
+#include <QTimer>
 #include <functional>
 
 class HttpTransport;
@@ -54,6 +56,9 @@ public:
         // Where each company's and user's writes wait for the server; empty
         // keeps them in memory.
         QString outboxDirectory;
+        // Whether the counter keeps its copy of customers and prices for
+        // when the server is away (read in the background while it answers).
+        bool counterCopy = true;
     };
 
     // restartInterface brings the interface back to its start state; the
@@ -70,11 +75,15 @@ private:
     void watchNetwork();
     // The signed-in user's outbox is the open one.
     void followOutbox();
+    // Brings the counter's copy up to date; quietly when it cannot.
+    QCoro::Task<> refreshCopy();
 
     std::function<void()> m_restartInterface;
     bool m_watchingNetwork = false;
     QString m_outboxDirectory;
     QString m_outboxOwner;
+    bool m_keepCopy;
+    QTimer m_copyRefresh;
 
 public:
     // What survives a restart on this machine: the session, theme, notifications, drafts.
@@ -86,6 +95,8 @@ public:
     HttpClient http;
     StorageService storage;
     Outbox outbox;
+    // What orders need, kept on this machine for when the server is away.
+    CounterCopy counterCopy;
     RequestCache cache;
     ServerReach reach;
     NotificationStore notifications;

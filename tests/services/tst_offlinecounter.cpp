@@ -4,13 +4,19 @@
 #include "TaskOutcome.h"
 #include "api/Outbox.h"
 #include "api/JsonText.h"
+#include "api/ServerReach.h"
 #include "services/ClienteService.h"
+#include "services/CounterCopy.h"
 #include "services/OutboxRecords.h"
 #include "services/PagamentoService.h"
 #include "services/PedidoService.h"
+#include "services/ProdutoService.h"
+#include "services/TabelaPrecoService.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 // The counter takes orders while the server is away: customers, orders and
 // cash payments are kept on this machine in the order made, outlive the
@@ -25,6 +31,7 @@ private Q_SLOTS:
 
     void ordersKeptWhileAwayAreMadeOnceInOrderAfterARestart();
     void aRefusedWriteStaysUntilCorrectedOrDiscarded();
+    void theReadsAnOrderNeedsComeFromTheCopyWhileAway();
 
 private:
     static bool settle(Outbox &outbox)
@@ -192,6 +199,50 @@ void TestOfflineCounter::aRefusedWriteStaysUntilCorrectedOrDiscarded()
     QCOMPARE(outbox.dependents(again).size(), 1);
     QCOMPARE(outbox.discard(again).size(), 2);
     QCOMPARE(outbox.pendingCount(), 0);
+}
+
+// With the server away, the customer picker, the customer with its tables,
+// the price table and the products are answered from the counter's copy;
+// what an order does not need still says it cannot be read.
+void TestOfflineCounter::theReadsAnOrderNeedsComeFromTheCopyWhileAway()
+{
+    CounterCopy copy(m_api->http, m_api->config);
+    QVERIFY(copy.open(QStringLiteral(":memory:")));
+    QVERIFY(!TaskOutcomes::await(copy.refresh()).error);
+    QVERIFY(copy.refreshedAt().isValid());
+    ServerReach reach(m_api->session.transport, [] { return []() -> QCoro::Task<bool> { co_return false; }(); },
+                      [](std::chrono::milliseconds, QObject *, std::function<void()>) {});
+    const OfflineReads offline{&reach, &copy};
+    ClienteService clientes(m_api->http, m_api->config, m_api->cache, m_api->outbox);
+    TabelaPrecoService tabelas(m_api->http, m_api->config, m_api->cache);
+    ProdutoService produtos(m_api->http, m_api->config, m_api->cache);
+    PedidoService pedidos(m_api->http, m_api->config, m_api->cache, m_api->outbox);
+    clientes.setOfflineReads(offline);
+    tabelas.setOfflineReads(offline);
+    produtos.setOfflineReads(offline);
+    const auto online = TaskOutcomes::await(clientes.getClienteById(m_seed->codCliente));
+    QVERIFY(online.value && !online.value->lstTabelacoes.isEmpty());
+    const int codTabelacao = online.value->lstTabelacoes.constFirst().codTabelacao;
+
+    m_server->kill();
+    Q_EMIT m_api->session.transport.unanswered();
+    QVERIFY(!reach.isReachable());
+    const QString fragment = online.value->nome.left(4).toLower();
+    const auto found = TaskOutcomes::await(clientes.queryForFilter(fragment));
+    QVERIFY2(found.value, qPrintable(found.message()));
+    QVERIFY(std::any_of(found.value->cbegin(), found.value->cend(),
+                        [this](const ItemFiltro &item) { return item.value() == QString::number(m_seed->codCliente); }));
+    const auto cliente = TaskOutcomes::await(clientes.getClienteById(m_seed->codCliente));
+    QVERIFY(cliente.value);
+    QCOMPARE(cliente.value->nome, online.value->nome);
+    QCOMPARE(cliente.value->lstTabelacoes.size(), online.value->lstTabelacoes.size());
+    const auto tabela = TaskOutcomes::await(tabelas.getTabelaPrecoById(codTabelacao));
+    QVERIFY2(tabela.value, qPrintable(tabela.message()));
+    QCOMPARE(tabela.value->codTabelacao, codTabelacao);
+    QVERIFY(TaskOutcomes::await(produtos.getProdutoById(m_seed->codProduto)).value);
+    // Not an order's read: it says the server cannot be reached.
+    QVERIFY(TaskOutcomes::await(pedidos.getPedidosByCliente(m_seed->codCliente)).error);
+    QVERIFY(m_server->restart());
 }
 
 QTEST_GUILESS_MAIN(TestOfflineCounter)

@@ -26,6 +26,8 @@ public:
         ClientServices::Settings settings{baseUrl, 10000, baseUrl, {}, {}};
         // Permission sync stays out of the way unless a test asks for it.
         settings.syncTiming = {std::chrono::hours(1), std::chrono::hours(1), std::chrono::hours(1)};
+        // So does the counter's copy: its reads would mix with what a test scripts.
+        settings.counterCopy = false;
         m_host = std::make_unique<InterfaceHost>(*m_storage, m_transport, *qApp, settings, m_window);
         m_window.show();
     }
