@@ -377,13 +377,34 @@ void indexShopSizeReads(QSqlDatabase &db)
     execDdl(db, QStringLiteral("DROP INDEX idx_pedidos_empresa"));
 }
 
+// Counters keep an offline copy of the company's customers and refresh it
+// with only what changed: every write that changes a customer's record (its
+// fields, addresses, price-table links) gives it the next number of a
+// per-company counter, and a deleted customer leaves its key under such a
+// number (see ClienteChanges). Existing customers are numbered by their key,
+// which already grows in the order they were made.
+void numberCustomerChanges(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("ALTER TABLE clientes ADD COLUMN versao INTEGER NOT NULL DEFAULT 0"));
+    Sql::exec(db, QStringLiteral("UPDATE clientes SET versao = cod_cliente"));
+    execDdl(db, QStringLiteral("CREATE UNIQUE INDEX idx_clientes_versao ON clientes (cod_empresa, versao)"));
+    execDdl(db, QStringLiteral("CREATE TABLE cliente_versoes (cod_empresa INTEGER PRIMARY KEY REFERENCES "
+                               "empresas(cod_empresa) ON DELETE CASCADE, ultima_versao INTEGER NOT NULL)"));
+    Sql::exec(db, QStringLiteral("INSERT INTO cliente_versoes (cod_empresa, ultima_versao)"
+                                 " SELECT cod_empresa, MAX(versao) FROM clientes GROUP BY cod_empresa"));
+    execDdl(db, QStringLiteral("CREATE TABLE clientes_removidos (cod_empresa INTEGER NOT NULL REFERENCES "
+                               "empresas(cod_empresa) ON DELETE CASCADE, cod_cliente INTEGER NOT NULL,"
+                               " versao INTEGER NOT NULL, PRIMARY KEY (cod_empresa, versao))"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
         createBaseSchema,   createOrderSchema,   neverReuseKeys,
         indexCustomerNames, createLoginFailures, createAddressLoginFailures,
         indexCustomerOrder, createWriteReplays,  indexOrderDeliveries,
-        fingerprintWriteReplays, indexDueApprovals, indexShopSizeReads};
+        fingerprintWriteReplays, indexDueApprovals, indexShopSizeReads,
+        numberCustomerChanges};
     return all;
 }
 

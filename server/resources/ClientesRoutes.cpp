@@ -10,6 +10,7 @@
 #include "http/SqlFilter.h"
 #include "platform/Database.h"
 #include "platform/Sql.h"
+#include "resources/ClienteFeed.h"
 #include "resources/ClienteStore.h"
 #include "resources/WriteReplay.h"
 
@@ -55,6 +56,22 @@ QJsonObject optionRow(const QSqlQuery &query)
                        {"description", query.value(1).toString()},
                        {"details", cpf.isEmpty() ? query.value(3).toString() : cpf}};
 }
+// A whole-number query parameter of at least `min`; `fallback` when absent.
+qint64 wholeParam(const httplib::Request &req, const char *name, qint64 min, qint64 fallback)
+{
+    const auto found = req.params.find(name);
+    if (found == req.params.end() || found->second.empty())
+        return fallback;
+    bool ok = false;
+    const qint64 number = QString::fromStdString(found->second).trimmed().toLongLong(&ok);
+    if (!ok || number < min)
+        throw HttpError::badRequest(
+            QStringLiteral("O parâmetro %1 deve ser um número inteiro a partir de %2.")
+                .arg(QString::fromLatin1(name))
+                .arg(min));
+    return number;
+}
+
 // Answers carry the one record as a list of one.
 auto asList(ClienteStore &store, qint64 codCliente)
 {
@@ -183,6 +200,19 @@ void ClientesRoutes::registerRoutes(Router &router)
                 throw HttpError::notFound(QStringLiteral("Cliente não encontrado."));
             ApiReply::ok(res, QJsonArray{optionRow(query)}, QStringLiteral("Cliente carregado com sucesso."));
         });
+
+    // What changed after a number the client got from here before (see
+    // ClienteFeed), for counters that keep a copy of the customers.
+    router.get("/api/Clientes/v1/alteracoes", kRead,
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   const qint64 since = wholeParam(req, "desde", 0, 0);
+                   const int limit = static_cast<int>(std::min<qint64>(
+                       wholeParam(req, "limite", 1, ClienteFeed::kDefaultLimit), ClienteFeed::kMaxLimit));
+                   auto lease = m_database.lease();
+                   ClienteFeed feed(lease.db(), caller.companyId);
+                   ApiReply::ok(res, [&](JsonWriter &data) { feed.write(since, limit, data); },
+                                QStringLiteral("Alterações de clientes carregadas com sucesso."));
+               });
 
     router.get(R"(/api/Clientes/v1/(\d+))", kRead,
                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
