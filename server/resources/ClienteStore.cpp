@@ -310,7 +310,9 @@ void ClienteStore::write(qint64 codCliente, JsonWriter &out)
     // every statement is a round trip. The record's columns repeat on each
     // row; the addresses (kind 0, by key) come before the price tables
     // (kind 1, the default first, then by name); a customer with neither is
-    // one row of NULLs.
+    // one row of NULLs. The key is given to each part of the union: joined
+    // on it instead, SQLite materialized the union of every customer's
+    // addresses and links for each read.
     QSqlQuery &query = Sql::execCached(
         m_db,
         QStringLiteral(
@@ -318,15 +320,16 @@ void ClienteStore::write(qint64 codCliente, JsonWriter &out)
             " FROM clientes c LEFT JOIN ("
             "SELECT 0 AS kind, cod_cliente, cod_endereco AS cod, logradouro AS a, numero AS b, bairro AS c,"
             " cidade AS d, uf AS e, cep AS f, complemento AS g, flg_endereco_padrao AS h, is_active AS i,"
-            " '' AS first_key, '' AS name_key FROM enderecos"
+            " '' AS first_key, '' AS name_key FROM enderecos WHERE cod_cliente = ?"
             " UNION ALL SELECT 1, ct.cod_cliente, ct.cod_tabelacao, ct.flg_padrao, t.des_tabelacao, t.flg_tipo,"
             " '', '', '', '', '', '', ct.flg_padrao, t.des_tabelacao"
             " FROM cliente_tabelacoes ct JOIN tabelacoes t ON t.cod_tabelacao = ct.cod_tabelacao"
-            ") x ON x.cod_cliente = c.cod_cliente"
+            " WHERE ct.cod_cliente = ?"
+            ") x ON TRUE"
             " WHERE c.cod_cliente = ? AND c.cod_empresa = ?"
             " ORDER BY x.kind, x.first_key DESC, x.name_key, x.cod")
             .arg(ClienteRecord::columns()),
-        {codCliente, m_companyId});
+        {codCliente, codCliente, codCliente, m_companyId});
     if (!query.next())
         throw HttpError::notFound(QStringLiteral("Cliente não encontrado."));
     ClienteRecord::openRecord(out, codCliente, query, 0);
