@@ -1,6 +1,7 @@
 #include "platform/Migrations.h"
 
 #include "auth/PageCatalog.h"
+#include "orders/PedidoStore.h"
 #include "platform/Sql.h"
 
 #include <QDateTime>
@@ -397,6 +398,18 @@ void numberCustomerChanges(QSqlDatabase &db)
                                " versao INTEGER NOT NULL, PRIMARY KEY (cod_empresa, versao))"));
 }
 
+// Reads whose cost followed the size of the company's customers and
+// orders. An order search of digits (a ROL, mostly) reads the names that
+// hold a digit from a partial index of their orders, which few names have,
+// instead of testing every order's name (see the order list); the count of
+// active customers reads an index instead of every customer.
+void indexGrowingReads(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("CREATE INDEX idx_pedidos_nome_com_digito ON pedidos (cod_empresa, rol) WHERE %1")
+                    .arg(PedidoStore::nameHasDigit(db)));
+    execDdl(db, QStringLiteral("CREATE INDEX idx_clientes_ativos ON clientes (cod_empresa, is_active)"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
@@ -404,7 +417,7 @@ const QList<std::function<void(QSqlDatabase &)>> &steps()
         indexCustomerNames, createLoginFailures, createAddressLoginFailures,
         indexCustomerOrder, createWriteReplays,  indexOrderDeliveries,
         fingerprintWriteReplays, indexDueApprovals, indexShopSizeReads,
-        numberCustomerChanges};
+        numberCustomerChanges, indexGrowingReads};
     return all;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/Sql.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <httplib.h>
 
 using namespace PageCatalog;
@@ -69,15 +70,40 @@ void addNumberFilter(SqlFilter &filter, const ListQuery &list, const QString &ke
 
 // The free search matches a ROL (by its leading digits), the customer's name
 // or the status, by code or text.
-void addSearch(SqlFilter &filter, const QString &text)
+//
+// A search of digits alone, the usual way to find an order, is served by
+// indexes: a ROL begins with digits n when it lies in one of the ranges
+// [n, n], [n0, n9], [n00, n99]..., each read from the (company, ROL) index;
+// and a name holds them only if it holds a digit at all, which few names do
+// and a partial index lists. Each alternative names the company, so that
+// SQLite reads each from its index and joins the keys, instead of testing
+// every order of the company.
+void addSearch(SqlFilter &filter, const QString &text, qint64 companyId, const QSqlDatabase &db)
 {
-    QStringList alternatives{QStringLiteral("LOWER(p.nome_cliente) LIKE ? ESCAPE '\\'")};
-    QVariantList binds{SqlFilter::likePattern(text)};
-    bool numeric = false;
-    text.toLongLong(&numeric);
-    if (numeric) {
-        alternatives << QStringLiteral("CAST(p.rol AS TEXT) LIKE ?");
-        binds << QString(text + u'%');
+    const QString nameMatches = QStringLiteral("LOWER(p.nome_cliente) LIKE ? ESCAPE '\\'");
+    const bool digits =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    bool inRange = false;
+    const qint64 number = text.toLongLong(&inRange);
+    QStringList alternatives;
+    QVariantList binds;
+    if (digits) {
+        alternatives << QStringLiteral("(p.cod_empresa = ? AND p.%1 AND %2)")
+                            .arg(PedidoStore::nameHasDigit(db), nameMatches);
+        binds << companyId << SqlFilter::likePattern(text);
+        // A ROL is written without leading zeros; ROLs beyond 10^17 are
+        // not reached by a counter that counts orders.
+        if (inRange && !text.startsWith(u'0')) {
+            constexpr qint64 kLastRange = 100'000'000'000'000'000;
+            for (qint64 low = number, high = number; low < kLastRange; low *= 10, high = high * 10 + 9) {
+                alternatives << QStringLiteral("(p.cod_empresa = ? AND p.rol BETWEEN ? AND ?)");
+                binds << companyId << low << high;
+            }
+        }
+    } else {
+        // Signed or otherwise not plain digits: no ROL is written so.
+        alternatives << nameMatches;
+        binds << SqlFilter::likePattern(text);
     }
     for (const QString &code : OrderCodes::statusesMatching(text)) {
         alternatives << QStringLiteral("p.flg_situacao_pedido = ?");
@@ -100,10 +126,11 @@ void PedidosRoutes::registerRoutes(Router &router)
         [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
             const ListQuery list =
                 ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"));
+            auto lease = m_database.lease();
             SqlFilter filter;
             filter.addEquals(QStringLiteral("p.cod_empresa"), caller.companyId);
             if (!list.defFilter().isEmpty())
-                addSearch(filter, list.defFilter());
+                addSearch(filter, list.defFilter(), caller.companyId, lease.db());
             addCodeFilter(filter, list, QStringLiteral("flgSituacaoPedido"),
                           QStringLiteral("p.flg_situacao_pedido"), {"E", "S", "C"});
             addCodeFilter(filter, list, QStringLiteral("flgSituacaoPagamento"),
@@ -113,7 +140,6 @@ void PedidosRoutes::registerRoutes(Router &router)
             addNumberFilter(filter, list, QStringLiteral("codCliente"), QStringLiteral("p.cod_cliente"));
             addNumberFilter(filter, list, QStringLiteral("rol"), QStringLiteral("p.rol"));
 
-            auto lease = m_database.lease();
             PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
             qint64 total = 0;
             QSqlQuery query = list.fetch(lease.db(), PedidoStore::kListColumns, QStringLiteral("pedidos p"),

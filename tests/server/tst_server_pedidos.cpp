@@ -3,6 +3,8 @@
 #include "ApiClient.h"
 #include "OrderFixtures.h"
 #include "TestServer.h"
+#include "platform/Database.h"
+#include "platform/Sql.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -32,6 +34,8 @@ private slots:
     void timelineAndHistoryFollowTheChanges();
     void listFiltersSearchesAndSorts_data();
     void listFiltersSearchesAndSorts();
+    void searchesOfDigitsFindWhatAPrefixOfTheRolFinds_data();
+    void searchesOfDigitsFindWhatAPrefixOfTheRolFinds();
     void referencedCustomersAndProductsStay();
     void deletedRolsAreNotReused();
     void otherCompaniesOrdersAreNotFound();
@@ -390,6 +394,61 @@ void TstServerPedidos::listFiltersSearchesAndSorts()
     for (const QJsonValue &row : result.data().toArray())
         got << row[QStringLiteral("rol")].toInteger();
     QCOMPARE(got, rols);
+}
+
+void TstServerPedidos::searchesOfDigitsFindWhatAPrefixOfTheRolFinds_data()
+{
+    QTest::addColumn<QString>("search");
+    for (const char *search : {"1", "9", "10", "99", "100", "1001", "12", "0", "007", "+1", "-1", "1 0",
+                               "99999999999999999999", "x1"})
+        QTest::newRow(search) << QString::fromLatin1(search);
+}
+
+// The ROL search reads indexes; what it finds is what matching the text
+// against the ROL's digits and the customer's name finds.
+void TstServerPedidos::searchesOfDigitsFindWhatAPrefixOfTheRolFinds()
+{
+    QFETCH(QString, search);
+    auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    QJsonObject digits = client->get(QStringLiteral("/api/Clientes/v1/2")).first();
+    digits.insert(QStringLiteral("nome"), QStringLiteral("Lavanderia 12 de Outubro 100"));
+    QCOMPARE(client->put(QStringLiteral("/api/Clientes/v1/2"), digits).status, 200);
+    // ROLs of one to four digits.
+    for (int i = 0; i < 12; ++i)
+        create(*client, {{1, 10.0}}, i % 3 == 0 ? 2 : kCustomer);
+    {
+        auto lease = m_server->database().lease();
+        Sql::exec(lease.db(), QStringLiteral("UPDATE rol_contadores SET ultimo_rol = 97"));
+    }
+    for (int i = 0; i < 6; ++i)
+        create(*client, {{1, 10.0}}, i % 2 == 0 ? 2 : kCustomer);
+    {
+        auto lease = m_server->database().lease();
+        Sql::exec(lease.db(), QStringLiteral("UPDATE rol_contadores SET ultimo_rol = 998"));
+    }
+    for (int i = 0; i < 6; ++i)
+        create(*client, {{1, 10.0}});
+
+    QList<qint64> expected;
+    {
+        auto lease = m_server->database().lease();
+        QSqlQuery query = Sql::exec(
+            lease.db(),
+            QStringLiteral("SELECT rol FROM pedidos WHERE LOWER(nome_cliente) LIKE ? OR CAST(rol AS TEXT) LIKE ?"
+                           " ORDER BY rol DESC"),
+            {QString(u'%' + search.toLower() + u'%'), QString(search + u'%')});
+        while (query.next())
+            expected << query.value(0).toLongLong();
+    }
+    const ApiResult result = client->get(
+        withQuery(QStringLiteral("/api/Pedidos/v1"), {{"defFilter", search}, {"itemsPerPage", "1000"}}));
+    QCOMPARE(result.status, 200);
+    QList<qint64> got;
+    for (const QJsonValue &row : result.data().toArray())
+        got << row[QStringLiteral("rol")].toInteger();
+    QCOMPARE(got, expected);
+    QCOMPARE(result.object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")].toInteger(),
+             expected.size());
 }
 
 void TstServerPedidos::referencedCustomersAndProductsStay()
