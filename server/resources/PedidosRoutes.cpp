@@ -78,11 +78,15 @@ void addNumberFilter(SqlFilter &filter, const ListQuery &list, const QString &ke
 // and a partial index lists. Each alternative names the company, so that
 // SQLite reads each from its index and joins the keys, instead of testing
 // every order of the company.
+bool searchesByIndex(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 void addSearch(SqlFilter &filter, const QString &text, qint64 companyId, const QSqlDatabase &db)
 {
     const QString nameMatches = QStringLiteral("LOWER(p.nome_cliente) LIKE ? ESCAPE '\\'");
-    const bool digits =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool digits = searchesByIndex(text);
     bool inRange = false;
     const qint64 number = text.toLongLong(&inRange);
     QStringList alternatives;
@@ -128,7 +132,16 @@ void PedidosRoutes::registerRoutes(Router &router)
                 ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"));
             auto lease = m_database.lease();
             SqlFilter filter;
-            filter.addEquals(QStringLiteral("p.cod_empresa"), caller.companyId);
+            if (searchesByIndex(list.defFilter())) {
+                // Each alternative of the search names the company; kept out
+                // of the choice of index here (the unary plus), the company
+                // leaves SQLite, which has no statistics, the search's own
+                // indexes to read, where it would walk every order of the
+                // company.
+                filter.add(QStringLiteral("+p.cod_empresa = ?"), {caller.companyId});
+            } else {
+                filter.addEquals(QStringLiteral("p.cod_empresa"), caller.companyId);
+            }
             if (!list.defFilter().isEmpty())
                 addSearch(filter, list.defFilter(), caller.companyId, lease.db());
             addCodeFilter(filter, list, QStringLiteral("flgSituacaoPedido"),
