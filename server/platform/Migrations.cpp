@@ -410,6 +410,39 @@ void indexGrowingReads(QSqlDatabase &db)
     execDdl(db, QStringLiteral("CREATE INDEX idx_clientes_ativos ON clientes (cod_empresa, is_active)"));
 }
 
+// The customer searches look for a piece of text anywhere in six columns,
+// which no ordinary index serves. On SQLite a trigram index of those
+// columns (FTS5, kept by triggers in the writer's transaction) gives the
+// few customers that can match, which the search then tests as before;
+// PostgreSQL's counterpart (pg_trgm) is an extension a shop's database
+// role may not be allowed to add, so there the search still reads every
+// customer of the company.
+void indexCustomerText(QSqlDatabase &db)
+{
+    if (Sql::isPostgres(db))
+        return;
+    const QString columns = QStringLiteral("nome, email, celular, telefone, cpf, cnpj");
+    const auto values = [](const QString &row) {
+        return QStringLiteral("%1.nome, %1.email, %1.celular, %1.telefone, %1.cpf, %1.cnpj").arg(row);
+    };
+    Sql::exec(db, QStringLiteral("CREATE VIRTUAL TABLE clientes_busca USING fts5(%1, content='clientes',"
+                                 " content_rowid='cod_cliente', tokenize='trigram')")
+                      .arg(columns));
+    Sql::exec(db, QStringLiteral("INSERT INTO clientes_busca (clientes_busca) VALUES ('rebuild')"));
+    Sql::exec(db, QStringLiteral("CREATE TRIGGER clientes_busca_inclui AFTER INSERT ON clientes BEGIN"
+                                 " INSERT INTO clientes_busca (rowid, %1) VALUES (new.cod_cliente, %2); END")
+                      .arg(columns, values(QStringLiteral("new"))));
+    Sql::exec(db, QStringLiteral("CREATE TRIGGER clientes_busca_exclui AFTER DELETE ON clientes BEGIN"
+                                 " INSERT INTO clientes_busca (clientes_busca, rowid, %1)"
+                                 " VALUES ('delete', old.cod_cliente, %2); END")
+                      .arg(columns, values(QStringLiteral("old"))));
+    Sql::exec(db, QStringLiteral("CREATE TRIGGER clientes_busca_altera AFTER UPDATE OF %1 ON clientes BEGIN"
+                                 " INSERT INTO clientes_busca (clientes_busca, rowid, %1)"
+                                 " VALUES ('delete', old.cod_cliente, %2);"
+                                 " INSERT INTO clientes_busca (rowid, %1) VALUES (new.cod_cliente, %3); END")
+                      .arg(columns, values(QStringLiteral("old")), values(QStringLiteral("new"))));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
@@ -417,7 +450,7 @@ const QList<std::function<void(QSqlDatabase &)>> &steps()
         indexCustomerNames, createLoginFailures, createAddressLoginFailures,
         indexCustomerOrder, createWriteReplays,  indexOrderDeliveries,
         fingerprintWriteReplays, indexDueApprovals, indexShopSizeReads,
-        numberCustomerChanges, indexGrowingReads};
+        numberCustomerChanges, indexGrowingReads, indexCustomerText};
     return all;
 }
 
