@@ -443,6 +443,29 @@ void indexCustomerText(QSqlDatabase &db)
                       .arg(columns, values(QStringLiteral("old")), values(QStringLiteral("new"))));
 }
 
+// The order search looks for a piece of text in the customer's name kept on
+// each order; on SQLite a trigram index of those names, kept like the
+// customers' one (see indexCustomerText), gives the orders that can match.
+void indexOrderNames(QSqlDatabase &db)
+{
+    if (Sql::isPostgres(db))
+        return;
+    Sql::exec(db, QStringLiteral("CREATE VIRTUAL TABLE pedidos_busca USING fts5(nome_cliente, content='pedidos',"
+                                 " content_rowid='id_pedido', tokenize='trigram')"));
+    Sql::exec(db, QStringLiteral("INSERT INTO pedidos_busca (pedidos_busca) VALUES ('rebuild')"));
+    Sql::exec(db, QStringLiteral("CREATE TRIGGER pedidos_busca_inclui AFTER INSERT ON pedidos BEGIN"
+                                 " INSERT INTO pedidos_busca (rowid, nome_cliente) VALUES (new.id_pedido,"
+                                 " new.nome_cliente); END"));
+    Sql::exec(db, QStringLiteral("CREATE TRIGGER pedidos_busca_exclui AFTER DELETE ON pedidos BEGIN"
+                                 " INSERT INTO pedidos_busca (pedidos_busca, rowid, nome_cliente)"
+                                 " VALUES ('delete', old.id_pedido, old.nome_cliente); END"));
+    Sql::exec(db, QStringLiteral("CREATE TRIGGER pedidos_busca_altera AFTER UPDATE OF nome_cliente ON pedidos BEGIN"
+                                 " INSERT INTO pedidos_busca (pedidos_busca, rowid, nome_cliente)"
+                                 " VALUES ('delete', old.id_pedido, old.nome_cliente);"
+                                 " INSERT INTO pedidos_busca (rowid, nome_cliente) VALUES (new.id_pedido,"
+                                 " new.nome_cliente); END"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
@@ -450,7 +473,7 @@ const QList<std::function<void(QSqlDatabase &)>> &steps()
         indexCustomerNames, createLoginFailures, createAddressLoginFailures,
         indexCustomerOrder, createWriteReplays,  indexOrderDeliveries,
         fingerprintWriteReplays, indexDueApprovals, indexShopSizeReads,
-        numberCustomerChanges, indexGrowingReads, indexCustomerText};
+        numberCustomerChanges, indexGrowingReads, indexCustomerText, indexOrderNames};
     return all;
 }
 

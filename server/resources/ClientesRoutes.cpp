@@ -87,11 +87,9 @@ public:
                    {m_companyId});
         for (const Search &search : m_searches) {
             if (byIndex(search.text)) {
-                QString phrase = search.text.toLower();
-                phrase.replace(u'"', QStringLiteral("\"\""));
                 filter.add(QStringLiteral("cod_cliente IN (SELECT rowid FROM clientes_busca WHERE clientes_busca"
                                           " MATCH ?)"),
-                           {QStringLiteral("{%1} : \"%2\"").arg(search.columns.join(u' '), phrase)});
+                           {SqlFilter::trigramQuery(search.columns, search.text)});
             }
             filter.addContains(search.columns, search.text);
         }
@@ -103,11 +101,7 @@ private:
         QStringList columns;
         QString text;
     };
-    // The index holds sequences of three characters.
-    bool byIndex(const QString &text) const
-    {
-        return m_sqlite && text.toLower().toUcs4().size() >= 3 && !text.contains(QChar(0));
-    }
+    bool byIndex(const QString &text) const { return m_sqlite && SqlFilter::trigramSearchable(text); }
 
     bool m_sqlite;
     qint64 m_companyId;

@@ -71,32 +71,39 @@ void addNumberFilter(SqlFilter &filter, const ListQuery &list, const QString &ke
 // The free search matches a ROL (by its leading digits), the customer's name
 // or the status, by code or text.
 //
-// A search of digits alone, the usual way to find an order, is served by
-// indexes: a ROL begins with digits n when it lies in one of the ranges
-// [n, n], [n0, n9], [n00, n99]..., each read from the (company, ROL) index;
-// and a name holds them only if it holds a digit at all, which few names do
-// and a partial index lists. Each alternative names the company, so that
-// SQLite reads each from its index and joins the keys, instead of testing
-// every order of the company.
-bool searchesByIndex(const QString &text)
+// Searches are served by indexes where they can be. A ROL begins with the
+// digits n when it lies in one of the ranges [n, n], [n0, n9], [n00, n99]...,
+// each read from the (company, ROL) index; a name holds digits only if it
+// holds a digit at all, which few names do and a partial index lists; on
+// SQLite any other text of three characters or more is looked up in the
+// trigram index of the names (which finds a few more, its case folding
+// reaching further than LOWER) before the usual test. Each alternative then
+// names the company, so that SQLite reads each from its index and joins the
+// keys, instead of testing every order of the company.
+bool allDigits(const QString &text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool searchesByIndex(const QString &text, const QSqlDatabase &db)
+{
+    return allDigits(text) || (!Sql::isPostgres(db) && SqlFilter::trigramSearchable(text));
 }
 
 void addSearch(SqlFilter &filter, const QString &text, qint64 companyId, const QSqlDatabase &db)
 {
     const QString nameMatches = QStringLiteral("LOWER(p.nome_cliente) LIKE ? ESCAPE '\\'");
-    const bool digits = searchesByIndex(text);
-    bool inRange = false;
-    const qint64 number = text.toLongLong(&inRange);
+    const bool indexed = searchesByIndex(text, db);
     QStringList alternatives;
     QVariantList binds;
-    if (digits) {
+    if (allDigits(text)) {
         alternatives << QStringLiteral("(p.cod_empresa = ? AND p.%1 AND %2)")
                             .arg(PedidoStore::nameHasDigit(db), nameMatches);
         binds << companyId << SqlFilter::likePattern(text);
         // A ROL is written without leading zeros; ROLs beyond 10^17 are
         // not reached by a counter that counts orders.
+        bool inRange = false;
+        const qint64 number = text.toLongLong(&inRange);
         if (inRange && !text.startsWith(u'0')) {
             constexpr qint64 kLastRange = 100'000'000'000'000'000;
             for (qint64 low = number, high = number; low < kLastRange; low *= 10, high = high * 10 + 9) {
@@ -104,14 +111,26 @@ void addSearch(SqlFilter &filter, const QString &text, qint64 companyId, const Q
                 binds << companyId << low << high;
             }
         }
+    } else if (indexed) {
+        // Not plain digits, so no ROL is written so (nor a signed number).
+        // The company unindexed here too: the index's matches are the way in.
+        alternatives << QStringLiteral("(+p.cod_empresa = ? AND p.id_pedido IN (SELECT rowid FROM pedidos_busca"
+                                       " WHERE pedidos_busca MATCH ?) AND %1)")
+                            .arg(nameMatches);
+        binds << companyId << SqlFilter::trigramQuery({QStringLiteral("nome_cliente")}, text)
+              << SqlFilter::likePattern(text);
     } else {
-        // Signed or otherwise not plain digits: no ROL is written so.
         alternatives << nameMatches;
         binds << SqlFilter::likePattern(text);
     }
     for (const QString &code : OrderCodes::statusesMatching(text)) {
-        alternatives << QStringLiteral("p.flg_situacao_pedido = ?");
-        binds << code;
+        if (indexed) {
+            alternatives << QStringLiteral("(p.cod_empresa = ? AND p.flg_situacao_pedido = ?)");
+            binds << companyId << code;
+        } else {
+            alternatives << QStringLiteral("p.flg_situacao_pedido = ?");
+            binds << code;
+        }
     }
     filter.add(alternatives.join(QStringLiteral(" OR ")), binds);
 }
@@ -132,7 +151,7 @@ void PedidosRoutes::registerRoutes(Router &router)
                 ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"));
             auto lease = m_database.lease();
             SqlFilter filter;
-            if (searchesByIndex(list.defFilter())) {
+            if (searchesByIndex(list.defFilter(), lease.db())) {
                 // Each alternative of the search names the company; kept out
                 // of the choice of index here (the unary plus), the company
                 // leaves SQLite, which has no statistics, the search's own

@@ -195,7 +195,7 @@ void GrowthSeeder::seedOrders(int count)
             const QString status = inShop        ? QStringLiteral("E")
                                    : i % 25 == 0 ? QStringLiteral("C")
                                                  : QStringLiteral("S");
-            const auto &[customer, name] = customers.at((i * 7919) % customers.size());
+            const auto &[customer, name] = customers.at((static_cast<qint64>(i) * 7919) % customers.size());
             rows.add({m_companyId, firstRol + i, customer, name, QVariant(), 3000 + (i % 40) * 250, iso(at),
                       iso(at + 3 * 86400), status == u"S" ? QVariant(iso(at + 2 * 86400)) : QVariant(),
                       status, status == u"S" ? QStringLiteral("C") : QStringLiteral("P"), QStringLiteral("R"),
