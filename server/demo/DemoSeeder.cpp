@@ -3,7 +3,9 @@
 #include "auth/PageCatalog.h"
 #include "demo/CompanyProvisioner.h"
 #include "platform/Sql.h"
+#include "resources/ClienteChanges.h"
 
+#include <QSqlRecord>
 #include <QStringList>
 
 using namespace PageCatalog;
@@ -233,6 +235,10 @@ QList<qint64> DemoSeeder::seedPriceTables(qint64 companyId, const QList<qint64> 
 
 void DemoSeeder::seedCustomers(qint64 companyId, const QList<qint64> &tables)
 {
+    // Older schemas are seeded too, to try their upgrade, which numbers the
+    // customers it finds there.
+    const bool numbered = m_db.record(QStringLiteral("clientes")).contains(QStringLiteral("versao"));
+    ClienteChanges changes(m_db, companyId);
     int index = 0;
     for (const DemoCustomer &customer : kCustomers) {
         const QString document = QString::fromLatin1(customer.document);
@@ -243,14 +249,17 @@ void DemoSeeder::seedCustomers(qint64 companyId, const QList<qint64> &tables)
             m_db,
             QStringLiteral(
                 "INSERT INTO clientes (cod_empresa, nome, celular, email, cpf, cnpj, flg_tipo_cliente,"
-                " creditos, dta_nascimento, is_active, created_at, updated_by)"
-                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING cod_cliente"),
-            {companyId, name, QString::fromLatin1(customer.celular), email, firm ? QString() : document,
-             firm ? document : QString(), firm ? QStringLiteral("J") : QStringLiteral("F"),
-             (index % 4 == 0) ? 5000 : 0,
-             firm ? QString()
-                  : QStringLiteral("19%1-0%2-1%3").arg(70 + index).arg(1 + index % 9).arg(index % 10),
-             index == 23 ? QStringLiteral("N") : QStringLiteral("Y"), Sql::now(), kSeeder});
+                " creditos, dta_nascimento, is_active, created_at, updated_by%1)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2) RETURNING cod_cliente")
+                .arg(numbered ? QStringLiteral(", versao") : QString(),
+                     numbered ? QStringLiteral(", ?") : QString()),
+            QVariantList{companyId, name, QString::fromLatin1(customer.celular), email,
+                         firm ? QString() : document, firm ? document : QString(),
+                         firm ? QStringLiteral("J") : QStringLiteral("F"), (index % 4 == 0) ? 5000 : 0,
+                         firm ? QString()
+                              : QStringLiteral("19%1-0%2-1%3").arg(70 + index).arg(1 + index % 9).arg(index % 10),
+                         index == 23 ? QStringLiteral("N") : QStringLiteral("Y"), Sql::now(), kSeeder} +
+                (numbered ? QVariantList{changes.reserve()} : QVariantList{}));
         const qint64 customerId = Sql::insertedId(insert);
 
         const QString cep = QString::fromLatin1(customer.cep);

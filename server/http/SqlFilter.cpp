@@ -39,3 +39,15 @@ QString SqlFilter::likePattern(const QString &text)
     }
     return u'%' + escaped + u'%';
 }
+
+bool SqlFilter::trigramSearchable(const QString &text)
+{
+    return text.toLower().toUcs4().size() >= 3 && !text.contains(QChar(0));
+}
+
+QString SqlFilter::trigramQuery(const QStringList &columns, const QString &text)
+{
+    QString phrase = text.toLower();
+    phrase.replace(u'"', QStringLiteral("\"\""));
+    return QStringLiteral("{%1} : \"%2\"").arg(columns.join(u' '), phrase);
+}

@@ -20,6 +20,12 @@ public:
 
     static QString likePattern(const QString &text);
 
+    // The trigram indexes (SQLite FTS5) hold sequences of three characters:
+    // a text shorter than that cannot be looked up in them.
+    static bool trigramSearchable(const QString &text);
+    // The FTS5 query for rows whose columns hold the text in any case.
+    static QString trigramQuery(const QStringList &columns, const QString &text);
+
 private:
     QStringList m_clauses;
     QVariantList m_binds;

@@ -22,6 +22,12 @@ const QString PedidoStore::kListColumns = QStringLiteral(
     "DESC"
     " LIMIT 1)");
 
+QString PedidoStore::nameHasDigit(const QSqlDatabase &db)
+{
+    return Sql::isPostgres(db) ? QStringLiteral("nome_cliente ~ '[0-9]'")
+                               : QStringLiteral("nome_cliente GLOB '*[0-9]*'");
+}
+
 namespace {
 // Moves the company's ROL counter and returns the number taken. One
 // statement reads and moves it, so creates running at the same time, here or

@@ -29,6 +29,9 @@ public:
 
     // The columns of listRow(), for list queries over "pedidos p".
     static const QString kListColumns;
+    // Whether the customer's name on the order holds a digit, as the partial
+    // index of such orders states it (an order search of digits reads it).
+    static QString nameHasDigit(const QSqlDatabase &db);
 
     PedidoStore(QSqlDatabase &db, qint64 companyId, const Clock &clock);
 

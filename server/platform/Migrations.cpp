@@ -1,6 +1,7 @@
 #include "platform/Migrations.h"
 
 #include "auth/PageCatalog.h"
+#include "orders/PedidoStore.h"
 #include "platform/Sql.h"
 
 #include <QDateTime>
@@ -377,13 +378,102 @@ void indexShopSizeReads(QSqlDatabase &db)
     execDdl(db, QStringLiteral("DROP INDEX idx_pedidos_empresa"));
 }
 
+// Counters keep an offline copy of the company's customers and refresh it
+// with only what changed: every write that changes a customer's record (its
+// fields, addresses, price-table links) gives it the next number of a
+// per-company counter, and a deleted customer leaves its key under such a
+// number (see ClienteChanges). Existing customers are numbered by their key,
+// which already grows in the order they were made.
+void numberCustomerChanges(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("ALTER TABLE clientes ADD COLUMN versao INTEGER NOT NULL DEFAULT 0"));
+    Sql::exec(db, QStringLiteral("UPDATE clientes SET versao = cod_cliente"));
+    execDdl(db, QStringLiteral("CREATE UNIQUE INDEX idx_clientes_versao ON clientes (cod_empresa, versao)"));
+    execDdl(db, QStringLiteral("CREATE TABLE cliente_versoes (cod_empresa INTEGER PRIMARY KEY REFERENCES "
+                               "empresas(cod_empresa) ON DELETE CASCADE, ultima_versao INTEGER NOT NULL)"));
+    Sql::exec(db, QStringLiteral("INSERT INTO cliente_versoes (cod_empresa, ultima_versao)"
+                                 " SELECT cod_empresa, MAX(versao) FROM clientes GROUP BY cod_empresa"));
+    execDdl(db, QStringLiteral("CREATE TABLE clientes_removidos (cod_empresa INTEGER NOT NULL REFERENCES "
+                               "empresas(cod_empresa) ON DELETE CASCADE, cod_cliente INTEGER NOT NULL,"
+                               " versao INTEGER NOT NULL, PRIMARY KEY (cod_empresa, versao))"));
+}
+
+// Reads whose cost followed the size of the company's customers and
+// orders. An order search of digits (a ROL, mostly) reads the names that
+// hold a digit from a partial index of their orders, which few names have,
+// instead of testing every order's name (see the order list); the count of
+// active customers reads an index instead of every customer.
+void indexGrowingReads(QSqlDatabase &db)
+{
+    execDdl(db, QStringLiteral("CREATE INDEX idx_pedidos_nome_com_digito ON pedidos (cod_empresa, rol) WHERE %1")
+                    .arg(PedidoStore::nameHasDigit(db)));
+    execDdl(db, QStringLiteral("CREATE INDEX idx_clientes_ativos ON clientes (cod_empresa, is_active)"));
+}
+
+// The customer searches look for a piece of text anywhere in six columns,
+// which no ordinary index serves. On SQLite a trigram index of those
+// columns (FTS5, kept by triggers in the writer's transaction) gives the
+// few customers that can match, which the search then tests as before;
+// PostgreSQL's counterpart (pg_trgm) is an extension a shop's database
+// role may not be allowed to add, so there the search still reads every
+// customer of the company.
+void indexCustomerText(QSqlDatabase &db)
+{
+    if (Sql::isPostgres(db))
+        return;
+    const QString columns = QStringLiteral("nome, email, celular, telefone, cpf, cnpj");
+    const auto values = [](const QString &row) {
+        return QStringLiteral("%1.nome, %1.email, %1.celular, %1.telefone, %1.cpf, %1.cnpj").arg(row);
+    };
+    Sql::exec(db, QStringLiteral("CREATE VIRTUAL TABLE clientes_busca USING fts5(%1, content='clientes',"
+                                 " content_rowid='cod_cliente', tokenize='trigram')")
+                      .arg(columns));
+    Sql::exec(db, QStringLiteral("INSERT INTO clientes_busca (clientes_busca) VALUES ('rebuild')"));
+    Sql::exec(db, QStringLiteral("CREATE TRIGGER clientes_busca_inclui AFTER INSERT ON clientes BEGIN"
+                                 " INSERT INTO clientes_busca (rowid, %1) VALUES (new.cod_cliente, %2); END")
+                      .arg(columns, values(QStringLiteral("new"))));
+    Sql::exec(db, QStringLiteral("CREATE TRIGGER clientes_busca_exclui AFTER DELETE ON clientes BEGIN"
+                                 " INSERT INTO clientes_busca (clientes_busca, rowid, %1)"
+                                 " VALUES ('delete', old.cod_cliente, %2); END")
+                      .arg(columns, values(QStringLiteral("old"))));
+    Sql::exec(db, QStringLiteral("CREATE TRIGGER clientes_busca_altera AFTER UPDATE OF %1 ON clientes BEGIN"
+                                 " INSERT INTO clientes_busca (clientes_busca, rowid, %1)"
+                                 " VALUES ('delete', old.cod_cliente, %2);"
+                                 " INSERT INTO clientes_busca (rowid, %1) VALUES (new.cod_cliente, %3); END")
+                      .arg(columns, values(QStringLiteral("old")), values(QStringLiteral("new"))));
+}
+
+// The order search looks for a piece of text in the customer's name kept on
+// each order; on SQLite a trigram index of those names, kept like the
+// customers' one (see indexCustomerText), gives the orders that can match.
+void indexOrderNames(QSqlDatabase &db)
+{
+    if (Sql::isPostgres(db))
+        return;
+    Sql::exec(db, QStringLiteral("CREATE VIRTUAL TABLE pedidos_busca USING fts5(nome_cliente, content='pedidos',"
+                                 " content_rowid='id_pedido', tokenize='trigram')"));
+    Sql::exec(db, QStringLiteral("INSERT INTO pedidos_busca (pedidos_busca) VALUES ('rebuild')"));
+    Sql::exec(db, QStringLiteral("CREATE TRIGGER pedidos_busca_inclui AFTER INSERT ON pedidos BEGIN"
+                                 " INSERT INTO pedidos_busca (rowid, nome_cliente) VALUES (new.id_pedido,"
+                                 " new.nome_cliente); END"));
+    Sql::exec(db, QStringLiteral("CREATE TRIGGER pedidos_busca_exclui AFTER DELETE ON pedidos BEGIN"
+                                 " INSERT INTO pedidos_busca (pedidos_busca, rowid, nome_cliente)"
+                                 " VALUES ('delete', old.id_pedido, old.nome_cliente); END"));
+    Sql::exec(db, QStringLiteral("CREATE TRIGGER pedidos_busca_altera AFTER UPDATE OF nome_cliente ON pedidos BEGIN"
+                                 " INSERT INTO pedidos_busca (pedidos_busca, rowid, nome_cliente)"
+                                 " VALUES ('delete', old.id_pedido, old.nome_cliente);"
+                                 " INSERT INTO pedidos_busca (rowid, nome_cliente) VALUES (new.id_pedido,"
+                                 " new.nome_cliente); END"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
         createBaseSchema,   createOrderSchema,   neverReuseKeys,
         indexCustomerNames, createLoginFailures, createAddressLoginFailures,
         indexCustomerOrder, createWriteReplays,  indexOrderDeliveries,
-        fingerprintWriteReplays, indexDueApprovals, indexShopSizeReads};
+        fingerprintWriteReplays, indexDueApprovals, indexShopSizeReads,
+        numberCustomerChanges, indexGrowingReads, indexCustomerText, indexOrderNames};
     return all;
 }
 

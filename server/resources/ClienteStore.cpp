@@ -4,6 +4,8 @@
 #include "http/JsonBody.h"
 #include "http/JsonWriter.h"
 #include "platform/Sql.h"
+#include "resources/ClienteChanges.h"
+#include "resources/ClienteRecord.h"
 
 #include <QDate>
 #include <QJsonDocument>
@@ -118,14 +120,15 @@ qint64 ClienteStore::create(const Input &input, const QString &by)
 {
     if (Sql::isPostgres(m_db))
         return createInOneStatement(input, by);
+    const qint64 versao = ClienteChanges(m_db, m_companyId).reserve();
     QSqlQuery insert = Sql::exec(
         m_db,
         QStringLiteral(
             "INSERT INTO clientes (cod_empresa, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
-            " creditos, dta_nascimento, is_active, created_at, updated_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?) RETURNING cod_cliente"),
+            " creditos, dta_nascimento, is_active, created_at, updated_by, versao)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING cod_cliente"),
         {m_companyId, input.nome, input.telefone, input.celular, input.email, input.cpf, input.cnpj,
-         input.flgTipoCliente, input.creditos, input.dtaNascimento, input.isActive, Sql::now(), by});
+         input.flgTipoCliente, input.creditos, input.dtaNascimento, input.isActive, Sql::now(), by, versao});
     const qint64 codCliente = Sql::insertedId(insert);
     // A new customer has no addresses or links to match or replace.
     insertEnderecos(codCliente, *input.enderecos);
@@ -135,19 +138,21 @@ qint64 ClienteStore::create(const Input &input, const QString &by)
 
 qint64 ClienteStore::createInOneStatement(const Input &input, const QString &by)
 {
-    // The record, its addresses and its price-table links, one insert each,
-    // chained in one statement: on PostgreSQL every statement is a round
+    // The change number, the record, its addresses and its price-table
+    // links, one write each, chained in one statement: on PostgreSQL every statement is a round
     // trip. A link is only written for a price table of the company (the
     // insert takes it from there, and the foreign key holds it until the
     // transaction ends); the answer names the links written, so that one
     // missing can be told and the caller's transaction rolled back.
-    QVariantList binds{m_companyId, input.nome, input.telefone, input.celular, input.email, input.cpf,
+    QVariantList binds{m_companyId, 1, 1, m_companyId, input.nome, input.telefone, input.celular, input.email, input.cpf,
                        input.cnpj, input.flgTipoCliente, input.creditos, input.dtaNascimento, input.isActive,
                        Sql::now(), by};
-    QString statement = QStringLiteral(
-        "WITH c AS (INSERT INTO clientes (cod_empresa, nome, telefone, celular, email, cpf, cnpj,"
-        " flg_tipo_cliente, creditos, dta_nascimento, is_active, created_at, updated_by)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING cod_cliente)");
+    QString statement =
+        QStringLiteral("WITH v AS (%1), c AS (INSERT INTO clientes (cod_empresa, nome, telefone, celular, email,"
+                       " cpf, cnpj, flg_tipo_cliente, creditos, dta_nascimento, is_active, created_at, updated_by,"
+                       " versao) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, (SELECT ultima_versao FROM v))"
+                       " RETURNING cod_cliente)")
+            .arg(ClienteChanges::reserveStatement());
     if (!input.enderecos->isEmpty()) {
         statement += QStringLiteral(
                          ", e AS (INSERT INTO enderecos (logradouro, numero, bairro, cidade, uf, cep, complemento,"
@@ -199,13 +204,14 @@ qint64 ClienteStore::createInOneStatement(const Input &input, const QString &by)
 void ClienteStore::update(qint64 codCliente, const Input &input, const QString &by)
 {
     requireExists(codCliente);
+    const qint64 versao = ClienteChanges(m_db, m_companyId).reserve();
     Sql::exec(m_db,
               QStringLiteral(
                   "UPDATE clientes SET nome = ?, telefone = ?, celular = ?, email = ?, cpf = ?, cnpj = ?,"
-                  " flg_tipo_cliente = ?, dta_nascimento = ?, is_active = ?, updated_at = ?, updated_by = ?"
-                  " WHERE cod_cliente = ? AND cod_empresa = ?"),
+                  " flg_tipo_cliente = ?, dta_nascimento = ?, is_active = ?, updated_at = ?, updated_by = ?,"
+                  " versao = ? WHERE cod_cliente = ? AND cod_empresa = ?"),
               {input.nome, input.telefone, input.celular, input.email, input.cpf, input.cnpj,
-               input.flgTipoCliente, input.dtaNascimento, input.isActive, Sql::now(), by, codCliente,
+               input.flgTipoCliente, input.dtaNascimento, input.isActive, Sql::now(), by, versao, codCliente,
                m_companyId});
     if (input.enderecos)
         writeEnderecos(codCliente, *input.enderecos);
@@ -292,6 +298,7 @@ void ClienteStore::remove(qint64 codCliente)
         throw HttpError::conflict(
             QStringLiteral("O cliente tem pedidos e não pode ser excluído; desative-o em vez disso."));
     orders.finish();
+    ClienteChanges(m_db, m_companyId).recordRemoval(codCliente);
     Sql::exec(m_db, QStringLiteral("DELETE FROM clientes WHERE cod_cliente = ? AND cod_empresa = ?"),
               {codCliente, m_companyId});
 }
@@ -303,70 +310,40 @@ void ClienteStore::write(qint64 codCliente, JsonWriter &out)
     // every statement is a round trip. The record's columns repeat on each
     // row; the addresses (kind 0, by key) come before the price tables
     // (kind 1, the default first, then by name); a customer with neither is
-    // one row of NULLs.
+    // one row of NULLs. The key is given to each part of the union: joined
+    // on it instead, SQLite materialized the union of every customer's
+    // addresses and links for each read.
     QSqlQuery &query = Sql::execCached(
         m_db,
         QStringLiteral(
-            "SELECT c.nome, c.telefone, c.celular, c.email, c.cpf, c.cnpj, c.flg_tipo_cliente, c.creditos,"
-            " c.dta_nascimento, c.is_active, c.created_at, c.updated_at, c.updated_by,"
-            " x.kind, x.cod, x.a, x.b, x.c, x.d, x.e, x.f, x.g, x.h, x.i"
+            "SELECT %1, x.kind, x.cod, x.a, x.b, x.c, x.d, x.e, x.f, x.g, x.h, x.i"
             " FROM clientes c LEFT JOIN ("
             "SELECT 0 AS kind, cod_cliente, cod_endereco AS cod, logradouro AS a, numero AS b, bairro AS c,"
             " cidade AS d, uf AS e, cep AS f, complemento AS g, flg_endereco_padrao AS h, is_active AS i,"
-            " '' AS first_key, '' AS name_key FROM enderecos"
+            " '' AS first_key, '' AS name_key FROM enderecos WHERE cod_cliente = ?"
             " UNION ALL SELECT 1, ct.cod_cliente, ct.cod_tabelacao, ct.flg_padrao, t.des_tabelacao, t.flg_tipo,"
             " '', '', '', '', '', '', ct.flg_padrao, t.des_tabelacao"
             " FROM cliente_tabelacoes ct JOIN tabelacoes t ON t.cod_tabelacao = ct.cod_tabelacao"
-            ") x ON x.cod_cliente = c.cod_cliente"
+            " WHERE ct.cod_cliente = ?"
+            ") x ON TRUE"
             " WHERE c.cod_cliente = ? AND c.cod_empresa = ?"
-            " ORDER BY x.kind, x.first_key DESC, x.name_key, x.cod"),
-        {codCliente, m_companyId});
+            " ORDER BY x.kind, x.first_key DESC, x.name_key, x.cod")
+            .arg(ClienteRecord::columns()),
+        {codCliente, codCliente, codCliente, m_companyId});
     if (!query.next())
         throw HttpError::notFound(QStringLiteral("Cliente não encontrado."));
-    out.beginObject()
-        .member("codCliente", codCliente)
-        .member("nome", query.value(0).toString())
-        .member("telefone", query.value(1).toString())
-        .member("celular", query.value(2).toString())
-        .member("email", query.value(3).toString())
-        .member("cpf", query.value(4).toString())
-        .member("cnpj", query.value(5).toString())
-        .member("flgTipoCliente", query.value(6).toString())
-        .key("creditos").amount(query.value(7).toLongLong())
-        .member("dtaNascimento", query.value(8).toString())
-        .member("isActive", query.value(9).toString())
-        .member("createdAt", query.value(10).toString())
-        .member("updatedAt", query.value(11).toString())
-        .member("updatedBy", query.value(12).toString());
-    constexpr int kKind = 13;
+    ClienteRecord::openRecord(out, codCliente, query, 0);
+    constexpr int kKind = ClienteRecord::kColumnCount;
     bool more = !query.value(kKind).isNull();
     out.key("lstEnderecos").beginArray();
     while (more && query.value(kKind).toInt() == 0) {
-        out.beginObject()
-            .member("codEndereco", query.value(14).toLongLong())
-            .member("codCliente", codCliente)
-            .member("logradouro", query.value(15).toString())
-            .member("numero", query.value(16).toString())
-            .member("bairro", query.value(17).toString())
-            .member("cidade", query.value(18).toString())
-            .member("uf", query.value(19).toString())
-            .member("cep", query.value(20).toString())
-            .member("complemento", query.value(21).toString())
-            .member("flgEnderecoPadrao", query.value(22).toString())
-            .member("isActive", query.value(23).toString())
-            .endObject();
+        ClienteRecord::writeEndereco(out, codCliente, query, kKind + 1);
         more = query.next();
     }
     out.endArray();
     out.key("lstTabelacoes").beginArray();
     while (more) {
-        out.beginObject()
-            .member("codCliente", codCliente)
-            .member("codTabelacao", query.value(14).toLongLong())
-            .member("flgPadrao", query.value(15).toString())
-            .member("desTabelacao", query.value(16).toString())
-            .member("flgTipo", query.value(17).toString())
-            .endObject();
+        ClienteRecord::writeLink(out, codCliente, query, kKind + 1);
         more = query.next();
     }
     query.finish();

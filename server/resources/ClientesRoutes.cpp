@@ -10,10 +10,12 @@
 #include "http/SqlFilter.h"
 #include "platform/Database.h"
 #include "platform/Sql.h"
+#include "resources/ClienteFeed.h"
 #include "resources/ClienteStore.h"
 #include "resources/WriteReplay.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <httplib.h>
 
 using namespace PageCatalog;
@@ -55,6 +57,73 @@ QJsonObject optionRow(const QSqlQuery &query)
                        {"description", query.value(1).toString()},
                        {"details", cpf.isEmpty() ? query.value(3).toString() : cpf}};
 }
+// The text searches of a customer list, with the company they are made in.
+// On SQLite a text of three characters or more is first looked up in the
+// trigram index of the searched columns (made by the migrations), which
+// answers every customer holding it in any case and a few more (its case
+// folding reaches further than LOWER); the usual test then keeps exactly
+// the customers it always kept.
+class TextSearch
+{
+public:
+    TextSearch(const QSqlDatabase &db, qint64 companyId)
+        : m_sqlite(!Sql::isPostgres(db))
+        , m_companyId(companyId)
+    {
+    }
+    void add(const QStringList &columns, const QString &text)
+    {
+        if (!text.isEmpty())
+            m_searches.append({columns, text});
+    }
+    void applyTo(SqlFilter &filter) const
+    {
+        const bool indexed = std::any_of(m_searches.begin(), m_searches.end(),
+                                         [this](const Search &search) { return byIndex(search.text); });
+        // Kept out of the choice of index (the unary plus), the company
+        // leaves SQLite the index's few matches to start from, where it
+        // would read every customer of the company in name order.
+        filter.add(indexed ? QStringLiteral("+cod_empresa = ?") : QStringLiteral("cod_empresa = ?"),
+                   {m_companyId});
+        for (const Search &search : m_searches) {
+            if (byIndex(search.text)) {
+                filter.add(QStringLiteral("cod_cliente IN (SELECT rowid FROM clientes_busca WHERE clientes_busca"
+                                          " MATCH ?)"),
+                           {SqlFilter::trigramQuery(search.columns, search.text)});
+            }
+            filter.addContains(search.columns, search.text);
+        }
+    }
+
+private:
+    struct Search
+    {
+        QStringList columns;
+        QString text;
+    };
+    bool byIndex(const QString &text) const { return m_sqlite && SqlFilter::trigramSearchable(text); }
+
+    bool m_sqlite;
+    qint64 m_companyId;
+    QList<Search> m_searches;
+};
+
+// A whole-number query parameter of at least `min`; `fallback` when absent.
+qint64 wholeParam(const httplib::Request &req, const char *name, qint64 min, qint64 fallback)
+{
+    const auto found = req.params.find(name);
+    if (found == req.params.end() || found->second.empty())
+        return fallback;
+    bool ok = false;
+    const qint64 number = QString::fromStdString(found->second).trimmed().toLongLong(&ok);
+    if (!ok || number < min)
+        throw HttpError::badRequest(
+            QStringLiteral("O parâmetro %1 deve ser um número inteiro a partir de %2.")
+                .arg(QString::fromLatin1(name))
+                .arg(min));
+    return number;
+}
+
 // Answers carry the one record as a list of one.
 auto asList(ClienteStore &store, qint64 codCliente)
 {
@@ -79,20 +148,17 @@ void ClientesRoutes::registerRoutes(Router &router)
         [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
             const ListQuery list = ListQuery::parse(req, kSortable, QStringLiteral("LOWER(nome) ASC"),
                                                     QStringLiteral("cod_cliente"));
-            SqlFilter filter;
-            filter.addEquals(QStringLiteral("cod_empresa"), caller.companyId);
-            if (!list.defFilter().isEmpty()) {
-                filter.addContains({QStringLiteral("nome"), QStringLiteral("email"),
-                                    QStringLiteral("celular"), QStringLiteral("telefone"),
-                                    QStringLiteral("cpf"), QStringLiteral("cnpj")},
-                                   list.defFilter());
-            }
+            auto lease = m_database.lease();
+            TextSearch search(lease.db(), caller.companyId);
+            search.add({QStringLiteral("nome"), QStringLiteral("email"), QStringLiteral("celular"),
+                        QStringLiteral("telefone"), QStringLiteral("cpf"), QStringLiteral("cnpj")},
+                       list.defFilter());
             for (const QString &key :
                  {QStringLiteral("nome"), QStringLiteral("email"), QStringLiteral("celular"),
-                  QStringLiteral("cpf"), QStringLiteral("cnpj")}) {
-                if (!list.param(key).isEmpty())
-                    filter.addContains({key}, list.param(key));
-            }
+                  QStringLiteral("cpf"), QStringLiteral("cnpj")})
+                search.add({key}, list.param(key));
+            SqlFilter filter;
+            search.applyTo(filter);
             const QString tipo = list.param(QStringLiteral("flgTipoCliente")).toUpper();
             if (!tipo.isEmpty()) {
                 if (tipo != u"F" && tipo != u"J")
@@ -103,7 +169,6 @@ void ClientesRoutes::registerRoutes(Router &router)
             if (const QString active = list.flagParam(QStringLiteral("isActive")); !active.isEmpty())
                 filter.addEquals(QStringLiteral("is_active"), active);
 
-            auto lease = m_database.lease();
             qint64 total = 0;
             QSqlQuery query = list.fetch(
                 lease.db(),
@@ -138,16 +203,15 @@ void ClientesRoutes::registerRoutes(Router &router)
                    const ListQuery list =
                        ListQuery::parse(req, kOptionSortable, QStringLiteral("LOWER(nome) ASC"),
                                         QStringLiteral("cod_cliente"));
+                   auto lease = m_database.lease();
+                   TextSearch search(lease.db(), caller.companyId);
+                   search.add({QStringLiteral("nome"), QStringLiteral("cpf"), QStringLiteral("cnpj"),
+                               QStringLiteral("celular")},
+                              list.defFilter());
                    SqlFilter filter;
-                   filter.addEquals(QStringLiteral("cod_empresa"), caller.companyId);
+                   search.applyTo(filter);
                    // Option rows feed new orders, which only active customers take.
                    filter.addEquals(QStringLiteral("is_active"), QStringLiteral("Y"));
-                   if (!list.defFilter().isEmpty()) {
-                       filter.addContains({QStringLiteral("nome"), QStringLiteral("cpf"),
-                                           QStringLiteral("cnpj"), QStringLiteral("celular")},
-                                          list.defFilter());
-                   }
-                   auto lease = m_database.lease();
                    qint64 total = 0;
                    QSqlQuery query = list.fetch(lease.db(), QStringLiteral("cod_cliente, nome, cpf, cnpj"),
                                                 QStringLiteral("clientes"), filter, &total);
@@ -183,6 +247,19 @@ void ClientesRoutes::registerRoutes(Router &router)
                 throw HttpError::notFound(QStringLiteral("Cliente não encontrado."));
             ApiReply::ok(res, QJsonArray{optionRow(query)}, QStringLiteral("Cliente carregado com sucesso."));
         });
+
+    // What changed after a number the client got from here before (see
+    // ClienteFeed), for counters that keep a copy of the customers.
+    router.get("/api/Clientes/v1/alteracoes", kRead,
+               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                   const qint64 since = wholeParam(req, "desde", 0, 0);
+                   const int limit = static_cast<int>(std::min<qint64>(
+                       wholeParam(req, "limite", 1, ClienteFeed::kDefaultLimit), ClienteFeed::kMaxLimit));
+                   auto lease = m_database.lease();
+                   ClienteFeed feed(lease.db(), caller.companyId);
+                   ApiReply::ok(res, [&](JsonWriter &data) { feed.write(since, limit, data); },
+                                QStringLiteral("Alterações de clientes carregadas com sucesso."));
+               });
 
     router.get(R"(/api/Clientes/v1/(\d+))", kRead,
                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {

@@ -17,6 +17,7 @@
 #include "platform/Sql.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <httplib.h>
 
 using namespace PageCatalog;
@@ -69,19 +70,67 @@ void addNumberFilter(SqlFilter &filter, const ListQuery &list, const QString &ke
 
 // The free search matches a ROL (by its leading digits), the customer's name
 // or the status, by code or text.
-void addSearch(SqlFilter &filter, const QString &text)
+//
+// Searches are served by indexes where they can be. A ROL begins with the
+// digits n when it lies in one of the ranges [n, n], [n0, n9], [n00, n99]...,
+// each read from the (company, ROL) index; a name holds digits only if it
+// holds a digit at all, which few names do and a partial index lists; on
+// SQLite any other text of three characters or more is looked up in the
+// trigram index of the names (which finds a few more, its case folding
+// reaching further than LOWER) before the usual test. Each alternative then
+// names the company, so that SQLite reads each from its index and joins the
+// keys, instead of testing every order of the company.
+bool allDigits(const QString &text)
 {
-    QStringList alternatives{QStringLiteral("LOWER(p.nome_cliente) LIKE ? ESCAPE '\\'")};
-    QVariantList binds{SqlFilter::likePattern(text)};
-    bool numeric = false;
-    text.toLongLong(&numeric);
-    if (numeric) {
-        alternatives << QStringLiteral("CAST(p.rol AS TEXT) LIKE ?");
-        binds << QString(text + u'%');
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool searchesByIndex(const QString &text, const QSqlDatabase &db)
+{
+    return allDigits(text) || (!Sql::isPostgres(db) && SqlFilter::trigramSearchable(text));
+}
+
+void addSearch(SqlFilter &filter, const QString &text, qint64 companyId, const QSqlDatabase &db)
+{
+    const QString nameMatches = QStringLiteral("LOWER(p.nome_cliente) LIKE ? ESCAPE '\\'");
+    const bool indexed = searchesByIndex(text, db);
+    QStringList alternatives;
+    QVariantList binds;
+    if (allDigits(text)) {
+        alternatives << QStringLiteral("(p.cod_empresa = ? AND p.%1 AND %2)")
+                            .arg(PedidoStore::nameHasDigit(db), nameMatches);
+        binds << companyId << SqlFilter::likePattern(text);
+        // A ROL is written without leading zeros; ROLs beyond 10^17 are
+        // not reached by a counter that counts orders.
+        bool inRange = false;
+        const qint64 number = text.toLongLong(&inRange);
+        if (inRange && !text.startsWith(u'0')) {
+            constexpr qint64 kLastRange = 100'000'000'000'000'000;
+            for (qint64 low = number, high = number; low < kLastRange; low *= 10, high = high * 10 + 9) {
+                alternatives << QStringLiteral("(p.cod_empresa = ? AND p.rol BETWEEN ? AND ?)");
+                binds << companyId << low << high;
+            }
+        }
+    } else if (indexed) {
+        // Not plain digits, so no ROL is written so (nor a signed number).
+        // The company unindexed here too: the index's matches are the way in.
+        alternatives << QStringLiteral("(+p.cod_empresa = ? AND p.id_pedido IN (SELECT rowid FROM pedidos_busca"
+                                       " WHERE pedidos_busca MATCH ?) AND %1)")
+                            .arg(nameMatches);
+        binds << companyId << SqlFilter::trigramQuery({QStringLiteral("nome_cliente")}, text)
+              << SqlFilter::likePattern(text);
+    } else {
+        alternatives << nameMatches;
+        binds << SqlFilter::likePattern(text);
     }
     for (const QString &code : OrderCodes::statusesMatching(text)) {
-        alternatives << QStringLiteral("p.flg_situacao_pedido = ?");
-        binds << code;
+        if (indexed) {
+            alternatives << QStringLiteral("(p.cod_empresa = ? AND p.flg_situacao_pedido = ?)");
+            binds << companyId << code;
+        } else {
+            alternatives << QStringLiteral("p.flg_situacao_pedido = ?");
+            binds << code;
+        }
     }
     filter.add(alternatives.join(QStringLiteral(" OR ")), binds);
 }
@@ -100,10 +149,20 @@ void PedidosRoutes::registerRoutes(Router &router)
         [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
             const ListQuery list =
                 ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"));
+            auto lease = m_database.lease();
             SqlFilter filter;
-            filter.addEquals(QStringLiteral("p.cod_empresa"), caller.companyId);
+            if (searchesByIndex(list.defFilter(), lease.db())) {
+                // Each alternative of the search names the company; kept out
+                // of the choice of index here (the unary plus), the company
+                // leaves SQLite, which has no statistics, the search's own
+                // indexes to read, where it would walk every order of the
+                // company.
+                filter.add(QStringLiteral("+p.cod_empresa = ?"), {caller.companyId});
+            } else {
+                filter.addEquals(QStringLiteral("p.cod_empresa"), caller.companyId);
+            }
             if (!list.defFilter().isEmpty())
-                addSearch(filter, list.defFilter());
+                addSearch(filter, list.defFilter(), caller.companyId, lease.db());
             addCodeFilter(filter, list, QStringLiteral("flgSituacaoPedido"),
                           QStringLiteral("p.flg_situacao_pedido"), {"E", "S", "C"});
             addCodeFilter(filter, list, QStringLiteral("flgSituacaoPagamento"),
@@ -113,7 +172,6 @@ void PedidosRoutes::registerRoutes(Router &router)
             addNumberFilter(filter, list, QStringLiteral("codCliente"), QStringLiteral("p.cod_cliente"));
             addNumberFilter(filter, list, QStringLiteral("rol"), QStringLiteral("p.rol"));
 
-            auto lease = m_database.lease();
             PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
             qint64 total = 0;
             QSqlQuery query = list.fetch(lease.db(), PedidoStore::kListColumns, QStringLiteral("pedidos p"),

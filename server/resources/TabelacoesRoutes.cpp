@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "platform/Money.h"
 #include "platform/Sql.h"
+#include "resources/ClienteChanges.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -254,7 +255,8 @@ void TabelacoesRoutes::registerRoutes(Router &router)
                    const qint64 codTabelacao = Router::idParam(req);
                    const TabelacaoInput input = parseTabelacao(JsonFields(JsonBody::object(req)));
                    auto lease = m_database.lease();
-                   readTabelacao(lease.db(), caller.companyId, codTabelacao);
+                   Sql::Transaction transaction(lease.db());
+                   const QJsonObject before = readTabelacao(lease.db(), caller.companyId, codTabelacao);
                    Sql::exec(lease.db(),
                              QStringLiteral("UPDATE tabelacoes SET des_tabelacao = ?, preco_total_kg = ?, "
                                             "flg_tipo = ?, observacao = ?,"
@@ -262,6 +264,11 @@ void TabelacoesRoutes::registerRoutes(Router &router)
                                             "cod_tabelacao = ? AND cod_empresa = ?"),
                              {input.desTabelacao, input.precoTotalKg, input.flgTipo, input.observacao,
                               input.isActive, Sql::now(), caller.username, codTabelacao, caller.companyId});
+                   // The linked customers' records show the table's name and kind.
+                   if (before.value(QStringLiteral("desTabelacao")).toString() != input.desTabelacao ||
+                       before.value(QStringLiteral("flgTipo")).toString() != input.flgTipo)
+                       ClienteChanges(lease.db(), caller.companyId).touchLinkedTo(codTabelacao);
+                   transaction.commit();
                    ApiReply::ok(res, QJsonArray{readTabelacao(lease.db(), caller.companyId, codTabelacao)},
                                 QStringLiteral("Tabela de preço atualizada com sucesso."));
                });

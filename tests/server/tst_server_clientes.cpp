@@ -2,6 +2,7 @@
 #include "ApiClient.h"
 #include "TestServer.h"
 #include "platform/Database.h"
+#include "http/SqlFilter.h"
 #include "platform/Sql.h"
 
 #include <QTest>
@@ -56,6 +57,8 @@ private slots:
     void listPagesAndFilters_data();
     void listPagesAndFilters();
     void listSortsByKnownFields();
+    void searchesFindWhatTheTextTestFinds_data();
+    void searchesFindWhatTheTextTestFinds();
     void createReadUpdateDelete();
     void updateWithoutListsKeepsThem();
     void invalidBodiesAreRefused_data();
@@ -118,6 +121,67 @@ void TstServerClientes::listSortsByKnownFields()
         client->get(QStringLiteral("/api/Clientes/v1?itemsPerPage=3&newOrderBy=nome%20asc")).data().toArray();
     QCOMPARE(asc.at(0).toObject().value(QStringLiteral("nome")).toString(),
              QStringLiteral("Ana Paula Ribeiro"));
+}
+
+void TstServerClientes::searchesFindWhatTheTextTestFinds_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("text");
+    const QStringList all{"nome", "email", "celular", "telefone", "cpf", "cnpj"};
+    for (const char *text : {"ana", "ANA", "ribeiro", "são", "SÃO", "ÉRICA", "98765", "@cliente.example",
+                             "a%b", "ana paula", "xyz", "zé", "\"a\"", "renovado", "passageiro"})
+        QTest::newRow(text) << QStringLiteral("defFilter") << all << QString::fromUtf8(text);
+    QTest::newRow("name ana") << QStringLiteral("nome") << QStringList{"nome"} << QStringLiteral("ana");
+    QTest::newRow("e-mail") << QStringLiteral("email") << QStringList{"email"} << QStringLiteral("CLIENTE.ex");
+}
+
+// The searches read an index on SQLite; what they find is what testing
+// every customer's text found, after creates, renames and deletes.
+void TstServerClientes::searchesFindWhatTheTextTestFinds()
+{
+    QFETCH(QString, parameter);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, text);
+    auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    QJsonObject renamed = client->get(QStringLiteral("/api/Clientes/v1/5")).first();
+    renamed.insert(QStringLiteral("nome"), QStringLiteral("Érica Renovado"));
+    QCOMPARE(client->put(QStringLiteral("/api/Clientes/v1/5"), renamed).status, 200);
+    const ApiResult created =
+        client->post(QStringLiteral("/api/Clientes/v1"), newCustomer(QStringLiteral("Ana \"A\" Passageiro")));
+    QCOMPARE(client->del(QStringLiteral("/api/Clientes/v1/%1").arg(created.first()[QStringLiteral("codCliente")].toInt()))
+                 .status,
+             200);
+    QCOMPARE(client->post(QStringLiteral("/api/Clientes/v1"), newCustomer(QStringLiteral("Zélia São Anastácio")))
+                 .status,
+             201);
+
+    QList<qint64> expected;
+    {
+        QStringList tests;
+        QVariantList binds;
+        for (const QString &column : columns) {
+            tests << QStringLiteral("LOWER(%1) LIKE ? ESCAPE '\\'").arg(column);
+            binds << SqlFilter::likePattern(text);
+        }
+        auto lease = m_server->database().lease();
+        QSqlQuery query = Sql::exec(lease.db(),
+                                    QStringLiteral("SELECT cod_cliente FROM clientes WHERE cod_empresa = 1 AND (%1)"
+                                                   " ORDER BY LOWER(nome), cod_cliente")
+                                        .arg(tests.join(QStringLiteral(" OR "))),
+                                    binds);
+        while (query.next())
+            expected << query.value(0).toLongLong();
+    }
+    const ApiResult result =
+        client->get(withQuery(QStringLiteral("/api/Clientes/v1"), {{parameter, text}, {"itemsPerPage", "1000"}}));
+    QCOMPARE(result.status, 200);
+    QList<qint64> got;
+    for (const QJsonValue &row : result.data().toArray())
+        got << row[QStringLiteral("codCliente")].toInteger();
+    QCOMPARE(got, expected);
+    QCOMPARE(result.object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")].toInteger(),
+             expected.size());
 }
 
 void TstServerClientes::createReadUpdateDelete()

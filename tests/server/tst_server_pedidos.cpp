@@ -3,6 +3,9 @@
 #include "ApiClient.h"
 #include "OrderFixtures.h"
 #include "TestServer.h"
+#include "orders/OrderCodes.h"
+#include "platform/Database.h"
+#include "platform/Sql.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -32,6 +35,8 @@ private slots:
     void timelineAndHistoryFollowTheChanges();
     void listFiltersSearchesAndSorts_data();
     void listFiltersSearchesAndSorts();
+    void searchesFindWhatTestingEveryOrderFinds_data();
+    void searchesFindWhatTestingEveryOrderFinds();
     void referencedCustomersAndProductsStay();
     void deletedRolsAreNotReused();
     void otherCompaniesOrdersAreNotFound();
@@ -390,6 +395,76 @@ void TstServerPedidos::listFiltersSearchesAndSorts()
     for (const QJsonValue &row : result.data().toArray())
         got << row[QStringLiteral("rol")].toInteger();
     QCOMPARE(got, rols);
+}
+
+void TstServerPedidos::searchesFindWhatTestingEveryOrderFinds_data()
+{
+    QTest::addColumn<QString>("search");
+    for (const char *search : {"1", "9", "10", "99", "100", "1001", "12", "0", "007", "+1", "-1", "1 0",
+                               "99999999999999999999", "x1", "ana", "ANA", "lavanderia", "outubro 1", "ribeiro",
+                               "estoque", "cancel", "saída", "\"a\"", "an"})
+        QTest::newRow(search) << QString::fromUtf8(search);
+}
+
+// The order search reads indexes; what it finds is what matching the text
+// against every order's ROL digits, customer's name and status finds.
+void TstServerPedidos::searchesFindWhatTestingEveryOrderFinds()
+{
+    QFETCH(QString, search);
+    auto client = m_server->signedIn(TestServer::kDemo, QStringLiteral("admin"));
+    QJsonObject digits = client->get(QStringLiteral("/api/Clientes/v1/2")).first();
+    digits.insert(QStringLiteral("nome"), QStringLiteral("Lavanderia 12 de Outubro 100 \"Ana\""));
+    QCOMPARE(client->put(QStringLiteral("/api/Clientes/v1/2"), digits).status, 200);
+    // ROLs of one to four digits.
+    for (int i = 0; i < 12; ++i)
+        create(*client, {{1, 10.0}}, i % 3 == 0 ? 2 : kCustomer);
+    {
+        auto lease = m_server->database().lease();
+        Sql::exec(lease.db(), QStringLiteral("UPDATE rol_contadores SET ultimo_rol = 97"));
+    }
+    for (int i = 0; i < 6; ++i)
+        create(*client, {{1, 10.0}}, i % 2 == 0 ? 2 : kCustomer);
+    {
+        auto lease = m_server->database().lease();
+        Sql::exec(lease.db(), QStringLiteral("UPDATE rol_contadores SET ultimo_rol = 998"));
+    }
+    for (int i = 0; i < 6; ++i)
+        create(*client, {{1, 10.0}});
+    const auto patch = [&](qint64 rol, const QJsonObject &change) {
+        QCOMPARE(client
+                     ->send(QStringLiteral("PATCH"), QStringLiteral("/api/Pedidos/v1/%1/status").arg(rol),
+                            QJsonDocument(change).toJson())
+                     .status,
+                 200);
+    };
+    patch(2, {{"novoStatus", "C"}, {"observacao", "Desistiu"}});
+    patch(99, {{"novoStatus", "S"}});
+    QCOMPARE(client->del(QStringLiteral("/api/Pedidos/v1/1000")).status, 200);
+
+    QList<qint64> expected;
+    {
+        auto lease = m_server->database().lease();
+        QStringList statuses{QStringLiteral("'-'")};
+        for (const QString &code : OrderCodes::statusesMatching(search))
+            statuses << u'\'' + code + u'\'';
+        QSqlQuery query = Sql::exec(
+            lease.db(),
+            QStringLiteral("SELECT rol FROM pedidos WHERE LOWER(nome_cliente) LIKE ? OR CAST(rol AS TEXT) LIKE ?"
+                           " OR flg_situacao_pedido IN (%1) ORDER BY rol DESC")
+                .arg(statuses.join(u',')),
+            {QString(u'%' + search.toLower() + u'%'), QString(search + u'%')});
+        while (query.next())
+            expected << query.value(0).toLongLong();
+    }
+    const ApiResult result = client->get(
+        withQuery(QStringLiteral("/api/Pedidos/v1"), {{"defFilter", search}, {"itemsPerPage", "1000"}}));
+    QCOMPARE(result.status, 200);
+    QList<qint64> got;
+    for (const QJsonValue &row : result.data().toArray())
+        got << row[QStringLiteral("rol")].toInteger();
+    QCOMPARE(got, expected);
+    QCOMPARE(result.object()[QStringLiteral("pagination")][QStringLiteral("totalRecords")].toInteger(),
+             expected.size());
 }
 
 void TstServerPedidos::referencedCustomersAndProductsStay()
