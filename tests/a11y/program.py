@@ -21,8 +21,17 @@ class Server:
     def __init__(self, build):
         self.files = tempfile.TemporaryDirectory(prefix="spinwell-a11y-server-")
         self.log = open(os.path.join(self.files.name, "server.log"), "w+")
+        self.build = build
+        self.url = self._start("0")
+        self.cookies = http.cookiejar.CookieJar()
+        self.opener = urllib.request.build_opener(urllib.request.HTTPCookieProcessor(self.cookies))
+        self.request("POST", "/api/Auth/v1/login",
+                     {"username": USER, "password": PASSWORD, "codigoEmpresa": COMPANY})
+
+    def _start(self, port):
+        seen = len(self.output())
         self.process = subprocess.Popen(
-            [os.path.join(build, "server", "spinwell-server"), "--demo", "--port", "0",
+            [os.path.join(self.build, "server", "spinwell-server"), "--demo", "--port", port,
              "--db", os.path.join(self.files.name, "spinwell.db"), "--files", os.path.join(self.files.name, "uploads"),
              "--pix-approval-delay", "1"],
             stdout=self.log, stderr=subprocess.STDOUT, env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
@@ -30,11 +39,18 @@ class Server:
         def listening():
             if self.process.poll() is not None:
                 raise RuntimeError("the server stopped: " + self.output())
-            found = re.search(r"^listening on (\S+)", self.output(), re.M)
+            found = re.search(r"^listening on (\S+)", self.output()[seen:], re.M)
             return found and found.group(1)
-        self.url = wait_for(listening, "the server to listen", 60)
-        self.cookies = http.cookiejar.CookieJar()
-        self.opener = urllib.request.build_opener(urllib.request.HTTPCookieProcessor(self.cookies))
+        return wait_for(listening, "the server to listen", 60)
+
+    def kill(self):
+        """Gone as by a crash or a pulled cable: nothing answers."""
+        self.process.kill()
+        self.process.wait(30)
+
+    def start_again(self):
+        """On the same port and database."""
+        self._start(self.url.rsplit(":", 1)[1])
         self.request("POST", "/api/Auth/v1/login",
                      {"username": USER, "password": PASSWORD, "codigoEmpresa": COMPANY})
 

@@ -5,6 +5,7 @@ its whole road by keyboard alone. Run by tests/a11y/run."""
 import datetime
 import json
 import os
+import re
 import sys
 import time
 import unittest
@@ -399,6 +400,38 @@ class Road(unittest.TestCase):
             wait_for(lambda: all(w.name != "Realizar Cobrança" for w in atspi.windows(app)), "the charging dialog closed")
             print(f"Realizar Cobrança: {made[0]['desFormaPagamento']} approved", file=sys.stderr)
         self.assertEqual(server.get("/api/Clientes/v1/1")[0]["creditos"], credit - 1)
+
+    def test_6_order_while_the_server_is_away(self):
+        """The server stopped: the same order still taken by keyboard, the
+        customer and the piece found in the counter's copy, and saved under
+        a provisional number with one write waiting; the server started
+        again: the order is made on its own and the dialog, still open,
+        shows its ROL."""
+        if find_now(app, pyatspi.ROLE_PUSH_BUTTON, "Entrar"):
+            sign_in()
+        server.kill()
+        try:
+            begin_order()
+            tab_to(app, pyatspi.ROLE_PUSH_BUTTON, "Salvar Pedido")
+            key("space")
+            dialog("Pedido Registrado")
+            find(app, pyatspi.ROLE_LABEL, "Pedido provisório P-", exact=False)
+            find(app, pyatspi.ROLE_PUSH_BUTTON, "1 envio pendente")
+        finally:
+            server.start_again()
+        def registered():
+            for window in atspi.windows(app):
+                for node in atspi.walk(window):
+                    if node.getRole() == pyatspi.ROLE_LABEL and re.fullmatch(r"ROL #\d+", node.name or ""):
+                        return int(node.name[5:])
+            return None
+        rol = wait_for(registered, "the order's ROL in the dialog", 120)
+        pedido = server.order(rol)
+        self.assertEqual(pedido["codCliente"], 1)
+        self.assertEqual([p["desProduto"] for p in pedido["lstProdutos"]], ["Camisa social"])
+        wait_for(lambda: not find_now(app, pyatspi.ROLE_PUSH_BUTTON, "envio pendente", exact=False),
+                 "nothing waiting any more")
+        close_dialog("Pedido Registrado")
 
 
 if __name__ == "__main__":
