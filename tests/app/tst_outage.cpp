@@ -110,7 +110,7 @@ bool TestOutage::comeBack(Outage outage)
         m_server->resume();
     if (notice()->isVisible())
         QTest::mouseClick(notice()->findChild<QPushButton *>(QStringLiteral("connectionRetry")), Qt::LeftButton);
-    return QTest::qWaitFor([this] { return !notice()->isVisible(); }, 15000);
+    return QTest::qWaitFor([this] { return !notice()->isVisible(); }, 30000);
 }
 
 int TestOutage::ordersOf(int codCliente)

@@ -86,6 +86,9 @@ PedidoRegistradoModal::PedidoRegistradoModal(const Pedido &pedido, Theme &theme,
         m_offline->setWordWrap(true);
         m_offline->setStyleSheet(QStringLiteral("background: #fffbeb; color: #92400e; border: 1px solid #f59e0b;"
                                                 " border-radius: 8px; padding: 8px;"));
+        // A wrapped label in a dialog gets one line's height unless told.
+        m_offline->ensurePolished();
+        m_offline->setMinimumHeight(m_offline->heightForWidth(minimumWidth() - 48) + 18);
         layout->addWidget(m_offline);
     }
 
@@ -134,10 +137,12 @@ void PedidoRegistradoModal::registeredAs(int rol)
         m_offline->hide();
     m_etiquetas->setEnabled(true);
     m_etiquetas->setToolTip(QString());
+    adjustSize();
 }
 
 void PedidoRegistradoModal::markPaid()
 {
     m_pedido.flgSituacaoPagamento = QStringLiteral("C");
     m_cobrar->hide();
+    adjustSize();
 }
