@@ -1,6 +1,7 @@
 #include "host/ClientServices.h"
 
 #include "api/ApiError.h"
+#include "api/FirstRecord.h"
 #include "app/AppLog.h"
 #include "host/ScreenTable.h"
 #include "services/OutboxRecords.h"
@@ -99,11 +100,18 @@ ClientServices::ClientServices(KeyValueStore &localStorage, HttpTransport &trans
     QObject::connect(&reach, &ServerReach::backOnline, &outbox, [this] { outbox.flush(); });
     QObject::connect(&auth, &AuthStore::changed, &outbox, [this] { followOutbox(); });
     // What a write done in the background changed is read again where shown.
-    QObject::connect(&outbox, &Outbox::settled, &cache, [this](const OutboxEntry &entry) {
+    QObject::connect(&outbox, &Outbox::settled, &cache, [this](const OutboxEntry &entry, const QJsonValue &answer) {
         if (entry.kind == QLatin1String("cliente") || entry.kind == QLatin1String("saldo"))
             cache.invalidate(ClienteService::listsKey());
         else
             pedidos.invalidateLists();
+        // A customer made from this counter is found in its copy at once.
+        if (entry.kind == QLatin1String("cliente") && counterCopy.isOpen()) {
+            try {
+                counterCopy.keep(Cliente::fromJson(firstRecord(answer).toObject()));
+            } catch (const ApiError &) {
+            }
+        }
     });
     // Orders and payments kept while the server was away take the ids of the
     // customers and orders made before them.
