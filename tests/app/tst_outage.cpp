@@ -11,7 +11,10 @@
 #include "pages/novoPedido/CartView.h"
 #include "pages/novoPedido/PedidoRegistradoModal.h"
 #include "pages/pedidos/PedidosPage.h"
+#include "api/JsonText.h"
+#include "host/ClientServices.h"
 #include "services/PagamentoService.h"
+#include "services/PedidoDraft.h"
 #include "services/PedidoService.h"
 
 #include <QLabel>
@@ -44,6 +47,7 @@ private Q_SLOTS:
     void aPaymentConfirmedIntoTheOutageIsTakenOnce_data() { outages(); }
     void aPaymentConfirmedIntoTheOutageIsTakenOnce();
     void anOrderTakenWhileAwayGetsItsRolWhenTheServerIsBack();
+    void aRefusedKeptOrderIsCorrectedInTheOrderEntry();
 
 private:
     static void outages();
@@ -275,6 +279,46 @@ void TestOutage::anOrderTakenWhileAwayGetsItsRolWhenTheServerIsBack()
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->services().outbox.pendingCount(), 0, 30000);
     QCOMPARE(ordersOf(m_codCliente), before + 1);
     QCOMPARE(paidOn(rolText.mid(5).toInt()), std::optional<Money>(total));
+}
+
+// An order kept while the server was away and refused when it went stays,
+// refused; "Corrigir" puts it back on screen as typed, and saving it sends
+// the correction in its place.
+void TestOutage::aRefusedKeptOrderIsCorrectedInTheOrderEntry()
+{
+    const int before = ordersOf(m_codCliente);
+    ClientServices &services = m_fixture->services();
+    PedidoDraft typed;
+    typed.codCliente = m_codCliente;
+    typed.flgFormaEntrega = QStringLiteral("R");
+    typed.produtos.append({m_codProduto, QStringLiteral("Peça corrigida"), QStringLiteral("Hering"),
+                           Money::fromCents(1500), QStringLiteral("AZUL_MARINHO"), QString(), QString(),
+                           QStringLiteral("LS"), std::nullopt, std::nullopt});
+    NovoPedido empty;
+    empty.codCliente = m_codCliente;
+    empty.dtaEmissao = QDateTime::currentDateTimeUtc();
+    const QByteArray key = Outbox::newKey();
+    services.pedidos.keepPedido(empty, key, QStringLiteral("Pedido sem peças"), {},
+                                JsonText::serialize(typed.toJson()));
+    QCoro::waitFor(services.outbox.flush());
+    QCOMPARE(services.outbox.find(key)->state, OutboxEntry::State::Refused);
+
+    m_fixture->shell()->pageHost().show(QStringLiteral("Novo Pedido"));
+    QTRY_VERIFY(m_fixture->find<NovoPedidoPage>(QStringLiteral("novoPedidoPage")));
+    NovoPedidoPage *page = m_fixture->find<NovoPedidoPage>(QStringLiteral("novoPedidoPage"));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->drafts().isLoading(), 10000);
+    if (page->drafts().offer())
+        QCoro::waitFor(page->drafts().decline());
+    services.outbox.requestCorrection(key);
+    QTRY_VERIFY_WITH_TIMEOUT(page->form().isCorrecting() && page->form().cart().rowCount() == 1, 10000);
+    QCOMPARE(page->form().codCliente(), m_codCliente);
+    QCOMPARE(page->form().cart().lines().constFirst().desProduto, QStringLiteral("Peça corrigida"));
+
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(page->registeredDialog(), 10000);
+    QVERIFY(!services.outbox.find(key));
+    QCOMPARE(services.outbox.pendingCount(), 0);
+    QCOMPARE(ordersOf(m_codCliente), before + 1);
 }
 
 QTEST_MAIN(TestOutage)
