@@ -1,5 +1,6 @@
 #include "ApiFixture.h"
 #include "OrderSeed.h"
+#include "OutboxSettle.h"
 #include "ReferenceServer.h"
 #include "TaskOutcome.h"
 #include "api/Outbox.h"
@@ -30,16 +31,6 @@ private Q_SLOTS:
     void writesOutliveAKilledProgram();
 
 private:
-    // Sends what waits until the server has answered all of it.
-    static bool settle(Outbox &outbox)
-    {
-        for (int round = 0; round < 50 && !outbox.waiting().isEmpty(); ++round) {
-            QCoro::waitFor(outbox.flush());
-            if (!outbox.waiting().isEmpty())
-                QTest::qWait(100);
-        }
-        return outbox.waiting().isEmpty();
-    }
     int ordersOfCustomer();
     // Sent while the server is stopped: the client gives up, the server does it later.
     template<typename T>
@@ -93,7 +84,7 @@ void TestExactlyOnce::aSecondPaymentOfTheSameAmountIsAnotherPayment()
 
     const auto first = lost(pagamentos.registrarManual(half, Outbox::newKey()));
     QVERIFY(first.error && Outbox::leftUnknown(*first.error));
-    QVERIFY(settle(m_api->outbox));
+    QVERIFY(settleOutbox(m_api->outbox));
     QVERIFY(TaskOutcomes::await(pagamentos.registrarManual(half, Outbox::newKey())).value);
 
     const auto totals = TaskOutcomes::await(pagamentos.getPagamentosPedido(rol));
@@ -114,7 +105,7 @@ void TestExactlyOnce::anOrderTypedAfterALostSaveIsAnotherOrder()
         m_seed->order({Money::fromCents(1000), Money::fromCents(2000)}), Outbox::newKey(), {}));
     QVERIFY2(second.value, qPrintable(second.message()));
     QCOMPARE(second.value->valorTotal, Money::fromCents(3000));
-    QVERIFY(settle(m_api->outbox));
+    QVERIFY(settleOutbox(m_api->outbox));
     QCOMPARE(ordersOfCustomer(), before + 2);
 }
 
@@ -131,7 +122,7 @@ void TestExactlyOnce::aTopUpWhoseAnswerWasLostIsCreditedOnce()
     const AdicionarSaldoRequest topUp{Money::fromCents(5025), QStringLiteral("DINHEIRO"), {}};
     const auto sent = lost(pagamentos.adicionarSaldo(m_seed->codCliente, topUp, Outbox::newKey()));
     QVERIFY(sent.error && Outbox::leftUnknown(*sent.error));
-    QVERIFY(settle(m_api->outbox));
+    QVERIFY(settleOutbox(m_api->outbox));
     QCOMPARE(credit(), before + Money::fromCents(5025));
 }
 
@@ -187,7 +178,7 @@ void TestExactlyOnce::writesOutliveAKilledProgram()
     }
     Outbox restarted(m_api->http);
     QVERIFY(restarted.open(file));
-    QVERIFY(settle(restarted));
+    QVERIFY(settleOutbox(restarted));
     QCOMPARE(ordersOfCustomer(), before + 1);
 }
 

@@ -1,5 +1,6 @@
 #include "ApiFixture.h"
 #include "OrderSeed.h"
+#include "OutboxSettle.h"
 #include "ReferenceServer.h"
 #include "TaskOutcome.h"
 #include "api/Outbox.h"
@@ -34,15 +35,6 @@ private Q_SLOTS:
     void theReadsAnOrderNeedsComeFromTheCopyWhileAway();
 
 private:
-    static bool settle(Outbox &outbox)
-    {
-        for (int round = 0; round < 50 && !outbox.waiting().isEmpty(); ++round) {
-            QCoro::waitFor(outbox.flush());
-            if (!outbox.waiting().isEmpty())
-                QTest::qWait(100);
-        }
-        return outbox.waiting().isEmpty();
-    }
     static int rolOf(const Outbox &outbox, const QByteArray &key)
     {
         const std::optional<OutboxEntry> done = outbox.find(key);
@@ -124,7 +116,7 @@ void TestOfflineCounter::ordersKeptWhileAwayAreMadeOnceInOrderAfterARestart()
     Outbox restarted(m_api->http);
     restarted.setRecordId(&outboxRecordId);
     QVERIFY(restarted.open(file));
-    QVERIFY(settle(restarted));
+    QVERIFY(settleOutbox(restarted));
     QCOMPARE(restarted.pendingCount(), 0);
 
     const int rol1 = rolOf(restarted, first);
@@ -183,7 +175,7 @@ void TestOfflineCounter::aRefusedWriteStaysUntilCorrectedOrDiscarded()
     QVERIFY(TaskOutcomes::await(outbox.correct(order, corrected, write)).value);
     QCOMPARE(outbox.find(corrected)->provisional, kept.provisional);
     QVERIFY(!outbox.find(order));
-    QVERIFY(settle(outbox));
+    QVERIFY(settleOutbox(outbox));
     const int rol = rolOf(outbox, corrected);
     QVERIFY(rol > 0);
     const auto totals = TaskOutcomes::await(pagamentos.getPagamentosPedido(rol));

@@ -323,36 +323,7 @@ QCoro::Task<Pedido> NovoPedidoForm::save()
     const QByteArray key = m_waiting ? m_waiting->key : Outbox::newKey();
     const QString summary = tr("Pedido de %1").arg(m_cliente ? m_cliente->nome : tr("cliente #%1").arg(sent.codCliente));
     const QByteArray typed = JsonText::serialize(draft().toJson());
-    if (!m_waiting && !m_correcting.isEmpty()) {
-        const QByteArray refused = m_correcting;
-        QPointer<NovoPedidoForm> self(this);
-        m_saving = true;
-        Q_EMIT changed();
-        try {
-            auto correcting = m_services.pedidos.correctPedido(refused, sent, key, summary, typed);
-            const Pedido answer = co_await std::move(correcting);
-            if (!self)
-                co_return answer;
-            m_saving = false;
-            m_correcting.clear();
-            Pedido pedido = registered(answer, sent);
-            clear();
-            co_return pedido;
-        } catch (const ApiError &error) {
-            if (self) {
-                m_saving = false;
-                // Kept in the refused one's place: it is the outbox's now.
-                if (Outbox::leftUnknown(error)) {
-                    m_correcting.clear();
-                    m_waiting = Waiting{key, sent};
-                    m_services.pedidos.outbox().watch(key);
-                }
-                Q_EMIT changed();
-            }
-            throw;
-        }
-    }
-    if (!m_waiting && (m_services.pedidos.isServerAway() || !m_clienteKey.isEmpty())) {
+    if (!m_waiting && m_correcting.isEmpty() && (m_services.pedidos.isServerAway() || !m_clienteKey.isEmpty())) {
         // The customer at the desk does not wait for the connection: the
         // order is kept, under a number of this counter's, to go when the
         // server answers again (after the create of a customer kept so).
@@ -369,8 +340,12 @@ QCoro::Task<Pedido> NovoPedidoForm::save()
     Q_EMIT changed();
     QPointer<NovoPedidoForm> self(this);
     Outbox &outbox = m_services.pedidos.outbox();
+    // A refused kept order put back on screen goes in that one's place.
+    const QByteArray refused = m_waiting ? QByteArray() : m_correcting;
     try {
-        auto creating = m_services.pedidos.createPedido(sent, key, summary);
+        auto creating = refused.isEmpty()
+                            ? m_services.pedidos.createPedido(sent, key, summary)
+                            : m_services.pedidos.correctPedido(refused, sent, key, summary, typed);
         const Pedido answer = co_await std::move(creating);
         if (!self)
             co_return answer;
@@ -382,7 +357,12 @@ QCoro::Task<Pedido> NovoPedidoForm::save()
     } catch (const ApiError &error) {
         if (self) {
             m_saving = false;
+            // A correction took the refused one's place: what is kept now
+            // is under its key, if anything.
+            if (!refused.isEmpty())
+                m_correcting = outbox.isKept(key) ? key : QByteArray();
             if (Outbox::leftUnknown(error)) {
+                m_correcting.clear();
                 m_waiting = Waiting{key, sent};
                 outbox.watch(key);
             } else {
