@@ -124,6 +124,7 @@ bool Database::open(QString *error)
         return false;
     }
     const bool migrated = Migrations::apply(work.db(), error);
+    m_textIndexed = migrated && Migrations::hasTextIndexes(work.db());
     // A statement kept from before a step that rebuilt its table would
     // describe the old one.
     if (Sql::StatementCache *statements = Sql::StatementCache::current())

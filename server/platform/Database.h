@@ -80,6 +80,10 @@ public:
     // For work that reads in a single statement.
     Lease statementLease();
 
+    // Whether text searches have trigram indexes to start from, as the
+    // database had them when it was opened.
+    bool textIndexed() const { return m_textIndexed; }
+
 private:
     QSqlDatabase connectionForThisThread();
     bool configure(QSqlDatabase &db, QString *error) const;
@@ -89,6 +93,7 @@ private:
     QString m_path;
     QString m_connectionPrefix;
     bool m_inMemory = false;
+    bool m_textIndexed = false;
     std::recursive_mutex m_workMutex;
     std::mutex m_namesMutex;
     QStringList m_connectionNames;

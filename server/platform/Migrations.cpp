@@ -5,7 +5,9 @@
 #include "platform/Sql.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <functional>
@@ -413,10 +415,8 @@ void indexGrowingReads(QSqlDatabase &db)
 // The customer searches look for a piece of text anywhere in six columns,
 // which no ordinary index serves. On SQLite a trigram index of those
 // columns (FTS5, kept by triggers in the writer's transaction) gives the
-// few customers that can match, which the search then tests as before;
-// PostgreSQL's counterpart (pg_trgm) is an extension a shop's database
-// role may not be allowed to add, so there the search still reads every
-// customer of the company.
+// few customers that can match, which the search then tests as before
+// (PostgreSQL: see indexTextOnPostgres).
 void indexCustomerText(QSqlDatabase &db)
 {
     if (Sql::isPostgres(db))
@@ -466,14 +466,44 @@ void indexOrderNames(QSqlDatabase &db)
                                  " new.nome_cliente); END"));
 }
 
+// PostgreSQL's counterpart of those trigram indexes is pg_trgm, an
+// extension shipped with PostgreSQL that the database's owner may add (it is
+// trusted) but a role without that right may not. Where it can be added,
+// GIN trigram indexes serve the very LIKE tests the searches make; where it
+// cannot, the searches test every row of the company, as before, and the
+// server says so. A database administrator may add the extension later and
+// make the two indexes by hand (server/README.md).
+void indexTextOnPostgres(QSqlDatabase &db)
+{
+    if (!Sql::isPostgres(db))
+        return;
+    Sql::exec(db, QStringLiteral("SAVEPOINT trigramas"));
+    QSqlQuery extension(db);
+    if (!extension.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"))) {
+        qWarning().noquote() << "pg_trgm could not be added, text searches will read every row:"
+                             << extension.lastError().text();
+        extension.finish();
+        Sql::exec(db, QStringLiteral("ROLLBACK TO SAVEPOINT trigramas"));
+        return;
+    }
+    Sql::exec(db, QStringLiteral("RELEASE SAVEPOINT trigramas"));
+    QStringList customerColumns;
+    for (const char *column : {"nome", "email", "celular", "telefone", "cpf", "cnpj"})
+        customerColumns << QStringLiteral("LOWER(%1) gin_trgm_ops").arg(QLatin1String(column));
+    Sql::exec(db, QStringLiteral("CREATE INDEX idx_clientes_busca ON clientes USING gin (%1)")
+                      .arg(customerColumns.join(QStringLiteral(", "))));
+    Sql::exec(db, QStringLiteral("CREATE INDEX idx_pedidos_busca ON pedidos USING gin (LOWER(nome_cliente)"
+                                 " gin_trgm_ops)"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
-        createBaseSchema,   createOrderSchema,   neverReuseKeys,
-        indexCustomerNames, createLoginFailures, createAddressLoginFailures,
-        indexCustomerOrder, createWriteReplays,  indexOrderDeliveries,
-        fingerprintWriteReplays, indexDueApprovals, indexShopSizeReads,
-        numberCustomerChanges, indexGrowingReads, indexCustomerText, indexOrderNames};
+        createBaseSchema,      createOrderSchema,          neverReuseKeys,     indexCustomerNames,
+        createLoginFailures,   createAddressLoginFailures, indexCustomerOrder, createWriteReplays,
+        indexOrderDeliveries,  fingerprintWriteReplays,    indexDueApprovals,  indexShopSizeReads,
+        numberCustomerChanges, indexGrowingReads,          indexCustomerText,  indexOrderNames,
+        indexTextOnPostgres};
     return all;
 }
 
@@ -507,6 +537,16 @@ private:
 int latestVersion()
 {
     return static_cast<int>(steps().size());
+}
+
+bool hasTextIndexes(QSqlDatabase &db)
+{
+    if (!Sql::isPostgres(db))
+        return true;
+    QSqlQuery found =
+        Sql::exec(db, QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema()"
+                                     " AND indexname = 'idx_clientes_busca'"));
+    return found.next();
 }
 
 bool apply(QSqlDatabase &db, QString *error)

@@ -12,5 +12,8 @@ bool apply(QSqlDatabase &db, QString *error);
 // Stops at an older version: how a database left by an earlier build looks.
 bool applyUpTo(QSqlDatabase &db, int version, QString *error);
 int latestVersion();
+// Whether the text searches have trigram indexes: always on SQLite; on
+// PostgreSQL when pg_trgm could be added (see the step that adds it).
+bool hasTextIndexes(QSqlDatabase &db);
 
 } // namespace Migrations

@@ -58,16 +58,18 @@ QJsonObject optionRow(const QSqlQuery &query)
                        {"details", cpf.isEmpty() ? query.value(3).toString() : cpf}};
 }
 // The text searches of a customer list, with the company they are made in.
-// On SQLite a text of three characters or more is first looked up in the
-// trigram index of the searched columns (made by the migrations), which
-// answers every customer holding it in any case and a few more (its case
-// folding reaches further than LOWER); the usual test then keeps exactly
-// the customers it always kept.
+// A text of three characters or more is looked up in the trigram index of
+// the searched columns (made by the migrations) where there is one. On
+// SQLite that is FTS5's, which answers every customer holding it in any
+// case and a few more (its case folding reaches further than LOWER); the
+// usual test then keeps exactly the customers it always kept. On
+// PostgreSQL pg_trgm's serves the usual test itself.
 class TextSearch
 {
 public:
-    TextSearch(const QSqlDatabase &db, qint64 companyId)
+    TextSearch(const QSqlDatabase &db, bool textIndexed, qint64 companyId)
         : m_sqlite(!Sql::isPostgres(db))
+        , m_textIndexed(textIndexed)
         , m_companyId(companyId)
     {
     }
@@ -81,12 +83,13 @@ public:
         const bool indexed = std::any_of(m_searches.begin(), m_searches.end(),
                                          [this](const Search &search) { return byIndex(search.text); });
         // Kept out of the choice of index (the unary plus), the company
-        // leaves SQLite the index's few matches to start from, where it
-        // would read every customer of the company in name order.
+        // leaves the database the index's few matches to start from, where
+        // it would read every customer of the company in name order until
+        // a page of them matched.
         filter.add(indexed ? QStringLiteral("+cod_empresa = ?") : QStringLiteral("cod_empresa = ?"),
                    {m_companyId});
         for (const Search &search : m_searches) {
-            if (byIndex(search.text)) {
+            if (m_sqlite && byIndex(search.text)) {
                 filter.add(QStringLiteral("cod_cliente IN (SELECT rowid FROM clientes_busca WHERE clientes_busca"
                                           " MATCH ?)"),
                            {SqlFilter::trigramQuery(search.columns, search.text)});
@@ -101,9 +104,10 @@ private:
         QStringList columns;
         QString text;
     };
-    bool byIndex(const QString &text) const { return m_sqlite && SqlFilter::trigramSearchable(text); }
+    bool byIndex(const QString &text) const { return m_textIndexed && SqlFilter::trigramSearchable(text); }
 
     bool m_sqlite;
+    bool m_textIndexed;
     qint64 m_companyId;
     QList<Search> m_searches;
 };
@@ -149,7 +153,7 @@ void ClientesRoutes::registerRoutes(Router &router)
             const ListQuery list = ListQuery::parse(req, kSortable, QStringLiteral("LOWER(nome) ASC"),
                                                     QStringLiteral("cod_cliente"));
             auto lease = m_database.lease();
-            TextSearch search(lease.db(), caller.companyId);
+            TextSearch search(lease.db(), m_database.textIndexed(), caller.companyId);
             search.add({QStringLiteral("nome"), QStringLiteral("email"), QStringLiteral("celular"),
                         QStringLiteral("telefone"), QStringLiteral("cpf"), QStringLiteral("cnpj")},
                        list.defFilter());
@@ -204,7 +208,7 @@ void ClientesRoutes::registerRoutes(Router &router)
                        ListQuery::parse(req, kOptionSortable, QStringLiteral("LOWER(nome) ASC"),
                                         QStringLiteral("cod_cliente"));
                    auto lease = m_database.lease();
-                   TextSearch search(lease.db(), caller.companyId);
+                   TextSearch search(lease.db(), m_database.textIndexed(), caller.companyId);
                    search.add({QStringLiteral("nome"), QStringLiteral("cpf"), QStringLiteral("cnpj"),
                                QStringLiteral("celular")},
                               list.defFilter());

@@ -74,26 +74,28 @@ void addNumberFilter(SqlFilter &filter, const ListQuery &list, const QString &ke
 // Searches are served by indexes where they can be. A ROL begins with the
 // digits n when it lies in one of the ranges [n, n], [n0, n9], [n00, n99]...,
 // each read from the (company, ROL) index; a name holds digits only if it
-// holds a digit at all, which few names do and a partial index lists; on
-// SQLite any other text of three characters or more is looked up in the
-// trigram index of the names (which finds a few more, its case folding
-// reaching further than LOWER) before the usual test. Each alternative then
-// names the company, so that SQLite reads each from its index and joins the
-// keys, instead of testing every order of the company.
+// holds a digit at all, which few names do and a partial index lists; any
+// other text of three characters or more is looked up in the trigram index
+// of the names where there is one: on SQLite FTS5's (which finds a few
+// more, its case folding reaching further than LOWER) before the usual test,
+// on PostgreSQL pg_trgm's, which serves that test itself. Each alternative
+// then names the company, so that the database reads each from its index
+// and joins the keys, instead of testing every order of the company.
 bool allDigits(const QString &text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-bool searchesByIndex(const QString &text, const QSqlDatabase &db)
+bool searchesByIndex(const QString &text, bool textIndexed)
 {
-    return allDigits(text) || (!Sql::isPostgres(db) && SqlFilter::trigramSearchable(text));
+    return allDigits(text) || (textIndexed && SqlFilter::trigramSearchable(text));
 }
 
-void addSearch(SqlFilter &filter, const QString &text, qint64 companyId, const QSqlDatabase &db)
+void addSearch(SqlFilter &filter, const QString &text, qint64 companyId, const QSqlDatabase &db,
+               bool textIndexed)
 {
     const QString nameMatches = QStringLiteral("LOWER(p.nome_cliente) LIKE ? ESCAPE '\\'");
-    const bool indexed = searchesByIndex(text, db);
+    const bool indexed = searchesByIndex(text, textIndexed);
     QStringList alternatives;
     QVariantList binds;
     if (allDigits(text)) {
@@ -111,9 +113,14 @@ void addSearch(SqlFilter &filter, const QString &text, qint64 companyId, const Q
                 binds << companyId << low << high;
             }
         }
-    } else if (indexed) {
+    } else if (indexed && Sql::isPostgres(db)) {
         // Not plain digits, so no ROL is written so (nor a signed number).
-        // The company unindexed here too: the index's matches are the way in.
+        // PostgreSQL's trigram index serves the test itself.
+        alternatives << QStringLiteral("(p.cod_empresa = ? AND %1)").arg(nameMatches);
+        binds << companyId << SqlFilter::likePattern(text);
+    } else if (indexed) {
+        // As above. The company unindexed here too: the index's matches are
+        // the way in.
         alternatives << QStringLiteral("(+p.cod_empresa = ? AND p.id_pedido IN (SELECT rowid FROM pedidos_busca"
                                        " WHERE pedidos_busca MATCH ?) AND %1)")
                             .arg(nameMatches);
@@ -151,7 +158,7 @@ void PedidosRoutes::registerRoutes(Router &router)
                 ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"));
             auto lease = m_database.lease();
             SqlFilter filter;
-            if (searchesByIndex(list.defFilter(), lease.db())) {
+            if (searchesByIndex(list.defFilter(), m_database.textIndexed())) {
                 // Each alternative of the search names the company; kept out
                 // of the choice of index here (the unary plus), the company
                 // leaves SQLite, which has no statistics, the search's own
@@ -162,7 +169,7 @@ void PedidosRoutes::registerRoutes(Router &router)
                 filter.addEquals(QStringLiteral("p.cod_empresa"), caller.companyId);
             }
             if (!list.defFilter().isEmpty())
-                addSearch(filter, list.defFilter(), caller.companyId, lease.db());
+                addSearch(filter, list.defFilter(), caller.companyId, lease.db(), m_database.textIndexed());
             addCodeFilter(filter, list, QStringLiteral("flgSituacaoPedido"),
                           QStringLiteral("p.flg_situacao_pedido"), {"E", "S", "C"});
             addCodeFilter(filter, list, QStringLiteral("flgSituacaoPagamento"),

@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -174,8 +175,15 @@ qint64 scalar(Database &database, const QString &statement)
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
-// Median milliseconds per operation at one size.
-std::map<QString, double> measure(const Size &size, int runs, const QString &keep, QStringList *order)
+struct Timing
+{
+    double median = 0;
+    double p99 = 0;
+};
+
+// Milliseconds per operation at one size: the median and the 99th
+// percentile (nearest rank) of the timed requests.
+std::map<QString, Timing> measure(const Size &size, int runs, const QString &keep, QStringList *order)
 {
     QTemporaryDir dir;
     const QString file = keep.isEmpty() ? dir.filePath(QStringLiteral("growth.db"))
@@ -193,10 +201,12 @@ std::map<QString, double> measure(const Size &size, int runs, const QString &kee
         const qint64 companyId = company.value(0).toLongLong();
         company.finish();
         GrowthSeeder(lease.db(), companyId, server.clock().nowSeconds()).seed(size.customers, size.orders);
-        // PostgreSQL's autovacuum gathers statistics on its own; a shop's
-        // SQLite file has none, as the server never asks for them.
+        // PostgreSQL's autovacuum gathers statistics and moves what the
+        // trigram indexes hold pending into their trees on its own; a
+        // shop's SQLite file has no statistics, as the server never asks
+        // for them.
         if (TestDatabase::isPostgres())
-            Sql::exec(lease.db(), QStringLiteral("ANALYZE"));
+            Sql::exec(lease.db(), QStringLiteral("VACUUM ANALYZE"));
     }
     shop.firstCustomer = scalar(server.database(), QStringLiteral("SELECT MIN(cod_cliente) FROM clientes"));
     shop.customers = scalar(server.database(), QStringLiteral("SELECT COUNT(*) FROM clientes"));
@@ -217,7 +227,7 @@ std::map<QString, double> measure(const Size &size, int runs, const QString &kee
 
     auto client = server.signedIn(TestServer::kDemo, QStringLiteral("admin"));
     QRandomGenerator random(42);
-    std::map<QString, double> medians;
+    std::map<QString, Timing> timings;
     for (Operation &operation : operations(shop)) {
         if (order->size() < static_cast<qsizetype>(operations(shop).size()))
             order->append(operation.name);
@@ -233,9 +243,10 @@ std::map<QString, double> measure(const Size &size, int runs, const QString &kee
                 times << ms;
         }
         std::sort(times.begin(), times.end());
-        medians[operation.name] = times.at(times.size() / 2);
+        const auto rank = static_cast<qsizetype>(std::ceil(0.99 * static_cast<double>(times.size()))) - 1;
+        timings[operation.name] = {times.at(times.size() / 2), times.at(std::max<qsizetype>(rank, 0))};
     }
-    return medians;
+    return timings;
 }
 } // namespace
 
@@ -246,7 +257,7 @@ int main(int argc, char **argv)
                             {QStringLiteral("M"), 10000, 100000},
                             {QStringLiteral("L"), 100000, 1000000}};
     QList<Size> sizes;
-    int runs = 15;
+    int runs = 50;
     QString keep;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -262,10 +273,10 @@ int main(int argc, char **argv)
     if (sizes.isEmpty())
         sizes = known.mid(0, 2);
 
-    std::printf("backend: %s, median of %d requests, ms\n",
+    std::printf("backend: %s, median of %d requests, ms; p99 at the largest size\n",
                 TestDatabase::isPostgres() ? "PostgreSQL" : "SQLite", runs);
     QStringList names;
-    QList<std::map<QString, double>> results;
+    QList<std::map<QString, Timing>> results;
     for (const Size &size : sizes)
         results << measure(size, runs, keep, &names);
 
@@ -274,14 +285,14 @@ int main(int argc, char **argv)
         std::printf(" %9s", qPrintable(size.name));
     for (qsizetype i = 1; i < sizes.size(); ++i)
         std::printf(" %9s", qPrintable(sizes.at(i).name + QStringLiteral("/") + sizes.at(0).name));
-    std::printf("\n");
+    std::printf(" %9s\n", qPrintable(QStringLiteral("p99 ") + sizes.last().name));
     for (const QString &name : names) {
         std::printf("%-26s", qPrintable(name));
         for (const auto &result : results)
-            std::printf(" %9.2f", result.at(name));
+            std::printf(" %9.2f", result.at(name).median);
         for (qsizetype i = 1; i < results.size(); ++i)
-            std::printf(" %8.1fx", results.at(i).at(name) / results.at(0).at(name));
-        std::printf("\n");
+            std::printf(" %8.1fx", results.at(i).at(name).median / results.at(0).at(name).median);
+        std::printf(" %9.2f\n", results.last().at(name).p99);
     }
     return 0;
 }
