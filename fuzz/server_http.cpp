@@ -53,13 +53,13 @@ const std::pair<const char *, const char *> kRoutes[] = {
 };
 
 // What a handler reads of its request before it touches the database.
-void readInputs(const httplib::Request &req, httplib::Response &res)
+void readInputs(const HttpRequest &req, HttpResponse &res)
 {
     try {
         (void)Cookies::value(req, QStringLiteral("sw_access"));
         (void)Cookies::value(req, QStringLiteral("sw_refresh"));
-        for (std::size_t group = 1; group < req.matches.size(); ++group)
-            (void)QString::fromStdString(req.matches[group].str()).toLongLong();
+        for (std::size_t group = 1; group < req.captures.size(); ++group)
+            (void)QString::fromStdString(req.capture(group)).toLongLong();
         if (req.method == "GET") {
             const ListQuery list = ListQuery::parse(req, {{QStringLiteral("nome"), QStringLiteral("LOWER(nome)")}},
                                                     QStringLiteral("LOWER(nome) ASC"), QStringLiteral("cod"));
@@ -85,7 +85,7 @@ const RouteTable &routes()
         for (const auto &[method, pattern] : kRoutes)
             built.add(method, pattern, readInputs);
         built.addFile(R"(/files/([0-9a-f]{32}\.(png|jpg|gif|webp)))",
-                      [](const httplib::Request &, httplib::Response &) { return std::string("picture"); });
+                      [](const HttpRequest &, HttpResponse &) { return std::string("picture"); });
         return built;
     }();
     return table;
@@ -123,7 +123,7 @@ bool serveOne(std::string_view &bytes)
         if (!ec && parser.is_header_done() && !headerChecked) {
             headerChecked = true;
             if (const auto refusal = IncomingRequest::headerFailure(parser.get(), limits)) {
-                httplib::Response res;
+                HttpResponse res;
                 ApiReply::error(res, refusal->status, refusal->message);
                 return false;
             }
@@ -131,7 +131,7 @@ bool serveOne(std::string_view &bytes)
     }
     if (ec) {
         if (const auto refusal = IncomingRequest::readFailure(ec)) {
-            httplib::Response res;
+            HttpResponse res;
             ApiReply::error(res, refusal->status, refusal->message);
         }
         return false;
@@ -139,8 +139,8 @@ bool serveOne(std::string_view &bytes)
     IncomingRequest::Message message = parser.release();
     const bool keepAlive = message.keep_alive();
     const std::string range(message[http::field::range]);
-    const std::shared_ptr<httplib::Request> request =
-        IncomingRequest::toRequest(std::move(message), kPeer, 40000, proxies());
+    const std::shared_ptr<HttpRequest> request =
+        IncomingRequest::toRequest(std::move(message), kPeer, proxies());
     routes().dispatch(request, [&](RouteTable::Reply reply) {
         if (!reply.filePath.empty()) {
             (void)ByteRange::parse(range, 0);

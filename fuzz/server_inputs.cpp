@@ -6,6 +6,7 @@
 #include "FuzzEntry.h"
 
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/StrictJsonCheck.h"
 #include "orders/PedidoInput.h"
@@ -14,7 +15,6 @@
 
 #include <QJsonDocument>
 #include <cstring>
-#include <httplib.h>
 
 namespace {
 
@@ -23,7 +23,7 @@ void strictJson(const QByteArray &body)
     // The check takes only what the parser accepted, as JsonBody gives it.
     if (!QJsonDocument::fromJson(body).isNull())
         (void)StrictJsonCheck::problemIn(body);
-    httplib::Request req;
+    HttpRequest req;
     req.body = body.toStdString();
     try {
         (void)JsonBody::array(req);
@@ -33,7 +33,7 @@ void strictJson(const QByteArray &body)
 
 void orderInput(const QByteArray &body, bool creating)
 {
-    httplib::Request req;
+    HttpRequest req;
     req.body = body.toStdString();
     try {
         const PedidoInput input = PedidoInput::parse(JsonFields(JsonBody::object(req)), creating);

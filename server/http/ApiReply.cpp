@@ -1,35 +1,33 @@
 #include "http/ApiReply.h"
 
+#include "http/HttpRequest.h"
 #include "http/JsonWriter.h"
 
 #include <QJsonDocument>
-#include <httplib.h>
 
 namespace ApiReply {
 
 namespace {
-void write(httplib::Response &res, const QJsonObject &body, int status)
+void write(HttpResponse &res, const QJsonObject &body, int status)
 {
     res.status = status;
-    res.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
-                    "application/json; charset=utf-8");
+    res.setContent(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
+                   "application/json; charset=utf-8");
 }
 
-void send(httplib::Response &res, JsonWriter &json, int status)
+void send(HttpResponse &res, JsonWriter &json, int status)
 {
     res.status = status;
-    res.body = json.take();
-    res.headers.erase("Content-Type");
-    res.set_header("Content-Type", "application/json; charset=utf-8");
+    res.setContent(json.take(), "application/json; charset=utf-8");
 }
 } // namespace
 
-void ok(httplib::Response &res, const QJsonValue &data, const QString &message, int status)
+void ok(HttpResponse &res, const QJsonValue &data, const QString &message, int status)
 {
     write(res, QJsonObject{{"success", true}, {"data", data}, {"processMessage", message}}, status);
 }
 
-void ok(httplib::Response &res, const std::function<void(JsonWriter &data)> &writeData, const QString &message,
+void ok(HttpResponse &res, const std::function<void(JsonWriter &data)> &writeData, const QString &message,
         int status)
 {
     JsonWriter json;
@@ -39,8 +37,7 @@ void ok(httplib::Response &res, const std::function<void(JsonWriter &data)> &wri
     send(res, json, status);
 }
 
-void page(httplib::Response &res, const QJsonValue &rows, const QJsonObject &pagination,
-          const QString &message)
+void page(HttpResponse &res, const QJsonValue &rows, const QJsonObject &pagination, const QString &message)
 {
     write(res,
           QJsonObject{
@@ -48,7 +45,7 @@ void page(httplib::Response &res, const QJsonValue &rows, const QJsonObject &pag
           200);
 }
 
-void page(httplib::Response &res, const std::function<void(JsonWriter &rows)> &writeRows,
+void page(HttpResponse &res, const std::function<void(JsonWriter &rows)> &writeRows,
           const QJsonObject &pagination, const QString &message)
 {
     JsonWriter json;
@@ -58,7 +55,7 @@ void page(httplib::Response &res, const std::function<void(JsonWriter &rows)> &w
     send(res, json, 200);
 }
 
-void error(httplib::Response &res, int status, const QString &message)
+void error(HttpResponse &res, int status, const QString &message)
 {
     write(res,
           QJsonObject{{"success", false},
@@ -68,7 +65,7 @@ void error(httplib::Response &res, int status, const QString &message)
           status);
 }
 
-void bare(httplib::Response &res, const QJsonObject &body, int status)
+void bare(HttpResponse &res, const QJsonObject &body, int status)
 {
     write(res, body, status);
 }

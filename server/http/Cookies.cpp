@@ -1,11 +1,12 @@
 #include "http/Cookies.h"
 
+#include "http/HttpRequest.h"
+
 #include <QStringList>
-#include <httplib.h>
 
 namespace Cookies {
 
-QString value(const httplib::Request &req, const QString &name)
+QString value(const HttpRequest &req, const QString &name)
 {
     const auto range = req.headers.equal_range("Cookie");
     for (auto it = range.first; it != range.second; ++it) {

@@ -2,14 +2,12 @@
 
 #include <QString>
 
-namespace httplib {
-struct Request;
-}
+struct HttpRequest;
 
 namespace Cookies {
 
 // The value of one cookie sent by the client, empty when absent.
-QString value(const httplib::Request &req, const QString &name);
+QString value(const HttpRequest &req, const QString &name);
 
 // A Set-Cookie value for a session cookie: HttpOnly, SameSite=Lax, limited to
 // path, expiring after maxAgeSeconds (0 removes the cookie).

@@ -35,10 +35,8 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket, const RouteTable &r
 {
     beast::error_code ec;
     const auto remote = m_stream.socket().remote_endpoint(ec);
-    if (!ec) {
+    if (!ec)
         m_remoteAddress = remote.address().to_string();
-        m_remotePort = remote.port();
-    }
 }
 
 HttpConnection::~HttpConnection()
@@ -139,7 +137,7 @@ void HttpConnection::onRequest(beast::error_code ec)
     m_head = message.method() == http::verb::head;
     m_range = std::string(message[http::field::range]);
 
-    auto request = IncomingRequest::toRequest(std::move(message), m_remoteAddress, m_remotePort, m_proxies);
+    auto request = IncomingRequest::toRequest(std::move(message), m_remoteAddress, m_proxies);
 
     asio::post(m_workers, [self = shared_from_this(), request] {
         self->m_routes.dispatch(request, [self](RouteTable::Reply reply) {
@@ -196,7 +194,7 @@ void HttpConnection::answerWithFile(RouteTable::Reply reply)
     if (range.kind() == ByteRange::Kind::Unsatisfiable) {
         RouteTable::Reply refused;
         ApiReply::error(refused.response, 416, QStringLiteral("Intervalo de bytes não atendido."));
-        refused.response.set_header("Content-Range", "bytes */" + std::to_string(size));
+        refused.response.setHeader("Content-Range", "bytes */" + std::to_string(size));
         answer(std::move(refused));
         return;
     }

@@ -58,7 +58,6 @@ private:
     boost::asio::thread_pool &m_workers;
     ConnectionTable &m_table;
     std::string m_remoteAddress;
-    int m_remotePort = 0;
     bool m_keepAlive = false;
     bool m_head = false;
     std::string m_range;

@@ -1,12 +1,12 @@
 #include "http/IncomingRequest.h"
 
+#include "http/HttpRequest.h"
 #include "http/RequestParts.h"
 #include "http/TrustedProxies.h"
 
 #include <boost/asio/error.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http/error.hpp>
-#include <httplib.h>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -41,12 +41,11 @@ std::optional<Refusal> headerFailure(const Message &header, const HttpLimits &li
     return std::nullopt;
 }
 
-std::shared_ptr<httplib::Request> toRequest(Message &&message, const std::string &peer, int peerPort,
-                                            const TrustedProxies &proxies)
+std::shared_ptr<HttpRequest> toRequest(Message &&message, const std::string &peer,
+                                       const TrustedProxies &proxies)
 {
-    auto request = std::make_shared<httplib::Request>();
+    auto request = std::make_shared<HttpRequest>();
     request->method = std::string(message.method_string());
-    request->version = message.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
     const beast::string_view target = message.target();
     RequestParts::setTarget(*request, std::string_view(target.data(), target.size()));
     for (const auto &field : message)
@@ -58,8 +57,7 @@ std::shared_ptr<httplib::Request> toRequest(Message &&message, const std::string
         for (auto field = first; field != last; ++field)
             forwardedFor.emplace_back(field->value().data(), field->value().size());
     }
-    request->remote_addr = proxies.clientAddress(peer, forwardedFor);
-    request->remote_port = peerPort;
+    request->remoteAddress = proxies.clientAddress(peer, forwardedFor);
     request->body = std::move(message.body());
     RequestParts::parseMultipart(*request);
     return request;

@@ -12,9 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace httplib {
-struct Request;
-}
+struct HttpRequest;
 class TrustedProxies;
 
 // How the bytes of one request become what the handlers see, apart from the
@@ -41,7 +39,7 @@ std::optional<Refusal> readFailure(const boost::beast::error_code &ec);
 // may be read.
 std::optional<Refusal> headerFailure(const Message &header, const HttpLimits &limits);
 // The request the handlers see, from a whole message sent by peer.
-std::shared_ptr<httplib::Request> toRequest(Message &&message, const std::string &peer, int peerPort,
-                                            const TrustedProxies &proxies);
+std::shared_ptr<HttpRequest> toRequest(Message &&message, const std::string &peer,
+                                       const TrustedProxies &proxies);
 
 } // namespace IncomingRequest

@@ -1,18 +1,18 @@
 #include "http/JsonBody.h"
 
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/StrictJsonCheck.h"
 #include "platform/Money.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <cmath>
-#include <httplib.h>
 
 namespace JsonBody {
 
 namespace {
-QJsonDocument parse(const httplib::Request &req)
+QJsonDocument parse(const HttpRequest &req)
 {
     if (static_cast<qsizetype>(req.body.size()) > kMaxBytes)
         throw HttpError(413, QStringLiteral("O corpo da requisição excede o tamanho máximo permitido."));
@@ -27,7 +27,7 @@ QJsonDocument parse(const httplib::Request &req)
 }
 } // namespace
 
-QJsonObject object(const httplib::Request &req)
+QJsonObject object(const HttpRequest &req)
 {
     const QJsonDocument document = parse(req);
     if (!document.isObject())
@@ -35,7 +35,7 @@ QJsonObject object(const httplib::Request &req)
     return document.object();
 }
 
-QJsonArray array(const httplib::Request &req)
+QJsonArray array(const HttpRequest &req)
 {
     const QJsonDocument document = parse(req);
     if (!document.isArray())

@@ -6,9 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace httplib {
-struct Request;
-}
+struct HttpRequest;
 
 // Reading of JSON request bodies. Every failure throws an HttpError (400 for
 // malformed or mistyped input, 413 for a body above the size limit), so that
@@ -17,8 +15,8 @@ namespace JsonBody {
 
 inline constexpr qsizetype kMaxBytes = 1024 * 1024;
 
-QJsonObject object(const httplib::Request &req);
-QJsonArray array(const httplib::Request &req);
+QJsonObject object(const HttpRequest &req);
+QJsonArray array(const HttpRequest &req);
 
 } // namespace JsonBody
 

@@ -1,12 +1,12 @@
 #include "http/ListQuery.h"
 
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/SqlFilter.h"
 #include "platform/BufferedResult.h"
 #include "platform/Sql.h"
 
 #include <QStringList>
-#include <httplib.h>
 
 namespace {
 int positiveNumber(const QHash<QString, QString> &params, const QString &name, int fallback, int max)
@@ -23,7 +23,7 @@ int positiveNumber(const QHash<QString, QString> &params, const QString &name, i
 }
 } // namespace
 
-ListQuery ListQuery::parse(const httplib::Request &req, const QHash<QString, QString> &sortable,
+ListQuery ListQuery::parse(const HttpRequest &req, const QHash<QString, QString> &sortable,
                            const QString &defaultOrder, const QString &tieBreaker, int defaultItemsPerPage)
 {
     ListQuery query;

@@ -8,9 +8,7 @@
 
 class SqlFilter;
 
-namespace httplib {
-struct Request;
-}
+struct HttpRequest;
 
 // The list parameters every resource shares: pageNum, itemsPerPage,
 // defFilter, newOrderBy and the resource's own filter keys.
@@ -23,7 +21,7 @@ public:
     // sortable maps each field the client may sort by to the SQL expression
     // that sorts it; newOrderBy naming anything else is refused with 400.
     // tieBreaker keeps the order of equal rows stable across pages.
-    static ListQuery parse(const httplib::Request &req, const QHash<QString, QString> &sortable,
+    static ListQuery parse(const HttpRequest &req, const QHash<QString, QString> &sortable,
                            const QString &defaultOrder, const QString &tieBreaker,
                            int defaultItemsPerPage = kDefaultItemsPerPage);
 

@@ -1,7 +1,8 @@
 #include "http/RequestParts.h"
 
+#include "http/HttpRequest.h"
+
 #include <QByteArray>
-#include <httplib.h>
 
 namespace RequestParts {
 
@@ -36,9 +37,8 @@ std::string headerParameter(std::string_view header, std::string_view name)
 }
 } // namespace
 
-void setTarget(httplib::Request &request, std::string_view target)
+void setTarget(HttpRequest &request, std::string_view target)
 {
-    request.target = std::string(target);
     const std::size_t question = target.find('?');
     request.path = percentDecoded(target.substr(0, question), false);
     if (question == std::string_view::npos)
@@ -60,9 +60,9 @@ void setTarget(httplib::Request &request, std::string_view target)
     }
 }
 
-void parseMultipart(httplib::Request &request)
+void parseMultipart(HttpRequest &request)
 {
-    const std::string type = request.get_header_value("Content-Type");
+    const std::string type = request.header("Content-Type");
     if (type.rfind("multipart/form-data", 0) != 0)
         return;
     const std::string boundary = headerParameter(type, "boundary");
@@ -82,7 +82,7 @@ void parseMultipart(httplib::Request &request)
         const std::size_t next = body.find("\r\n" + delimiter, headersEnd + 4);
         if (next == std::string_view::npos)
             return;
-        httplib::MultipartFormData part;
+        FormField part;
         std::string_view headers = body.substr(at, headersEnd - at);
         while (!headers.empty()) {
             const std::size_t eol = headers.find("\r\n");
@@ -99,7 +99,7 @@ void parseMultipart(httplib::Request &request)
                     part.name = headerParameter(value, "name");
                     part.filename = headerParameter(value, "filename");
                 } else if (name == "content-type") {
-                    part.content_type = std::string(value);
+                    part.contentType = std::string(value);
                 }
             }
             if (eol == std::string_view::npos)
@@ -108,7 +108,7 @@ void parseMultipart(httplib::Request &request)
         }
         part.content = std::string(body.substr(headersEnd + 4, next - headersEnd - 4));
         if (!part.name.empty())
-            request.files.emplace(part.name, std::move(part));
+            request.formFields.emplace(part.name, std::move(part));
         at = next + 2;
     }
 }

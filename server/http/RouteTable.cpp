@@ -41,7 +41,7 @@ void failed(RouteTable::Reply &reply)
                     QStringLiteral("Erro interno do servidor. Tente novamente em alguns instantes."));
 }
 
-template<class Work> RouteTable::Reply runGuarded(const httplib::Request &request, const Work &work)
+template<class Work> RouteTable::Reply runGuarded(const HttpRequest &request, const Work &work)
 {
     RouteTable::Reply reply;
     try {
@@ -53,24 +53,24 @@ template<class Work> RouteTable::Reply runGuarded(const httplib::Request &reques
         qWarning("unexpected failure on %s %s", request.method.c_str(), request.path.c_str());
         failed(reply);
     }
-    if (reply.response.status == -1)
-        reply.response.status = 200;
     return reply;
 }
 } // namespace
 
-RouteTable::Reply RouteTable::run(const httplib::Request &request, const Handler &handler)
+RouteTable::Reply RouteTable::run(const HttpRequest &request, const Handler &handler)
 {
     return runGuarded(request, [&](Reply &reply) { handler(request, reply.response); });
 }
 
-void RouteTable::dispatch(const std::shared_ptr<httplib::Request> &request, const Respond &respond) const
+void RouteTable::dispatch(const std::shared_ptr<HttpRequest> &request, const Respond &respond) const
 {
     const std::string &method = request->method == "HEAD" ? std::string("GET") : request->method;
+    std::smatch match;
     for (const Route &route : m_routes) {
         if (route.method != method || request->path.compare(0, route.prefix.size(), route.prefix) != 0 ||
-            !std::regex_match(request->path, request->matches, route.pattern))
+            !std::regex_match(request->path, match, route.pattern))
             continue;
+        request->captures.assign(match.begin(), match.end());
         if (route.laterHandler) {
             route.laterHandler(request, respond);
             return;

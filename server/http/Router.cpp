@@ -4,12 +4,12 @@
 #include "http/ApiReply.h"
 #include "http/Cookies.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/RouteTable.h"
 #include "platform/Database.h"
 #include "platform/Sql.h"
 
 #include <QRandomGenerator>
-#include <httplib.h>
 #include <thread>
 
 Router::Router(RouteTable &routes, Database &database, SessionManager &sessions)
@@ -19,13 +19,13 @@ Router::Router(RouteTable &routes, Database &database, SessionManager &sessions)
 {
 }
 
-void Router::guarded(const httplib::Request &req, httplib::Response &res, const PublicHandler &handler)
+void Router::guarded(const HttpRequest &req, HttpResponse &res, const PublicHandler &handler)
 {
     // Another server instance over the same database may have changed what
     // a transaction read; the database then gives it up, and the whole
     // request runs again from the start on what is there now.
     constexpr int kAttempts = 12;
-    const httplib::Response fresh = res;
+    const HttpResponse fresh = res;
     for (int attempt = 1;; ++attempt) {
         try {
             handler(req, res);
@@ -33,7 +33,7 @@ void Router::guarded(const httplib::Request &req, httplib::Response &res, const 
         } catch (const HttpError &error) {
             ApiReply::error(res, error.status(), error.message());
             if (error.retryAfterSeconds() > 0)
-                res.set_header("Retry-After", std::to_string(error.retryAfterSeconds()));
+                res.setHeader("Retry-After", std::to_string(error.retryAfterSeconds()));
             return;
         } catch (const SqlFailure &failure) {
             if (failure.retryable() && attempt < kAttempts) {
@@ -53,10 +53,10 @@ void Router::guarded(const httplib::Request &req, httplib::Response &res, const 
     }
 }
 
-qint64 Router::idParam(const httplib::Request &req, int index)
+qint64 Router::idParam(const HttpRequest &req, int index)
 {
     bool ok = false;
-    const qint64 id = QString::fromStdString(req.matches[index].str()).toLongLong(&ok);
+    const qint64 id = QString::fromStdString(req.capture(index)).toLongLong(&ok);
     if (!ok || id <= 0)
         throw HttpError::notFound(QStringLiteral("Registro não encontrado."));
     return id;
@@ -64,9 +64,9 @@ qint64 Router::idParam(const httplib::Request &req, int index)
 
 Router::PublicHandler Router::protect(Access access, Handler handler, Work work)
 {
-    return [this, access = std::move(access), handler = std::move(handler), work](const httplib::Request &req,
-                                                                                  httplib::Response &res) {
-        guarded(req, res, [&](const httplib::Request &, httplib::Response &) {
+    return [this, access = std::move(access), handler = std::move(handler), work](const HttpRequest &req,
+                                                                                  HttpResponse &res) {
+        guarded(req, res, [&](const HttpRequest &, HttpResponse &) {
             // One lease for the session check, the rights and the handler:
             // the leases they take inside are then free, and the request
             // waits for the database once instead of three times. A GET
@@ -114,25 +114,23 @@ void Router::del(const std::string &pattern, Access access, Handler handler)
 
 void Router::publicGet(const std::string &pattern, PublicHandler handler)
 {
-    m_routes.add("GET", pattern,
-                 [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
-                     guarded(req, res, handler);
-                 });
+    m_routes.add("GET", pattern, [handler = std::move(handler)](const HttpRequest &req, HttpResponse &res) {
+        guarded(req, res, handler);
+    });
 }
 
 void Router::publicPost(const std::string &pattern, PublicHandler handler)
 {
-    m_routes.add("POST", pattern,
-                  [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
-                      guarded(req, res, handler);
-                  });
+    m_routes.add("POST", pattern, [handler = std::move(handler)](const HttpRequest &req, HttpResponse &res) {
+        guarded(req, res, handler);
+    });
 }
 
 void Router::publicFile(const std::string &pattern, FileHandler handler)
 {
-    m_routes.addFile(pattern, [handler = std::move(handler)](const httplib::Request &req, httplib::Response &res) {
+    m_routes.addFile(pattern, [handler = std::move(handler)](const HttpRequest &req, HttpResponse &res) {
         std::string path;
-        guarded(req, res, [&](const httplib::Request &, httplib::Response &) { path = handler(req, res); });
+        guarded(req, res, [&](const HttpRequest &, HttpResponse &) { path = handler(req, res); });
         return path;
     });
 }

@@ -20,10 +20,10 @@ public:
     inline static const QString kAccessCookie = QStringLiteral("sw_access");
     inline static const QString kRefreshCookie = QStringLiteral("sw_refresh");
 
-    using Handler = std::function<void(const httplib::Request &, httplib::Response &, const Caller &)>;
-    using PublicHandler = std::function<void(const httplib::Request &, httplib::Response &)>;
+    using Handler = std::function<void(const HttpRequest &, HttpResponse &, const Caller &)>;
+    using PublicHandler = std::function<void(const HttpRequest &, HttpResponse &)>;
     // Answers the path of a file to send; see RouteTable::FileHandler.
-    using FileHandler = std::function<std::string(const httplib::Request &, httplib::Response &)>;
+    using FileHandler = std::function<std::string(const HttpRequest &, HttpResponse &)>;
 
     // How a GET handler reads. Most read several statements that must agree
     // (a record and its lines), in one snapshot; a handler that reads in one
@@ -49,10 +49,10 @@ public:
     void publicPostLater(const std::string &pattern, RouteTable::LaterHandler handler);
 
     // Runs a handler, turning what it throws into an error answer.
-    static void guarded(const httplib::Request &req, httplib::Response &res, const PublicHandler &handler);
+    static void guarded(const HttpRequest &req, HttpResponse &res, const PublicHandler &handler);
 
     // The numeric key captured by a route pattern; 404 when it does not fit.
-    static qint64 idParam(const httplib::Request &req, int index = 1);
+    static qint64 idParam(const HttpRequest &req, int index = 1);
 
 private:
     enum class Work { Write, Snapshot, OneStatement };

@@ -8,13 +8,13 @@
 #include "http/ApiReply.h"
 #include "http/Cookies.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/Router.h"
 #include "platform/Database.h"
 #include "platform/Sql.h"
 
 #include <QJsonObject>
-#include <httplib.h>
 
 namespace {
 const QString kAuthPath = QStringLiteral("/api/Auth");
@@ -43,9 +43,9 @@ std::optional<StoredUser> findUser(Database &database, const QString &companyCod
                       query.value(2).toString() == u"Y"};
 }
 
-[[noreturn]] void tooManyFailures(httplib::Response &res, qint64 seconds)
+[[noreturn]] void tooManyFailures(HttpResponse &res, qint64 seconds)
 {
-    res.set_header("Retry-After", std::to_string(seconds));
+    res.setHeader("Retry-After", std::to_string(seconds));
     throw HttpError(429,
                     QStringLiteral("Muitas tentativas de login sem sucesso. Aguarde %1 %2 e tente novamente.")
                         .arg(seconds)
@@ -92,7 +92,7 @@ AuthRoutes::AuthRoutes(Database &database, const PasswordHasher &hasher, Session
 
 // Everything up to the hash runs here and refuses what it can; a hash runs
 // only within both throttles' budgets.
-AuthRoutes::Attempt AuthRoutes::check(const httplib::Request &req, httplib::Response &res)
+AuthRoutes::Attempt AuthRoutes::check(const HttpRequest &req, HttpResponse &res)
 {
     const JsonFields body(JsonBody::object(req));
     const QString companyCode = body.optionalText(QStringLiteral("codigoEmpresa"), 40).toUpper();
@@ -104,7 +104,7 @@ AuthRoutes::Attempt AuthRoutes::check(const httplib::Request &req, httplib::Resp
         password.size() > 1024)
         throw HttpError::badRequest(QStringLiteral("Informe o código da empresa, o usuário e a senha."));
 
-    Attempt attempt{companyCode + u':' + username.toLower(), QString::fromStdString(req.remote_addr),
+    Attempt attempt{companyCode + u':' + username.toLower(), QString::fromStdString(req.remoteAddress),
                     password, std::nullopt};
     if (const qint64 wait = m_throttle.addressWait(attempt.address); wait > 0)
         tooManyFailures(res, wait);
@@ -117,7 +117,7 @@ AuthRoutes::Attempt AuthRoutes::check(const httplib::Request &req, httplib::Resp
     return attempt;
 }
 
-void AuthRoutes::finish(const Attempt &attempt, bool passwordMatches, httplib::Response &res)
+void AuthRoutes::finish(const Attempt &attempt, bool passwordMatches, HttpResponse &res)
 {
     if (!passwordMatches || !attempt.user->active) {
         m_throttle.recordFailure(attempt.account, attempt.address);
@@ -129,12 +129,11 @@ void AuthRoutes::finish(const Attempt &attempt, bool passwordMatches, httplib::R
     m_throttle.returnAddressFailure(attempt.address);
 }
 
-void AuthRoutes::login(const std::shared_ptr<const httplib::Request> &req, const RouteTable::Respond &respond)
+void AuthRoutes::login(const std::shared_ptr<const HttpRequest> &req, const RouteTable::Respond &respond)
 {
     std::optional<Attempt> checked;
-    RouteTable::Reply refusal = RouteTable::run(*req, [&](const httplib::Request &r, httplib::Response &res) {
-        Router::guarded(r, res,
-                        [&](const httplib::Request &, httplib::Response &) { checked = check(r, res); });
+    RouteTable::Reply refusal = RouteTable::run(*req, [&](const HttpRequest &r, HttpResponse &res) {
+        Router::guarded(r, res, [&](const HttpRequest &, HttpResponse &) { checked = check(r, res); });
     });
     if (!checked) {
         respond(std::move(refusal));
@@ -145,43 +144,41 @@ void AuthRoutes::login(const std::shared_ptr<const httplib::Request> &req, const
         // Unknown users take as long to refuse as wrong passwords.
         const bool matches = attempt.user ? m_hasher.verify(attempt.user->passwordHash, attempt.password)
                                           : (m_hasher.verifyNothing(attempt.password), false);
-        respond(RouteTable::run(*req, [&](const httplib::Request &r, httplib::Response &res) {
-            Router::guarded(r, res, [&](const httplib::Request &, httplib::Response &out) {
-                finish(attempt, matches, out);
-            });
+        respond(RouteTable::run(*req, [&](const HttpRequest &r, HttpResponse &res) {
+            Router::guarded(r, res,
+                            [&](const HttpRequest &, HttpResponse &out) { finish(attempt, matches, out); });
         }));
     });
     if (queued)
         return;
-    respond(RouteTable::run(*req, [&](const httplib::Request &r, httplib::Response &res) {
-        Router::guarded(r, res, [&](const httplib::Request &, httplib::Response &) {
+    respond(RouteTable::run(*req, [&](const HttpRequest &r, HttpResponse &res) {
+        Router::guarded(r, res, [&](const HttpRequest &, HttpResponse &) {
             m_throttle.returnAddressFailure(address);
             throw HttpError(503,
                             QStringLiteral("Muitos logins ao mesmo tempo. Tente novamente em instantes."));
         });
-        res.set_header("Retry-After", "1");
+        res.setHeader("Retry-After", "1");
     }));
 }
 
-void AuthRoutes::setSessionCookies(httplib::Response &res, const SessionTokens &tokens) const
+void AuthRoutes::setSessionCookies(HttpResponse &res, const SessionTokens &tokens) const
 {
-    res.set_header("Set-Cookie",
-                   Cookies::sessionCookie(Router::kAccessCookie, tokens.access, QStringLiteral("/"),
-                                          m_sessions.lifetimes().accessSeconds, m_secureCookies)
-                       .toStdString());
+    res.setHeader("Set-Cookie",
+                  Cookies::sessionCookie(Router::kAccessCookie, tokens.access, QStringLiteral("/"),
+                                         m_sessions.lifetimes().accessSeconds, m_secureCookies)
+                      .toStdString());
     // The refresh token is only ever needed by the session calls.
-    res.set_header("Set-Cookie",
-                   Cookies::sessionCookie(Router::kRefreshCookie, tokens.refresh, kAuthPath,
-                                          m_sessions.lifetimes().refreshSeconds, m_secureCookies)
-                       .toStdString());
+    res.setHeader("Set-Cookie", Cookies::sessionCookie(Router::kRefreshCookie, tokens.refresh, kAuthPath,
+                                                       m_sessions.lifetimes().refreshSeconds, m_secureCookies)
+                                    .toStdString());
 }
 
-void AuthRoutes::clearSessionCookies(httplib::Response &res) const
+void AuthRoutes::clearSessionCookies(HttpResponse &res) const
 {
-    res.set_header("Set-Cookie",
-                   Cookies::sessionCookie(Router::kAccessCookie, {}, QStringLiteral("/"), 0, m_secureCookies)
-                       .toStdString());
-    res.set_header(
+    res.setHeader("Set-Cookie",
+                  Cookies::sessionCookie(Router::kAccessCookie, {}, QStringLiteral("/"), 0, m_secureCookies)
+                      .toStdString());
+    res.setHeader(
         "Set-Cookie",
         Cookies::sessionCookie(Router::kRefreshCookie, {}, kAuthPath, 0, m_secureCookies).toStdString());
 }
@@ -189,10 +186,10 @@ void AuthRoutes::clearSessionCookies(httplib::Response &res) const
 void AuthRoutes::registerRoutes(Router &router)
 {
     router.publicPostLater("/api/Auth/v1/login",
-                           [this](const std::shared_ptr<const httplib::Request> &req,
+                           [this](const std::shared_ptr<const HttpRequest> &req,
                                   const RouteTable::Respond &respond) { login(req, respond); });
 
-    router.publicGet("/api/Auth/v1/validate", [this](const httplib::Request &req, httplib::Response &res) {
+    router.publicGet("/api/Auth/v1/validate", [this](const HttpRequest &req, HttpResponse &res) {
         const std::optional<Caller> caller =
             m_sessions.authenticate(Cookies::value(req, Router::kAccessCookie));
         if (!caller)
@@ -201,7 +198,7 @@ void AuthRoutes::registerRoutes(Router &router)
                      QStringLiteral("Sessão válida."));
     });
 
-    router.publicPost("/api/Auth/v1/refresh", [this](const httplib::Request &req, httplib::Response &res) {
+    router.publicPost("/api/Auth/v1/refresh", [this](const HttpRequest &req, HttpResponse &res) {
         const std::optional<SessionTokens> tokens =
             m_sessions.renew(Cookies::value(req, Router::kRefreshCookie));
         if (!tokens) {
@@ -219,7 +216,7 @@ void AuthRoutes::registerRoutes(Router &router)
                                         {"processMessage", QStringLiteral("Sessão renovada.")}});
     });
 
-    router.publicPost("/api/Auth/v1/logout", [this](const httplib::Request &req, httplib::Response &res) {
+    router.publicPost("/api/Auth/v1/logout", [this](const HttpRequest &req, HttpResponse &res) {
         m_sessions.revoke(Cookies::value(req, Router::kAccessCookie),
                           Cookies::value(req, Router::kRefreshCookie));
         clearSessionCookies(res);

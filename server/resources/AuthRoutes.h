@@ -26,11 +26,11 @@ public:
 private:
     struct Attempt;
 
-    void login(const std::shared_ptr<const httplib::Request> &req, const RouteTable::Respond &respond);
-    Attempt check(const httplib::Request &req, httplib::Response &res);
-    void finish(const Attempt &attempt, bool passwordMatches, httplib::Response &res);
-    void setSessionCookies(httplib::Response &res, const SessionTokens &tokens) const;
-    void clearSessionCookies(httplib::Response &res) const;
+    void login(const std::shared_ptr<const HttpRequest> &req, const RouteTable::Respond &respond);
+    Attempt check(const HttpRequest &req, HttpResponse &res);
+    void finish(const Attempt &attempt, bool passwordMatches, HttpResponse &res);
+    void setSessionCookies(HttpResponse &res, const SessionTokens &tokens) const;
+    void clearSessionCookies(HttpResponse &res) const;
 
     Database &m_database;
     const PasswordHasher &m_hasher;

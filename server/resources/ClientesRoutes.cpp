@@ -3,6 +3,7 @@
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/JsonWriter.h"
 #include "http/ListQuery.h"
@@ -16,7 +17,6 @@
 
 #include <QJsonArray>
 #include <algorithm>
-#include <httplib.h>
 
 using namespace PageCatalog;
 
@@ -113,7 +113,7 @@ private:
 };
 
 // A whole-number query parameter of at least `min`; `fallback` when absent.
-qint64 wholeParam(const httplib::Request &req, const char *name, qint64 min, qint64 fallback)
+qint64 wholeParam(const HttpRequest &req, const char *name, qint64 min, qint64 fallback)
 {
     const auto found = req.params.find(name);
     if (found == req.params.end() || found->second.empty())
@@ -149,7 +149,7 @@ void ClientesRoutes::registerRoutes(Router &router)
 {
     router.get(
         "/api/Clientes/v1", kRead,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const ListQuery list = ListQuery::parse(req, kSortable, QStringLiteral("LOWER(nome) ASC"),
                                                     QStringLiteral("cod_cliente"));
             auto lease = m_database.lease();
@@ -203,7 +203,7 @@ void ClientesRoutes::registerRoutes(Router &router)
         Router::Reads::OneStatement);
 
     router.get("/api/Clientes/v1/queryForFilter", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    const ListQuery list =
                        ListQuery::parse(req, kOptionSortable, QStringLiteral("LOWER(nome) ASC"),
                                         QStringLiteral("cod_cliente"));
@@ -229,7 +229,7 @@ void ClientesRoutes::registerRoutes(Router &router)
 
     router.get(
         "/api/Clientes/v1/consultarParaFiltrosTela/?", kRead,
-        [](const httplib::Request &, httplib::Response &res, const Caller &) {
+        [](const HttpRequest &, HttpResponse &res, const Caller &) {
             const QJsonObject filters{
                 {"flgTipoCliente",
                  QJsonArray{QJsonObject{{"value", "F"}, {"label", QStringLiteral("Pessoa Física")}},
@@ -241,7 +241,7 @@ void ClientesRoutes::registerRoutes(Router &router)
 
     router.get(
         R"(/api/Clientes/v1/filtroSelecionado/(\d+))", kRead,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             auto lease = m_database.lease();
             QSqlQuery query = Sql::exec(lease.db(),
                                         QStringLiteral("SELECT cod_cliente, nome, cpf, cnpj FROM clientes "
@@ -255,7 +255,7 @@ void ClientesRoutes::registerRoutes(Router &router)
     // What changed after a number the client got from here before (see
     // ClienteFeed), for counters that keep a copy of the customers.
     router.get("/api/Clientes/v1/alteracoes", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    const qint64 since = wholeParam(req, "desde", 0, 0);
                    const int limit = static_cast<int>(std::min<qint64>(
                        wholeParam(req, "limite", 1, ClienteFeed::kDefaultLimit), ClienteFeed::kMaxLimit));
@@ -266,7 +266,7 @@ void ClientesRoutes::registerRoutes(Router &router)
                });
 
     router.get(R"(/api/Clientes/v1/(\d+))", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    ClienteStore store(lease.db(), caller.companyId);
                    ApiReply::ok(res, asList(store, Router::idParam(req)),
@@ -274,7 +274,7 @@ void ClientesRoutes::registerRoutes(Router &router)
                });
 
     router.post("/api/Clientes/v1", kWrite,
-                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                     const ClienteStore::Input input =
                         ClienteStore::parse(JsonFields(JsonBody::object(req)), true);
                     auto lease = m_database.lease();
@@ -293,7 +293,7 @@ void ClientesRoutes::registerRoutes(Router &router)
                 });
 
     router.put(R"(/api/Clientes/v1/(\d+))", kWrite,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    const qint64 codCliente = Router::idParam(req);
                    const ClienteStore::Input input =
                        ClienteStore::parse(JsonFields(JsonBody::object(req)), false);
@@ -307,7 +307,7 @@ void ClientesRoutes::registerRoutes(Router &router)
                });
 
     router.del(R"(/api/Clientes/v1/(\d+))", kDelete,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    ClienteStore store(lease.db(), caller.companyId);
                    Sql::Transaction transaction(lease.db());

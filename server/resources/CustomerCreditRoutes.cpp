@@ -3,6 +3,7 @@
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/Router.h"
 #include "payments/PaymentLedger.h"
@@ -14,7 +15,6 @@
 #include "resources/WriteReplay.h"
 
 #include <QSet>
-#include <httplib.h>
 
 namespace {
 const QSet<QString> kMethods{QStringLiteral("DINHEIRO"), QStringLiteral("PIX"), QStringLiteral("CREDITO"),
@@ -35,7 +35,7 @@ void CustomerCreditRoutes::registerRoutes(Router &router)
 {
     router.post(R"(/api/Clientes/v1/(\d+)/adicionar-saldo)",
                 Access::write({PageCatalog::kClientes, PageCatalog::kPagamentos}),
-                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                     const qint64 codCliente = Router::idParam(req);
                     const JsonFields body(JsonBody::object(req));
                     const std::optional<qint64> cents = body.money(QStringLiteral("valor"));

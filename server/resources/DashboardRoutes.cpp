@@ -3,6 +3,7 @@
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/Router.h"
 #include "orders/PedidoStore.h"
 #include "payments/PaymentLedger.h"
@@ -14,7 +15,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
-#include <httplib.h>
 
 namespace {
 constexpr int kRecentOrders = 10;
@@ -36,9 +36,9 @@ void DashboardRoutes::registerRoutes(Router &router)
 {
     router.get(
         "/api/Dashboard/v1/resumo", Access::read({PageCatalog::kDashboard}),
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             // Months are the shop's calendar months: the server's local time.
-            QString refMes = QString::fromStdString(req.get_param_value("refMes")).trimmed();
+            QString refMes = QString::fromStdString(req.param("refMes")).trimmed();
             if (refMes.isEmpty())
                 refMes =
                     QDateTime::fromSecsSinceEpoch(m_clock.nowSeconds()).toString(QStringLiteral("yyyy-MM"));

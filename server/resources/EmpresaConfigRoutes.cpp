@@ -3,6 +3,7 @@
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/Router.h"
 #include "platform/Database.h"
@@ -10,7 +11,6 @@
 
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <httplib.h>
 
 namespace {
 QJsonObject readCompany(QSqlDatabase &db, qint64 companyId)
@@ -44,7 +44,7 @@ void EmpresaConfigRoutes::registerRoutes(Router &router)
     // Every signed-in user reads the details: the service receipt is headed
     // with them.
     router.get("/api/Config/v1/empresa", Access::session(),
-               [this](const httplib::Request &, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    ApiReply::ok(res, readCompany(lease.db(), caller.companyId),
                                 QStringLiteral("Configurações carregadas com sucesso."));
@@ -52,7 +52,7 @@ void EmpresaConfigRoutes::registerRoutes(Router &router)
 
     router.put(
         "/api/Config/v1/empresa", Access::write({PageCatalog::kConfiguracoes}),
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const JsonFields body(JsonBody::object(req));
             const QString nome = body.requiredText(QStringLiteral("nome"));
             const QString uf = body.optionalText(QStringLiteral("uf"), 2).toUpper();

@@ -4,6 +4,7 @@
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/ListQuery.h"
 #include "http/Router.h"
@@ -21,7 +22,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <httplib.h>
 
 using namespace PageCatalog;
 
@@ -184,7 +184,7 @@ void PagamentosRoutes::registerRoutes(Router &router)
 {
     router.post(
         "/api/Pagamentos/v1/cobrar", kCharge,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const PagamentoRequest request = PagamentoRequest::parse(JsonFields(JsonBody::object(req)));
             if (request.forma != u"PIX")
                 throw HttpError::badRequest(QStringLiteral(
@@ -219,16 +219,16 @@ void PagamentosRoutes::registerRoutes(Router &router)
         });
 
     router.get("/api/Pagamentos/v1/status/" + kTransactionId, kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    PaymentLedger ledger(lease.db(), caller.companyId, m_clock);
                    ledger.settleDue();
-                   ApiReply::ok(res, ledger.status(QString::fromStdString(req.matches[1].str()).toLower()),
+                   ApiReply::ok(res, ledger.status(QString::fromStdString(req.capture(1)).toLower()),
                                 QStringLiteral("Status consultado com sucesso."));
                });
 
     router.get(R"(/api/Pagamentos/v1/pedido/(\d+))", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    PaymentLedger ledger(lease.db(), caller.companyId, m_clock);
                    ledger.settleDue();
@@ -240,7 +240,7 @@ void PagamentosRoutes::registerRoutes(Router &router)
 
     router.post(
         "/api/Pagamentos/v1/registrar-manual", kCharge,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const PagamentoRequest request = PagamentoRequest::parse(JsonFields(JsonBody::object(req)));
             auto lease = m_database.lease();
             WriteReplay replay(lease.db(), m_clock, caller, req);
@@ -290,8 +290,8 @@ void PagamentosRoutes::registerRoutes(Router &router)
 
     router.post(
         "/api/Pagamentos/v1/estornar/" + kTransactionId, kRefund,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-            const QString id = QString::fromStdString(req.matches[1].str()).toLower();
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
+            const QString id = QString::fromStdString(req.capture(1)).toLower();
             auto lease = m_database.lease();
             PaymentLedger ledger(lease.db(), caller.companyId, m_clock);
             ledger.settleDue();
@@ -339,7 +339,7 @@ void PagamentosRoutes::registerRoutes(Router &router)
 
     router.get(
         "/api/Pagamentos/v1", kList,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const ListQuery list =
                 ListQuery::parse(req, kSortable, QStringLiteral("dta_transacao DESC"), QStringLiteral("id"));
             SqlFilter filter;

@@ -4,6 +4,7 @@
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/Router.h"
 #include "orders/ChangeLog.h"
@@ -15,8 +16,6 @@
 #include "platform/Database.h"
 #include "platform/Money.h"
 #include "platform/Sql.h"
-
-#include <httplib.h>
 
 using namespace PageCatalog;
 using namespace OrderCodes;
@@ -42,7 +41,7 @@ void PedidoChangesRoutes::registerRoutes(Router &router)
 {
     router.patch(
         R"(/api/Pedidos/v1/(\d+)/status)", kStatus,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const qint64 rol = Router::idParam(req);
             const JsonFields body(JsonBody::object(req));
             const QString target =
@@ -85,7 +84,7 @@ void PedidoChangesRoutes::registerRoutes(Router &router)
 
     router.patch(
         R"(/api/Pedidos/v1/(\d+)/delivery)", kDelivery,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const qint64 rol = Router::idParam(req);
             const JsonFields body(JsonBody::object(req));
             const QString forma = body.code(QStringLiteral("novaForma"), {kRetirada, kEntrega}, QString());
@@ -119,7 +118,7 @@ void PedidoChangesRoutes::registerRoutes(Router &router)
 
     router.patch(
         R"(/api/Pedidos/v1/(\d+)/payment)", kPayment,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const qint64 rol = Router::idParam(req);
             const JsonFields body(JsonBody::object(req));
             const QString target =
@@ -177,7 +176,7 @@ void PedidoChangesRoutes::registerRoutes(Router &router)
         });
 
     router.get(R"(/api/Pedidos/v1/obterTimelineResumida/(\d+))", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
                    const PedidoStore::Order order =
@@ -188,8 +187,8 @@ void PedidoChangesRoutes::registerRoutes(Router &router)
 
     router.get(
         R"(/api/Pedidos/v1/obterHistoricoPedido/(\d+))", kRead,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
-            const QString type = QString::fromStdString(req.get_param_value("tipoAlteracao")).trimmed();
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
+            const QString type = QString::fromStdString(req.param("tipoAlteracao")).trimmed();
             if (!type.isEmpty() && !changeTypes().contains(type))
                 throw HttpError::badRequest(QStringLiteral("Tipo de alteração desconhecido: %1.").arg(type));
             auto lease = m_database.lease();

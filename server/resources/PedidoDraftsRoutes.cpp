@@ -3,6 +3,7 @@
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/Router.h"
 #include "platform/Clock.h"
@@ -11,7 +12,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <httplib.h>
 
 namespace {
 const Access kDrafts = Access::write({PageCatalog::kNovoPedido});
@@ -20,7 +20,7 @@ constexpr int kMaxDraftsPerUser = 20;
 constexpr qsizetype kMaxDraftBytes = 256 * 1024;
 
 // The draft as the client sent it, checked only for what the server relies on.
-QByteArray draftText(const httplib::Request &req)
+QByteArray draftText(const HttpRequest &req)
 {
     const QJsonObject draft = JsonBody::object(req);
     const JsonFields fields(draft);
@@ -65,7 +65,7 @@ void PedidoDraftsRoutes::registerRoutes(Router &router)
 {
     router.get(
         "/api/PedidoDrafts/v1", kDrafts,
-        [this](const httplib::Request &, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &, HttpResponse &res, const Caller &caller) {
             auto lease = m_database.lease();
             QSqlQuery query = Sql::exec(
                 lease.db(),
@@ -79,7 +79,7 @@ void PedidoDraftsRoutes::registerRoutes(Router &router)
         });
 
     router.get(R"(/api/PedidoDrafts/v1/(\d+))", kDrafts,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    QSqlQuery query = ownDraft(lease.db(), Router::idParam(req), caller);
                    ApiReply::ok(res, stored(query), QStringLiteral("Rascunho carregado com sucesso."));
@@ -87,7 +87,7 @@ void PedidoDraftsRoutes::registerRoutes(Router &router)
 
     router.post(
         "/api/PedidoDrafts/v1", kDrafts,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const QByteArray text = draftText(req);
             auto lease = m_database.lease();
             Sql::Transaction transaction(lease.db());
@@ -109,7 +109,7 @@ void PedidoDraftsRoutes::registerRoutes(Router &router)
         });
 
     router.put(R"(/api/PedidoDrafts/v1/(\d+))", kDrafts,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    const qint64 id = Router::idParam(req);
                    const QByteArray text = draftText(req);
                    auto lease = m_database.lease();
@@ -123,7 +123,7 @@ void PedidoDraftsRoutes::registerRoutes(Router &router)
                });
 
     router.del(R"(/api/PedidoDrafts/v1/(\d+))", kDrafts,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    const qint64 id = Router::idParam(req);
                    auto lease = m_database.lease();
                    ownDraft(lease.db(), id, caller).finish();

@@ -3,6 +3,7 @@
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/Router.h"
 #include "orders/OrderCodes.h"
@@ -12,7 +13,6 @@
 #include "platform/Sql.h"
 
 #include <QJsonArray>
-#include <httplib.h>
 
 using namespace PageCatalog;
 using namespace OrderCodes;
@@ -27,7 +27,7 @@ struct StageChange
     QString note;
 };
 
-StageChange parseChange(const httplib::Request &req)
+StageChange parseChange(const HttpRequest &req)
 {
     const JsonFields body(JsonBody::object(req));
     const QString stage =
@@ -96,7 +96,7 @@ void PedidosProdutosRoutes::registerRoutes(Router &router)
 {
     router.patch(
         R"(/api/PedidosProdutos/v1/(\d+)/item/(\d+)/etapa)", kWrite,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const qint64 rol = Router::idParam(req, 1);
             const int item = static_cast<int>(Router::idParam(req, 2));
             const StageChange change = parseChange(req);
@@ -134,7 +134,7 @@ void PedidosProdutosRoutes::registerRoutes(Router &router)
     // asked for; the others stay where they are.
     router.patch(
         R"(/api/PedidosProdutos/v1/(\d+)/etapa)", kWrite,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const qint64 rol = Router::idParam(req);
             const StageChange change = parseChange(req);
             auto lease = m_database.lease();
@@ -167,7 +167,7 @@ void PedidosProdutosRoutes::registerRoutes(Router &router)
         });
 
     router.get(R"(/api/PedidosProdutos/v1/(\d+)/item/(\d+)/historico)", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    const qint64 rol = Router::idParam(req, 1);
                    const int item = static_cast<int>(Router::idParam(req, 2));
                    auto lease = m_database.lease();
@@ -178,7 +178,7 @@ void PedidosProdutosRoutes::registerRoutes(Router &router)
                });
 
     router.get(R"(/api/PedidosProdutos/v1/(\d+)/historico)", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    const qint64 rol = Router::idParam(req);
                    auto lease = m_database.lease();
                    const PedidoStore::Order order =
@@ -189,8 +189,8 @@ void PedidosProdutosRoutes::registerRoutes(Router &router)
 
     router.get(
         "/api/PedidosProdutos/v1/etapas/config", kRead,
-        [](const httplib::Request &req, httplib::Response &res, const Caller &) {
-            QString language = QString::fromStdString(req.get_param_value("idioma")).trimmed().toLower();
+        [](const HttpRequest &req, HttpResponse &res, const Caller &) {
+            QString language = QString::fromStdString(req.param("idioma")).trimmed().toLower();
             if (language.isEmpty())
                 language = QStringLiteral("pt");
             if (language != u"pt" && language != u"en")

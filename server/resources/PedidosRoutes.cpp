@@ -4,6 +4,7 @@
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/ListQuery.h"
 #include "http/Router.h"
@@ -18,7 +19,6 @@
 
 #include <QJsonArray>
 #include <algorithm>
-#include <httplib.h>
 
 using namespace PageCatalog;
 
@@ -153,7 +153,7 @@ void PedidosRoutes::registerRoutes(Router &router)
 {
     router.get(
         "/api/Pedidos/v1", kRead,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const ListQuery list =
                 ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"));
             auto lease = m_database.lease();
@@ -191,14 +191,14 @@ void PedidosRoutes::registerRoutes(Router &router)
         });
 
     router.get("/api/Pedidos/v1/proximoRol", kRead,
-               [this](const httplib::Request &, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    ApiReply::ok(res, PedidoStore(lease.db(), caller.companyId, m_clock).nextRol(),
                                 QStringLiteral("Próximo ROL obtido com sucesso."));
                });
 
     router.get(R"(/api/Pedidos/v1/(\d+))", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
                    PedidoStore store(lease.db(), caller.companyId, m_clock);
@@ -207,7 +207,7 @@ void PedidosRoutes::registerRoutes(Router &router)
                });
 
     router.get(R"(/api/Pedidos/v1/(\d+)/entregas)", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    const PedidoStore::Order order =
                        PedidoStore(lease.db(), caller.companyId, m_clock).find(Router::idParam(req));
@@ -216,7 +216,7 @@ void PedidosRoutes::registerRoutes(Router &router)
                });
 
     router.post("/api/Pedidos/v1", kCreate,
-                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                     const PedidoInput input = PedidoInput::parse(JsonFields(JsonBody::object(req)), true);
                     auto lease = m_database.lease();
                     PedidoStore store(lease.db(), caller.companyId, m_clock);
@@ -242,7 +242,7 @@ void PedidosRoutes::registerRoutes(Router &router)
 
     router.put(
         R"(/api/Pedidos/v1/(\d+))", kUpdate,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const qint64 rol = Router::idParam(req);
             const PedidoInput input = PedidoInput::parse(JsonFields(JsonBody::object(req)), false);
             auto lease = m_database.lease();
@@ -262,7 +262,7 @@ void PedidosRoutes::registerRoutes(Router &router)
         });
 
     router.del(R"(/api/Pedidos/v1/(\d+))", kDelete,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    PedidoStore store(lease.db(), caller.companyId, m_clock);
                    PaymentLedger ledger(lease.db(), caller.companyId, m_clock);

@@ -5,6 +5,7 @@
 #include "auth/PermissionStore.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/ListQuery.h"
 #include "http/Router.h"
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
-#include <httplib.h>
 
 namespace {
 const QStringList kAdminPages{PageCatalog::kUsuarios, PageCatalog::kPermissoes};
@@ -50,7 +50,7 @@ void PermissoesRoutes::registerRoutes(Router &router)
     // with them); reading another user's takes a right on the user pages.
     router.get(
         "/api/Permissoes/v1", Access::session(),
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const ListQuery list = ListQuery::parse(req, kSortable, QStringLiteral("m.cod_modulo ASC"),
                                                     QStringLiteral("p.cod_pagina"));
             qint64 idUsuario = caller.userId;
@@ -100,7 +100,7 @@ void PermissoesRoutes::registerRoutes(Router &router)
 
     router.put(
         R"(/api/Permissoes/v1/(\d+))", Access::write(kAdminPages),
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const qint64 idUsuario = Router::idParam(req);
             QSet<int> knownPages;
             for (const PageCatalog::Module &module : PageCatalog::modules()) {

@@ -3,6 +3,7 @@
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/ListQuery.h"
 #include "http/Router.h"
@@ -13,7 +14,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <httplib.h>
 
 using namespace PageCatalog;
 
@@ -94,7 +94,7 @@ void ProdutosRoutes::registerRoutes(Router &router)
 {
     router.get(
         "/api/Produtos/v1", kRead,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const ListQuery list = ListQuery::parse(req, kSortable, QStringLiteral("LOWER(des_produto) ASC"),
                                                     QStringLiteral("cod_produto"));
             SqlFilter filter;
@@ -129,7 +129,7 @@ void ProdutosRoutes::registerRoutes(Router &router)
         });
 
     router.get(R"(/api/Produtos/v1/(\d+))", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    ApiReply::ok(res,
                                 QJsonArray{readProduto(lease.db(), caller.companyId, Router::idParam(req))},
@@ -138,7 +138,7 @@ void ProdutosRoutes::registerRoutes(Router &router)
 
     router.post(
         "/api/Produtos/v1", kWrite,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const ProdutoInput input = parseProduto(JsonFields(JsonBody::object(req)));
             auto lease = m_database.lease();
             QSqlQuery insert = Sql::exec(
@@ -154,7 +154,7 @@ void ProdutosRoutes::registerRoutes(Router &router)
 
     router.put(
         R"(/api/Produtos/v1/(\d+))", kWrite,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const qint64 codProduto = Router::idParam(req);
             const ProdutoInput input = parseProduto(JsonFields(JsonBody::object(req)));
             auto lease = m_database.lease();
@@ -171,7 +171,7 @@ void ProdutosRoutes::registerRoutes(Router &router)
         });
 
     router.del(R"(/api/Produtos/v1/(\d+))", kWrite,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    const qint64 codProduto = Router::idParam(req);
                    auto lease = m_database.lease();
                    readProduto(lease.db(), caller.companyId, codProduto);

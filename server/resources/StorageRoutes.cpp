@@ -3,6 +3,7 @@
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/Router.h"
 #include "platform/Database.h"
 #include "platform/Sql.h"
@@ -16,7 +17,6 @@
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <httplib.h>
 #include <sodium.h>
 
 using namespace PageCatalog;
@@ -39,9 +39,9 @@ QString randomName()
 }
 
 // The base address the client reached this server at, from its Host header.
-QString baseUrlOf(const httplib::Request &req)
+QString baseUrlOf(const HttpRequest &req)
 {
-    const QString host = QString::fromStdString(req.get_header_value("Host"));
+    const QString host = QString::fromStdString(req.header("Host"));
     static const QRegularExpression form(
         QStringLiteral("^[A-Za-z0-9.\\-]+(:[0-9]{1,5})?$|^\\[[0-9A-Fa-f:.]+\\](:[0-9]{1,5})?$"));
     if (!form.match(host).hasMatch())
@@ -65,20 +65,20 @@ void StorageRoutes::registerRoutes(Router &router)
     // company logo are uploaded.
     router.post(
         "/api/Storage/upload", Access::write({kProdutos, kNovoPedido, kPedidos, kConfiguracoes}),
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             if (m_directory.isEmpty())
                 throw HttpError(
                     503, QStringLiteral("O armazenamento de arquivos não está configurado neste servidor."));
-            if (!req.is_multipart_form_data() || !req.has_file("file"))
+            const FormField *part = req.formField("file");
+            if (!part)
                 throw HttpError::badRequest(
                     QStringLiteral("Envie a imagem no campo \"file\" de um formulário multipart."));
-            const httplib::MultipartFormData part = req.get_file_value("file");
-            if (part.content.empty())
+            if (part->content.empty())
                 throw HttpError::badRequest(QStringLiteral("O arquivo enviado está vazio."));
-            if (static_cast<qsizetype>(part.content.size()) > kMaxBytes)
+            if (static_cast<qsizetype>(part->content.size()) > kMaxBytes)
                 throw HttpError(413, QStringLiteral("A imagem excede o tamanho máximo de 5 MB."));
 
-            const QByteArray bytes = QByteArray::fromStdString(part.content);
+            const QByteArray bytes = QByteArray::fromStdString(part->content);
             // The declared type is the sender's claim; the bytes decide.
             const QString type = QMimeDatabase().mimeTypeForData(bytes).name();
             if (!kPictureTypes.contains(type))
@@ -106,9 +106,9 @@ void StorageRoutes::registerRoutes(Router &router)
 
     // Pictures are shown by address (product lists, receipts), so they are
     // served without a session; their 128-bit random names are the guard.
-    router.publicFile(R"(/files/([0-9a-f]{32}\.(png|jpg|gif|webp)))", [this](const httplib::Request &req,
-                                                                             httplib::Response &res) {
-        const QString name = QString::fromStdString(req.matches[1].str());
+    router.publicFile(R"(/files/([0-9a-f]{32}\.(png|jpg|gif|webp)))", [this](const HttpRequest &req,
+                                                                             HttpResponse &res) {
+        const QString name = QString::fromStdString(req.capture(1));
         QString type;
         {
             auto lease = m_database.lease();
@@ -121,9 +121,9 @@ void StorageRoutes::registerRoutes(Router &router)
         const QString path = QDir(m_directory).filePath(name);
         if (!QFileInfo(path).isFile())
             throw HttpError::notFound(QStringLiteral("Arquivo não encontrado."));
-        res.set_header("Content-Type", type.toStdString());
-        res.set_header("X-Content-Type-Options", "nosniff");
-        res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+        res.setHeader("Content-Type", type.toStdString());
+        res.setHeader("X-Content-Type-Options", "nosniff");
+        res.setHeader("Cache-Control", "public, max-age=31536000, immutable");
         return QFile::encodeName(path).toStdString();
     });
 }

@@ -3,6 +3,7 @@
 #include "auth/PageCatalog.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/ListQuery.h"
 #include "http/Router.h"
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
-#include <httplib.h>
 
 using namespace PageCatalog;
 
@@ -160,7 +160,7 @@ void TabelacoesRoutes::registerRoutes(Router &router)
 {
     router.get(
         "/api/Tabelacoes/v1", kRead,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const ListQuery list = ListQuery::parse(
                 req, kSortable, QStringLiteral("LOWER(des_tabelacao) ASC"), QStringLiteral("cod_tabelacao"));
             SqlFilter filter;
@@ -196,7 +196,7 @@ void TabelacoesRoutes::registerRoutes(Router &router)
         });
 
     router.get("/api/Tabelacoes/v1/queryForFilter", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    // Asked without paging by the customer editor: all tables by default.
                    const ListQuery list =
                        ListQuery::parse(req, kOptionSortable, QStringLiteral("LOWER(des_tabelacao) ASC"),
@@ -229,13 +229,13 @@ void TabelacoesRoutes::registerRoutes(Router &router)
     // The single-table read answers the bare record: the client reads the
     // table's fields at the top level of the body.
     router.get(R"(/api/Tabelacoes/v1/(\d+))", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    ApiReply::bare(res, readTabelacao(lease.db(), caller.companyId, Router::idParam(req)));
                });
 
     router.post("/api/Tabelacoes/v1", kWrite,
-                [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+                [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                     const TabelacaoInput input = parseTabelacao(JsonFields(JsonBody::object(req)));
                     auto lease = m_database.lease();
                     QSqlQuery insert = Sql::exec(
@@ -251,7 +251,7 @@ void TabelacoesRoutes::registerRoutes(Router &router)
                 });
 
     router.put(R"(/api/Tabelacoes/v1/(\d+))", kWrite,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    const qint64 codTabelacao = Router::idParam(req);
                    const TabelacaoInput input = parseTabelacao(JsonFields(JsonBody::object(req)));
                    auto lease = m_database.lease();
@@ -275,7 +275,7 @@ void TabelacoesRoutes::registerRoutes(Router &router)
 
     router.del(
         R"(/api/Tabelacoes/v1/(\d+))", kWrite,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const qint64 codTabelacao = Router::idParam(req);
             auto lease = m_database.lease();
             readTabelacao(lease.db(), caller.companyId, codTabelacao);
@@ -298,7 +298,7 @@ void TabelacoesRoutes::registerRoutes(Router &router)
 
     router.post(
         R"(/api/Tabelacoes/v1/AtualizarProdutos/(\d+))", kWrite,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const qint64 codTabelacao = Router::idParam(req);
             const QList<PriceRow> rows = parsePriceRows(JsonBody::array(req), codTabelacao);
             auto lease = m_database.lease();

@@ -6,6 +6,7 @@
 #include "auth/SessionManager.h"
 #include "http/ApiReply.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "http/JsonBody.h"
 #include "http/ListQuery.h"
 #include "http/Router.h"
@@ -16,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <httplib.h>
 
 namespace {
 const Access kRead = Access::read({PageCatalog::kUsuarios});
@@ -110,7 +110,7 @@ UsuariosRoutes::UsuariosRoutes(Database &database, const PasswordHasher &hasher,
 void UsuariosRoutes::registerRoutes(Router &router)
 {
     router.get("/api/Usuarios/v1", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    const ListQuery list = ListQuery::parse(req, kSortable, QStringLiteral("LOWER(nome) ASC"),
                                                            QStringLiteral("id_usuario"));
                    SqlFilter filter;
@@ -138,7 +138,7 @@ void UsuariosRoutes::registerRoutes(Router &router)
                });
 
     router.get("/api/Usuarios/v1/me", Access::session(),
-               [this](const httplib::Request &, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    ApiReply::ok(res, QJsonArray{readUsuario(lease.db(), caller.companyId, caller.userId)},
                                 QStringLiteral("Usuário carregado com sucesso."));
@@ -147,7 +147,7 @@ void UsuariosRoutes::registerRoutes(Router &router)
     // The profile changes name, e-mail and password; the sign-in name and
     // the active flag are the administrator's to change.
     router.put("/api/Usuarios/v1/me", Access::session(),
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    const JsonFields body(JsonBody::object(req));
                    const QString nome = body.requiredText(QStringLiteral("nome"));
                    const QString email = checkedEmail(body);
@@ -170,7 +170,7 @@ void UsuariosRoutes::registerRoutes(Router &router)
                });
 
     router.get(R"(/api/Usuarios/v1/(\d+))", kRead,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    auto lease = m_database.lease();
                    ApiReply::ok(res,
                                 QJsonArray{readUsuario(lease.db(), caller.companyId, Router::idParam(req))},
@@ -179,7 +179,7 @@ void UsuariosRoutes::registerRoutes(Router &router)
 
     router.post(
         "/api/Usuarios/v1", kWrite,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const JsonFields body(JsonBody::object(req));
             const QString nome = body.requiredText(QStringLiteral("nome"));
             const QString email = checkedEmail(body);
@@ -215,7 +215,7 @@ void UsuariosRoutes::registerRoutes(Router &router)
 
     router.put(
         R"(/api/Usuarios/v1/(\d+))", kWrite,
-        [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+        [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
             const qint64 idUsuario = Router::idParam(req);
             const JsonFields body(JsonBody::object(req));
             const QString nome = body.requiredText(QStringLiteral("nome"));
@@ -251,7 +251,7 @@ void UsuariosRoutes::registerRoutes(Router &router)
         });
 
     router.del(R"(/api/Usuarios/v1/(\d+))", kWrite,
-               [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+               [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
                    const qint64 idUsuario = Router::idParam(req);
                    if (idUsuario == caller.userId)
                        throw HttpError::conflict(QStringLiteral("Você não pode excluir o próprio usuário."));

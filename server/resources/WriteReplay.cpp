@@ -2,6 +2,7 @@
 
 #include "auth/Caller.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "platform/Clock.h"
 #include "platform/Sql.h"
 
@@ -10,8 +11,6 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <exception>
-
-#include <httplib.h>
 
 namespace {
 bool usable(const QString &key)
@@ -38,9 +37,9 @@ HttpError stillRunning()
 }
 } // namespace
 
-std::optional<WriteReplay::Send> WriteReplay::sendOf(const httplib::Request &req, const Caller &caller)
+std::optional<WriteReplay::Send> WriteReplay::sendOf(const HttpRequest &req, const Caller &caller)
 {
-    const QString key = QString::fromStdString(req.get_header_value("Idempotency-Key"));
+    const QString key = QString::fromStdString(req.header("Idempotency-Key"));
     if (key.isEmpty())
         return std::nullopt;
     if (!usable(key))
@@ -66,7 +65,7 @@ WriteReplay::WriteReplay(QSqlDatabase &db, const Clock &clock, qint64 companyId,
 {
 }
 
-WriteReplay::WriteReplay(QSqlDatabase &db, const Clock &clock, const Caller &caller, const httplib::Request &req)
+WriteReplay::WriteReplay(QSqlDatabase &db, const Clock &clock, const Caller &caller, const HttpRequest &req)
     : WriteReplay(db, clock, caller.companyId, sendOf(req, caller))
 {
 }
@@ -148,18 +147,18 @@ std::optional<WriteReplay::Answer> WriteReplay::claim()
     return std::nullopt;
 }
 
-bool WriteReplay::answered(httplib::Response &res)
+bool WriteReplay::answered(HttpResponse &res)
 {
     const std::optional<Answer> first = claim();
     if (!first)
         return false;
     res.status = first->status;
-    res.set_content(first->body, "application/json; charset=utf-8");
-    res.set_header("Idempotent-Replayed", "true");
+    res.setContent(first->body, "application/json; charset=utf-8");
+    res.setHeader("Idempotent-Replayed", "true");
     return true;
 }
 
-void WriteReplay::remember(const httplib::Response &res)
+void WriteReplay::remember(const HttpResponse &res)
 {
     remember(Answer{res.status, res.body});
 }

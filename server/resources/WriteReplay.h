@@ -8,10 +8,8 @@
 class Clock;
 struct Caller;
 
-namespace httplib {
-struct Request;
-struct Response;
-} // namespace httplib
+struct HttpRequest;
+struct HttpResponse;
 
 // A create that the client may send twice for one intent: its answer can be
 // lost (a time-out, a dropped connection) after the work was done, and the
@@ -52,10 +50,10 @@ public:
 
     // The send a request makes; none without the header. An unusable key is
     // refused (400).
-    static std::optional<Send> sendOf(const httplib::Request &req, const Caller &caller);
+    static std::optional<Send> sendOf(const HttpRequest &req, const Caller &caller);
 
     WriteReplay(QSqlDatabase &db, const Clock &clock, qint64 companyId, std::optional<Send> send);
-    WriteReplay(QSqlDatabase &db, const Clock &clock, const Caller &caller, const httplib::Request &req);
+    WriteReplay(QSqlDatabase &db, const Clock &clock, const Caller &caller, const HttpRequest &req);
     // Gives the key back unless the work committed its answer.
     ~WriteReplay();
     WriteReplay(const WriteReplay &) = delete;
@@ -67,11 +65,11 @@ public:
     // while the request that claimed it is still running.
     std::optional<Answer> claim();
     // claim() written into the reply: true when the reply is the first answer.
-    bool answered(httplib::Response &res);
+    bool answered(HttpResponse &res);
 
     // Keeps the answer with the key; call inside the work's transaction,
     // right before its commit.
-    void remember(const httplib::Response &res);
+    void remember(const HttpResponse &res);
     void remember(const Answer &answer);
 
 private:

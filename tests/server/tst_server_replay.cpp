@@ -8,6 +8,7 @@
 #include "auth/PasswordHasher.h"
 #include "demo/DemoSeeder.h"
 #include "http/HttpError.h"
+#include "http/HttpRequest.h"
 #include "platform/Database.h"
 #include "platform/Migrations.h"
 #include "platform/Sql.h"
@@ -15,7 +16,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <httplib.h>
 
 namespace {
 const QString kKey = QStringLiteral("envio-0001-abcd");
@@ -45,13 +45,13 @@ QByteArray rewritten(const QByteArray &body)
     return spaced + "\n}";
 }
 
-httplib::Request customerCreate(const QByteArray &body, const QString &key)
+HttpRequest customerCreate(const QByteArray &body, const QString &key)
 {
-    httplib::Request request;
+    HttpRequest request;
     request.method = "POST";
     request.path = kCustomers.toStdString();
     request.body = body.toStdString();
-    request.set_header("Idempotency-Key", key.toStdString());
+    request.headers.emplace("Idempotency-Key", key.toStdString());
     return request;
 }
 } // namespace
