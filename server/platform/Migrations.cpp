@@ -2,6 +2,7 @@
 
 #include "auth/PageCatalog.h"
 #include "orders/PedidoStore.h"
+#include "platform/KeptCountsSchema.h"
 #include "platform/Sql.h"
 
 #include <QDateTime>
@@ -466,6 +467,14 @@ void indexOrderNames(QSqlDatabase &db)
                                  " new.nome_cliente); END"));
 }
 
+// Lists and the dashboard counted the company's orders and customers row
+// by row, which grows with the shop: counters kept beside every change
+// answer instead (see KeptCounts).
+void keepListCounts(QSqlDatabase &db)
+{
+    KeptCountsSchema::create(db);
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
@@ -473,7 +482,8 @@ const QList<std::function<void(QSqlDatabase &)>> &steps()
         indexCustomerNames, createLoginFailures, createAddressLoginFailures,
         indexCustomerOrder, createWriteReplays,  indexOrderDeliveries,
         fingerprintWriteReplays, indexDueApprovals, indexShopSizeReads,
-        numberCustomerChanges, indexGrowingReads, indexCustomerText, indexOrderNames};
+        numberCustomerChanges, indexGrowingReads, indexCustomerText, indexOrderNames,
+        keepListCounts};
     return all;
 }
 
