@@ -47,7 +47,15 @@ ListQuery ListQuery::parse(const httplib::Request &req, const QHash<QString, QSt
         query.m_orderBy = sortable.value(sort.at(0)) + u' ' + direction.toUpper();
         query.m_defaultOrder = query.m_orderBy == defaultOrder;
     }
-    query.m_orderBy += QStringLiteral(", ") + tieBreaker;
+    query.m_tieBreaker = tieBreaker;
+    return query;
+}
+
+ListQuery ListQuery::withUniqueSort(const QString &expression) const
+{
+    ListQuery query = *this;
+    if (m_orderBy == expression + QStringLiteral(" ASC") || m_orderBy == expression + QStringLiteral(" DESC"))
+        query.m_tieBreaker.clear();
     return query;
 }
 
@@ -96,10 +104,12 @@ QSqlQuery ListQuery::fetch(QSqlDatabase &db, const QString &columns, const QStri
     // Lists are read over and over with the same few texts: kept prepared.
     // The rows are copied out, to read the count on the first of them before
     // the handler reads them all.
-    QSqlQuery &page = Sql::execCached(db,
-                                      QStringLiteral("SELECT %1, (%2) FROM %3%4 ORDER BY %5 LIMIT ? OFFSET ?")
-                                          .arg(columns, count, from, where, m_orderBy),
-                                      binds);
+    QSqlQuery &page = Sql::execCached(
+        db,
+        QStringLiteral("SELECT %1, (%2) FROM %3%4 ORDER BY %5 LIMIT ? OFFSET ?")
+            .arg(columns, count, from, where,
+                 m_tieBreaker.isEmpty() ? m_orderBy : m_orderBy + QStringLiteral(", ") + m_tieBreaker),
+        binds);
     auto *rows = new BufferedResult(db.driver(), page);
     page.finish();
     if (rows->rowCount() > 0) {

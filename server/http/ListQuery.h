@@ -43,6 +43,12 @@ public:
                            const QString &defaultOrder, const QString &tieBreaker,
                            int defaultItemsPerPage = kDefaultItemsPerPage);
 
+    // The same list, knowing that no two of its rows share the value of
+    // this sort expression: sorted by it, they need no tie-breaker, and an
+    // index that holds the filter's columns and then this one gives them in
+    // order.
+    ListQuery withUniqueSort(const QString &expression) const;
+
     int pageNum() const { return m_pageNum; }
     int itemsPerPage() const { return m_itemsPerPage; }
     const QString &defFilter() const { return m_defFilter; }
@@ -74,7 +80,8 @@ private:
     int m_pageNum = 1;
     int m_itemsPerPage = kDefaultItemsPerPage;
     QString m_defFilter;
-    QString m_orderBy;
+    QString m_orderBy; // without the tie-breaker
+    QString m_tieBreaker;
     bool m_defaultOrder = true;
     QHash<QString, QString> m_params;
 };

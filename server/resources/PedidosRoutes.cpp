@@ -170,8 +170,10 @@ void PedidosRoutes::registerRoutes(Router &router)
     router.get(
         "/api/Pedidos/v1", kRead,
         [this](const httplib::Request &req, httplib::Response &res, const Caller &caller) {
+            // ROLs are unique in the company, which every list is narrowed to.
             const ListQuery list =
-                ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"));
+                ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"))
+                    .withUniqueSort(QStringLiteral("p.rol"));
             auto lease = m_database.lease();
             SqlFilter filter;
             if (searchesByIndex(list.defFilter(), lease.db())) {
