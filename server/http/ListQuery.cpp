@@ -45,8 +45,17 @@ ListQuery ListQuery::parse(const HttpRequest &req, const QHash<QString, QString>
             throw HttpError::badRequest(
                 QStringLiteral("Ordenação inválida: informe um campo da lista seguido de asc ou desc."));
         query.m_orderBy = sortable.value(sort.at(0)) + u' ' + direction.toUpper();
+        query.m_defaultOrder = query.m_orderBy == defaultOrder;
     }
-    query.m_orderBy += QStringLiteral(", ") + tieBreaker;
+    query.m_tieBreaker = tieBreaker;
+    return query;
+}
+
+ListQuery ListQuery::withUniqueSort(const QString &expression) const
+{
+    ListQuery query = *this;
+    if (m_orderBy == expression + QStringLiteral(" ASC") || m_orderBy == expression + QStringLiteral(" DESC"))
+        query.m_tieBreaker.clear();
     return query;
 }
 
@@ -63,21 +72,44 @@ QString ListQuery::flagParam(const QString &name) const
     return value;
 }
 
-QSqlQuery ListQuery::fetch(QSqlDatabase &db, const QString &columns, const QString &from,
-                           const SqlFilter &filter, qint64 *total, const QVariantList &fromBinds) const
+bool ListQuery::filteredOnlyBy(const QStringList &names) const
 {
-    QVariantList binds = fromBinds;
-    binds << filter.binds();
-    const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + from + filter.where();
-    const QVariantList countBinds = binds;
-    binds << countBinds << m_itemsPerPage << static_cast<qint64>(m_pageNum - 1) * m_itemsPerPage;
+    static const QStringList paging{QStringLiteral("pageNum"), QStringLiteral("itemsPerPage"),
+                                    QStringLiteral("newOrderBy")};
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it) {
+        if (!it.value().isEmpty() && !paging.contains(it.key()) && !names.contains(it.key()))
+            return false;
+    }
+    return true;
+}
+
+QSqlQuery ListQuery::fetch(QSqlDatabase &db, const QString &columns, const QString &from,
+                           const SqlFilter &filter, qint64 *total, const QVariantList &fromBinds,
+                           const ListShortcut &shortcut) const
+{
+    QVariantList rowBinds = fromBinds;
+    rowBinds << filter.binds();
+    const QString count = shortcut.count.isEmpty()
+                              ? QStringLiteral("SELECT COUNT(*) FROM ") + from + filter.where()
+                              : shortcut.count;
+    const QVariantList countBinds = shortcut.count.isEmpty() ? rowBinds : shortcut.countBinds;
+    QString where = filter.where();
+    if (!shortcut.start.isEmpty()) {
+        where +=
+            (where.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + shortcut.start + u')';
+        rowBinds << shortcut.startBinds;
+    }
+    QVariantList binds = countBinds;
+    binds << rowBinds << m_itemsPerPage << offset() - shortcut.skipped;
     // Lists are read over and over with the same few texts: kept prepared.
     // The rows are copied out, to read the count on the first of them before
     // the handler reads them all.
-    QSqlQuery &page = Sql::execCached(db,
-                                      QStringLiteral("SELECT %1, (%2) FROM %3%4 ORDER BY %5 LIMIT ? OFFSET ?")
-                                          .arg(columns, count, from, filter.where(), m_orderBy),
-                                      binds);
+    QSqlQuery &page = Sql::execCached(
+        db,
+        QStringLiteral("SELECT %1, (%2) FROM %3%4 ORDER BY %5 LIMIT ? OFFSET ?")
+            .arg(columns, count, from, where,
+                 m_tieBreaker.isEmpty() ? m_orderBy : m_orderBy + QStringLiteral(", ") + m_tieBreaker),
+        binds);
     auto *rows = new BufferedResult(db.driver(), page);
     page.finish();
     if (rows->rowCount() > 0) {

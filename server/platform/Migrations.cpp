@@ -2,6 +2,7 @@
 
 #include "auth/PageCatalog.h"
 #include "orders/PedidoStore.h"
+#include "platform/KeptCountsSchema.h"
 #include "platform/Sql.h"
 
 #include <QDateTime>
@@ -496,6 +497,14 @@ void indexTextOnPostgres(QSqlDatabase &db)
                                  " gin_trgm_ops)"));
 }
 
+// Lists and the dashboard counted the company's orders and customers row
+// by row, which grows with the shop: counters kept beside every change
+// answer instead (see KeptCounts).
+void keepListCounts(QSqlDatabase &db)
+{
+    KeptCountsSchema::create(db);
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
@@ -503,7 +512,7 @@ const QList<std::function<void(QSqlDatabase &)>> &steps()
         createLoginFailures,   createAddressLoginFailures, indexCustomerOrder, createWriteReplays,
         indexOrderDeliveries,  fingerprintWriteReplays,    indexDueApprovals,  indexShopSizeReads,
         numberCustomerChanges, indexGrowingReads,          indexCustomerText,  indexOrderNames,
-        indexTextOnPostgres};
+        indexTextOnPostgres,   keepListCounts};
     return all;
 }
 

@@ -10,6 +10,7 @@
 #include "http/Router.h"
 #include "http/SqlFilter.h"
 #include "platform/Database.h"
+#include "platform/KeptCounts.h"
 #include "platform/Sql.h"
 #include "resources/ClienteFeed.h"
 #include "resources/ClienteStore.h"
@@ -128,6 +129,21 @@ qint64 wholeParam(const HttpRequest &req, const char *name, qint64 min, qint64 f
     return number;
 }
 
+// While nothing but `filters` narrows a list of the company's customers
+// (active or inactive ones, or either when `active` is empty), the database
+// keeps its count (KeptCounts); otherwise its rows are counted.
+ListShortcut keptCount(const ListQuery &list, const QStringList &filters, qint64 companyId,
+                       const QString &active)
+{
+    ListShortcut shortcut;
+    if (list.filteredOnlyBy(filters)) {
+        const KeptCounts::Statement count = KeptCounts::customers(companyId, active);
+        shortcut.count = count.sql;
+        shortcut.countBinds = count.binds;
+    }
+    return shortcut;
+}
+
 // Answers carry the one record as a list of one.
 auto asList(ClienteStore &store, qint64 codCliente)
 {
@@ -178,7 +194,9 @@ void ClientesRoutes::registerRoutes(Router &router)
                 lease.db(),
                 QStringLiteral("cod_cliente, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
                                " creditos, dta_nascimento, is_active"),
-                QStringLiteral("clientes"), filter, &total);
+                QStringLiteral("clientes"), filter, &total, {},
+                keptCount(list, {QStringLiteral("isActive")}, caller.companyId,
+                          list.flagParam(QStringLiteral("isActive"))));
             ApiReply::page(
                 res,
                 [&query](JsonWriter &rows) {
@@ -218,7 +236,8 @@ void ClientesRoutes::registerRoutes(Router &router)
                    filter.addEquals(QStringLiteral("is_active"), QStringLiteral("Y"));
                    qint64 total = 0;
                    QSqlQuery query = list.fetch(lease.db(), QStringLiteral("cod_cliente, nome, cpf, cnpj"),
-                                                QStringLiteral("clientes"), filter, &total);
+                                                QStringLiteral("clientes"), filter, &total, {},
+                                                keptCount(list, {}, caller.companyId, QStringLiteral("Y")));
                    QJsonArray rows;
                    while (query.next())
                        rows.append(optionRow(query));

@@ -9,6 +9,7 @@
 #include "payments/PaymentLedger.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
+#include "platform/KeptCounts.h"
 #include "platform/Money.h"
 #include "platform/Sql.h"
 
@@ -54,11 +55,9 @@ void DashboardRoutes::registerRoutes(Router &router)
             auto lease = m_database.lease();
             QSqlDatabase &db = lease.db();
             PaymentLedger(db, caller.companyId, m_clock).settleDue();
+            // Both counts are kept beside every change (KeptCounts).
             const qint64 inProgress =
-                count(db,
-                      QStringLiteral(
-                          "SELECT COUNT(*) FROM pedidos WHERE cod_empresa = ? AND flg_situacao_pedido = 'E'"),
-                      {caller.companyId});
+                KeptCounts::read(db, KeptCounts::orders(caller.companyId, QStringLiteral("E")));
             // Money received in the month: approved payments and top-ups,
             // except payments from stored credit, whose money came in with
             // the top-up and is counted there.
@@ -69,9 +68,8 @@ void DashboardRoutes::registerRoutes(Router &router)
                           "AND status = ? AND forma_pagamento <> 'SALDO'"
                           " AND dta_confirmacao >= ? AND dta_confirmacao < ?"),
                       {caller.companyId, PaymentLedger::kAprovado, from, to});
-            const qint64 activeCustomers = count(
-                db, QStringLiteral("SELECT COUNT(*) FROM clientes WHERE cod_empresa = ? AND is_active = 'Y'"),
-                {caller.companyId});
+            const qint64 activeCustomers =
+                KeptCounts::read(db, KeptCounts::customers(caller.companyId, QStringLiteral("Y")));
             QSqlQuery recent = Sql::exec(
                 db,
                 QStringLiteral(

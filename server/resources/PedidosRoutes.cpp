@@ -15,6 +15,7 @@
 #include "orders/PedidoStore.h"
 #include "payments/PaymentLedger.h"
 #include "platform/Database.h"
+#include "platform/KeptCounts.h"
 #include "platform/Sql.h"
 
 #include <QJsonArray>
@@ -141,6 +142,28 @@ void addSearch(SqlFilter &filter, const QString &text, qint64 companyId, const Q
     }
     filter.add(alternatives.join(QStringLiteral(" OR ")), binds);
 }
+
+// While nothing but the status narrows the list, the database keeps its
+// count (KeptCounts), and a later page in ROL order starts from the block
+// of ROLs that holds its first row instead of walking every order above
+// it. Other filters and orders count and walk their rows.
+ListShortcut keptCounts(const ListQuery &list, QSqlDatabase &db, qint64 companyId)
+{
+    ListShortcut shortcut;
+    if (!list.filteredOnlyBy({QStringLiteral("flgSituacaoPedido")}))
+        return shortcut;
+    const QString status = list.param(QStringLiteral("flgSituacaoPedido")).toUpper();
+    const KeptCounts::Statement count = KeptCounts::orders(companyId, status);
+    shortcut.count = count.sql;
+    shortcut.countBinds = count.binds;
+    if (list.inDefaultOrder() && list.offset() > 0) {
+        const KeptCounts::PageStart start = KeptCounts::orderPageStart(db, companyId, status, list.offset());
+        shortcut.start = QStringLiteral("p.rol < ?");
+        shortcut.startBinds = {start.below};
+        shortcut.skipped = start.skipped;
+    }
+    return shortcut;
+}
 } // namespace
 
 PedidosRoutes::PedidosRoutes(Database &database, const Clock &clock)
@@ -154,8 +177,10 @@ void PedidosRoutes::registerRoutes(Router &router)
     router.get(
         "/api/Pedidos/v1", kRead,
         [this](const HttpRequest &req, HttpResponse &res, const Caller &caller) {
+            // ROLs are unique in the company, which every list is narrowed to.
             const ListQuery list =
-                ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"));
+                ListQuery::parse(req, kSortable, QStringLiteral("p.rol DESC"), QStringLiteral("p.id_pedido"))
+                    .withUniqueSort(QStringLiteral("p.rol"));
             auto lease = m_database.lease();
             SqlFilter filter;
             if (searchesByIndex(list.defFilter(), m_database.textIndexed())) {
@@ -182,7 +207,7 @@ void PedidosRoutes::registerRoutes(Router &router)
             PaymentLedger(lease.db(), caller.companyId, m_clock).settleDue();
             qint64 total = 0;
             QSqlQuery query = list.fetch(lease.db(), PedidoStore::kListColumns, QStringLiteral("pedidos p"),
-                                         filter, &total);
+                                         filter, &total, {}, keptCounts(list, lease.db(), caller.companyId));
             QJsonArray rows;
             while (query.next())
                 rows.append(PedidoStore::listRow(query));

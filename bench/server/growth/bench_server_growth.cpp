@@ -46,6 +46,7 @@ struct Shop
     qint64 firstCustomer = 0;
     qint64 customers = 0;
     qint64 orders = 0;
+    qint64 shipped = 0; // orders in status S
     qint64 lastVersion = 0;
     QList<qint64> active; // customers that take orders
 };
@@ -92,6 +93,7 @@ QList<Operation> operations(const Shop &shop)
         return client.get(path).status;
     };
     const qint64 deepOrderPage = shop.orders / 10 * 9 / 10;
+    const qint64 deepShippedPage = shop.shipped / 10 * 9 / 10;
     const qint64 deepCustomerPage = shop.customers / 10 * 9 / 10;
     int created = 0;
     return {
@@ -118,6 +120,10 @@ QList<Operation> operations(const Shop &shop)
         {QStringLiteral("order list status S"),
          [=](ApiClient &c, QRandomGenerator &) {
              return get(c, QStringLiteral("/api/Pedidos/v1?flgSituacaoPedido=S"));
+         }},
+        {QStringLiteral("order list status S, 90%"),
+         [=](ApiClient &c, QRandomGenerator &) {
+             return get(c, QStringLiteral("/api/Pedidos/v1?flgSituacaoPedido=S&pageNum=%1").arg(deepShippedPage));
          }},
         {QStringLiteral("order list status E"),
          [=](ApiClient &c, QRandomGenerator &) {
@@ -211,6 +217,8 @@ std::map<QString, Timing> measure(const Size &size, int runs, const QString &kee
     shop.firstCustomer = scalar(server.database(), QStringLiteral("SELECT MIN(cod_cliente) FROM clientes"));
     shop.customers = scalar(server.database(), QStringLiteral("SELECT COUNT(*) FROM clientes"));
     shop.orders = scalar(server.database(), QStringLiteral("SELECT COUNT(*) FROM pedidos"));
+    shop.shipped =
+        scalar(server.database(), QStringLiteral("SELECT COUNT(*) FROM pedidos WHERE flg_situacao_pedido = 'S'"));
     {
         auto lease = server.database().lease();
         QSqlQuery active =
