@@ -137,9 +137,18 @@ QList<Operation> operations(const Shop &shop)
          [=](ApiClient &c, QRandomGenerator &r) {
              return get(c, QStringLiteral("/api/Clientes/v1/%1").arg(anyCustomer(r)));
          }},
-        {QStringLiteral("customer search by name"),
+        // A first name that one customer in twenty has: its matches, which
+        // the answer counts, grow with the shop.
+        {QStringLiteral("customer search, 5% match"),
          [=](ApiClient &c, QRandomGenerator &) {
              return get(c, QStringLiteral("/api/Clientes/v1?defFilter=%1").arg(QStringLiteral("larissa")));
+         }},
+        // A whole name, as a clerk types it to find one customer: one at S,
+        // a dozen namesakes at L.
+        {QStringLiteral("customer search, full name"),
+         [=](ApiClient &c, QRandomGenerator &) {
+             return get(c, QStringLiteral("/api/Clientes/v1?defFilter=%1")
+                               .arg(QStringLiteral("larissa%20santos%20silva")));
          }},
         {QStringLiteral("customer search by phone"),
          [=](ApiClient &c, QRandomGenerator &) {
