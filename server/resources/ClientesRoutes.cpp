@@ -144,6 +144,24 @@ ListShortcut keptCount(const ListQuery &list, const QStringList &filters, qint64
     return shortcut;
 }
 
+// A page far from the first, in name order, of a list narrowed by nothing
+// but the company and `isActive`: its customers' keys are found first,
+// walking only the (company, name, key) index, and then read, instead of
+// reading every customer before them (which PostgreSQL does row by row
+// from the table).
+void startDeepPage(ListShortcut &shortcut, const ListQuery &list, const SqlFilter &filter)
+{
+    if (!list.inDefaultOrder() || list.offset() == 0 || !list.filteredOnlyBy({QStringLiteral("isActive")}))
+        return;
+    shortcut.start =
+        QStringLiteral("cod_cliente IN (SELECT cod_cliente FROM clientes%1 ORDER BY LOWER(nome) ASC,"
+                       " cod_cliente LIMIT ? OFFSET ?)")
+            .arg(filter.where());
+    shortcut.startBinds = filter.binds();
+    shortcut.startBinds << list.itemsPerPage() << list.offset();
+    shortcut.skipped = list.offset();
+}
+
 // Answers carry the one record as a list of one.
 auto asList(ClienteStore &store, qint64 codCliente)
 {
@@ -190,13 +208,14 @@ void ClientesRoutes::registerRoutes(Router &router)
                 filter.addEquals(QStringLiteral("is_active"), active);
 
             qint64 total = 0;
+            ListShortcut shortcut = keptCount(list, {QStringLiteral("isActive")}, caller.companyId,
+                                              list.flagParam(QStringLiteral("isActive")));
+            startDeepPage(shortcut, list, filter);
             QSqlQuery query = list.fetch(
                 lease.db(),
                 QStringLiteral("cod_cliente, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
                                " creditos, dta_nascimento, is_active"),
-                QStringLiteral("clientes"), filter, &total, {},
-                keptCount(list, {QStringLiteral("isActive")}, caller.companyId,
-                          list.flagParam(QStringLiteral("isActive"))));
+                QStringLiteral("clientes"), filter, &total, {}, shortcut);
             ApiReply::page(
                 res,
                 [&query](JsonWriter &rows) {

@@ -146,11 +146,13 @@ void addSearch(SqlFilter &filter, const QString &text, qint64 companyId, const Q
 // While nothing but the status narrows the list, the database keeps its
 // count (KeptCounts), and a later page in ROL order starts from the block
 // of ROLs that holds its first row instead of walking every order above
-// it. So does the first page of a status: the newest orders are mostly in
-// another status (in progress) than the most of them (done), and a
-// database that walks the ROL index for the common status would otherwise
-// pass every newer order first. Other filters and orders count and walk
-// their rows.
+// it. So does the first page of a status on PostgreSQL: the newest orders
+// are mostly in another status (in progress) than the most of them (done),
+// and PostgreSQL, sure from its statistics that the done ones are
+// everywhere, walks the ROL index past every newer order to find them.
+// SQLite, with no statistics, reads the status's own index, and the
+// block sum would only add to that. Other filters and orders count and
+// walk their rows.
 ListShortcut keptCounts(const ListQuery &list, QSqlDatabase &db, qint64 companyId)
 {
     ListShortcut shortcut;
@@ -160,7 +162,7 @@ ListShortcut keptCounts(const ListQuery &list, QSqlDatabase &db, qint64 companyI
     const KeptCounts::Statement count = KeptCounts::orders(companyId, status);
     shortcut.count = count.sql;
     shortcut.countBinds = count.binds;
-    if (list.inDefaultOrder() && (list.offset() > 0 || !status.isEmpty())) {
+    if (list.inDefaultOrder() && (list.offset() > 0 || (!status.isEmpty() && Sql::isPostgres(db)))) {
         const KeptCounts::PageStart start = KeptCounts::orderPageStart(db, companyId, status, list.offset());
         shortcut.start = QStringLiteral("p.rol < ?");
         shortcut.startBinds = {start.below};
