@@ -505,14 +505,29 @@ void keepListCounts(QSqlDatabase &db)
     KeptCountsSchema::create(db);
 }
 
+// A customer page far from the first finds its keys by walking the name
+// index alone (see the customer list). PostgreSQL reads an expression
+// index alone only when it also holds the columns the expression is made
+// of; so there the index carries the name too.
+void coverCustomerNames(QSqlDatabase &db)
+{
+    if (!Sql::isPostgres(db))
+        return;
+    Sql::exec(db, QStringLiteral("DROP INDEX idx_clientes_nome_ordem"));
+    Sql::exec(db, QStringLiteral("CREATE INDEX idx_clientes_nome_ordem ON clientes (cod_empresa, LOWER(nome),"
+                                 " cod_cliente) INCLUDE (nome)"));
+}
+
 const QList<std::function<void(QSqlDatabase &)>> &steps()
 {
     static const QList<std::function<void(QSqlDatabase &)>> all{
-        createBaseSchema,      createOrderSchema,          neverReuseKeys,     indexCustomerNames,
-        createLoginFailures,   createAddressLoginFailures, indexCustomerOrder, createWriteReplays,
-        indexOrderDeliveries,  fingerprintWriteReplays,    indexDueApprovals,  indexShopSizeReads,
-        numberCustomerChanges, indexGrowingReads,          indexCustomerText,  indexOrderNames,
-        indexTextOnPostgres,   keepListCounts};
+        createBaseSchema,        createOrderSchema,   neverReuseKeys,
+        indexCustomerNames,      createLoginFailures, createAddressLoginFailures,
+        indexCustomerOrder,      createWriteReplays,  indexOrderDeliveries,
+        fingerprintWriteReplays, indexDueApprovals,   indexShopSizeReads,
+        numberCustomerChanges,   indexGrowingReads,   indexCustomerText,
+        indexOrderNames,         indexTextOnPostgres, keepListCounts,
+        coverCustomerNames};
     return all;
 }
 

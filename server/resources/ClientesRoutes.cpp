@@ -144,14 +144,17 @@ ListShortcut keptCount(const ListQuery &list, const QStringList &filters, qint64
     return shortcut;
 }
 
-// A page far from the first, in name order, of a list narrowed by nothing
-// but the company and `isActive`: its customers' keys are found first,
-// walking only the (company, name, key) index, and then read, instead of
-// reading every customer before them (which PostgreSQL does row by row
-// from the table).
-void startDeepPage(ListShortcut &shortcut, const ListQuery &list, const SqlFilter &filter)
+// On PostgreSQL, a page far from the first, in name order, of a list
+// narrowed by nothing but the company and `isActive`: its customers' keys
+// are found first, walking only the (company, name, key) index, and then
+// read, instead of reading every customer before them from the table.
+// SQLite walks the index alone already, and would walk it again to place
+// the keys found.
+void startDeepPage(ListShortcut &shortcut, const ListQuery &list, const SqlFilter &filter,
+                   const QSqlDatabase &db)
 {
-    if (!list.inDefaultOrder() || list.offset() == 0 || !list.filteredOnlyBy({QStringLiteral("isActive")}))
+    if (!Sql::isPostgres(db) || !list.inDefaultOrder() || list.offset() == 0 ||
+        !list.filteredOnlyBy({QStringLiteral("isActive")}))
         return;
     shortcut.start =
         QStringLiteral("cod_cliente IN (SELECT cod_cliente FROM clientes%1 ORDER BY LOWER(nome) ASC,"
@@ -210,7 +213,7 @@ void ClientesRoutes::registerRoutes(Router &router)
             qint64 total = 0;
             ListShortcut shortcut = keptCount(list, {QStringLiteral("isActive")}, caller.companyId,
                                               list.flagParam(QStringLiteral("isActive")));
-            startDeepPage(shortcut, list, filter);
+            startDeepPage(shortcut, list, filter, lease.db());
             QSqlQuery query = list.fetch(
                 lease.db(),
                 QStringLiteral("cod_cliente, nome, telefone, celular, email, cpf, cnpj, flg_tipo_cliente,"
