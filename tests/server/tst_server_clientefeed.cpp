@@ -302,7 +302,8 @@ void TstServerClienteFeed::olderDatabaseGetsItsCustomersNumbered()
         db.setDatabaseName(file);
         QVERIFY(db.open());
         QString error;
-        QVERIFY2(Migrations::applyUpTo(db, Migrations::latestVersion() - 1, &error), qPrintable(error));
+        // The last version before change numbers: steps are only ever appended.
+        QVERIFY2(Migrations::applyUpTo(db, 12, &error), qPrintable(error));
         PasswordHasher hasher(PasswordHasher::Strength::Minimal);
         QVERIFY(DemoSeeder(
                     db, hasher,

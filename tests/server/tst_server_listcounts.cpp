@@ -421,7 +421,8 @@ void TstServerListCounts::olderDatabaseGetsItsCountsFilled()
         db.setDatabaseName(file);
         QVERIFY(db.open());
         QString error;
-        QVERIFY2(Migrations::applyUpTo(db, Migrations::latestVersion() - 1, &error), qPrintable(error));
+        // The last version before the kept counts: steps are only ever appended.
+        QVERIFY2(Migrations::applyUpTo(db, 17, &error), qPrintable(error));
         PasswordHasher hasher(PasswordHasher::Strength::Minimal);
         QVERIFY(DemoSeeder(
                     db, hasher,
